@@ -1,0 +1,49 @@
+// The field table: the one description of the seventeen fields (length,
+// zero-based screen column and row, type). The record length, the record
+// layout, the form positions and the field walks all follow from it. The
+// table is data: any table of rows lays out by the same rules, which the
+// tests use with display-only and over-255-byte tables.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace korvant {
+
+inline constexpr int kFieldCount = 17;
+inline constexpr int kKeyLength = 25;  // the key field's length; the index node is built from it
+
+enum class FieldType : char { kText = 'A', kNumeric = 'N', kDisplayOnly = 'Z' };
+
+struct FieldRow {
+  int16_t length;  // 1..255
+  int16_t column;  // zero-based screen column
+  int16_t row;     // zero-based screen row
+  FieldType type;
+};
+
+class FieldTable {
+ public:
+  // The seventeen built-in rows.
+  static FieldTable BuiltIn();
+  explicit FieldTable(std::vector<FieldRow> rows);
+
+  int Count() const { return static_cast<int>(rows_.size()); }
+  // Fields are numbered from 1.
+  const FieldRow& Row(int field) const { return rows_[field - 1]; }
+  bool IsStored(int field) const { return Row(field).type != FieldType::kDisplayOnly; }
+  // Sum of the lengths of the stored fields (206 for the built-in table).
+  int RecordLength() const { return record_length_; }
+  // 1-based screen position of a field.
+  int ScreenRow(int field) const { return Row(field).row + 1; }
+  int ScreenCol(int field) const { return Row(field).column + 1; }
+  // Byte offset of a stored field in the record: the lengths of the stored
+  // fields before it (what the sort command file calls the offset).
+  int SortOffset(int field) const;
+
+ private:
+  std::vector<FieldRow> rows_;
+  int record_length_ = 0;
+};
+
+}  // namespace korvant
