@@ -1,0 +1,41 @@
+// Starting other programs for the real shell and the printer command: words
+// split on blanks, a program looked up as the old shell did, started directly
+// (never through /bin/sh) with exec failure reported back. Internal to the
+// real backends (process_real.cpp).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvant::process {
+
+std::vector<std::string> SplitBlanks(std::string_view line);
+
+// Where `name` is run from. A name with a '/' is taken as it is. Otherwise
+// with `shell_rules`: the current folder, then each PATH entry, trying NAME,
+// NAME.COM, NAME.EXE and then their lower-case forms; without: PATH only,
+// the name as given. Only executable regular files count.
+std::optional<std::string> FindProgram(const std::string& name, bool shell_rules);
+
+struct Child {
+  int pid = -1;
+  int stdin_fd = -1;   // write end of the child's standard input, when piped
+  std::string error;   // set when the program could not be started
+};
+
+struct StartOptions {
+  bool pipe_stdin = false;
+  int stdout_fd = -1;  // -1: inherited
+  int stderr_fd = -1;
+};
+
+// Starts `path` with `args` (args[0] the name as typed). Returns once the
+// program runs or has failed to start; then error is set and pid is -1.
+Child Start(const std::string& path, const std::vector<std::string>& args, const StartOptions& options = {});
+
+// Waits for the child; its exit status, or 128 + the signal that ended it.
+int Wait(int pid);
+
+}  // namespace korvant::process

@@ -1,0 +1,52 @@
+// The console on a real terminal (ncursesw, terminal_real.cpp). It starts on
+// the plain terminal, where the start-up text and its "press Enter" line
+// appear as ordinary terminal output, and takes the full screen on the first
+// full-screen operation. The 80 x 25 screen is drawn at the top left in code
+// page 437 glyphs and DOS colours; keys come back in the program's codes
+// (console/keys.h). Tests use ScriptedConsole instead.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+
+namespace korvant {
+
+class TerminalConsole : public Console {
+ public:
+  // Installs the signal handlers (SIGTERM, SIGHUP, SIGINT end the program at
+  // its next key wait; a crash gives the terminal back first). One at a time.
+  TerminalConsole();
+  ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  std::string ReadKey() override;
+  void Idle() override;
+  std::string ReadLine(std::string_view prompt) override;
+  void Tone(int hz, int ticks) override;
+  void Beep() override;
+  void FunctionKeysOff() override;
+
+  // Hands the terminal to a child program (the full screen, if up, is left)
+  // and takes it back afterwards; Resume redraws only when Suspend left the
+  // full screen. Suspend alone leaves the plain terminal until the next
+  // full-screen operation.
+  void Suspend();
+  void Resume();
+
+ protected:
+  void OnOutput() override;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// Gives the terminal back at once (cooked mode, cursor shown); for crash
+// paths: std::terminate and atexit handlers. Safe to call more than once.
+void RestoreTerminalNow();
+
+}  // namespace korvant

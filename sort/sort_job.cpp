@@ -1,0 +1,258 @@
+#include "sort/sort_job.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "sort/decimal_reading.h"
+
+namespace korvant {
+namespace {
+
+constexpr int kCommandLines = 5;
+// Bigger numbers are no record layout; refusing them keeps offset + length
+// and the record count arithmetic far from overflow.
+constexpr int64_t kMaxNumber = std::numeric_limits<int32_t>::max();
+
+std::string LineError(int line, const std::string& what) {
+  return std::string(kCommandFileName) + " line " + std::to_string(line) +
+         ": " + what;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// A whole number with blanks around it and an optional sign, as the report
+// program writes it (" 206 ", "-5 "). Empty error when it reads.
+std::string ReadWholeNumber(std::string_view line, int line_number,
+                            const std::string& name, int64_t& value) {
+  std::string_view text = TrimBlanks(line);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return LineError(line_number, name + " is not a number");
+  int64_t magnitude = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') {
+      return LineError(line_number, name + " is not a number");
+    }
+    magnitude = magnitude * 10 + (c - '0');
+    if (magnitude > kMaxNumber) {
+      return LineError(line_number, name + " is too large");
+    }
+  }
+  value = negative ? -magnitude : magnitude;
+  return {};
+}
+
+// The data file must lie in the current folder: QSORT reads what the
+// command file names, so a path there must not lead it elsewhere.
+std::string CheckDataFileName(std::string_view name) {
+  if (name.empty()) return LineError(1, "no data file name");
+  bool unsafe = name.find('/') != std::string_view::npos ||
+                name.find('\\') != std::string_view::npos ||
+                name.find("..") != std::string_view::npos || name == ".";
+  for (char c : name) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) unsafe = true;
+  }
+  if (unsafe) {
+    return LineError(1, "data file name \"" + Printable(name) +
+                            "\" is not a plain file name in this folder");
+  }
+  return {};
+}
+
+bool IsDeleted(const char* record, size_t length) {
+  return std::all_of(record, record + length, [](char c) { return c == 0; });
+}
+
+}  // namespace
+
+std::string Printable(std::string_view text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : text) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte > 126) {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+CommandFileResult ParseCommandFile(std::string_view bytes) {
+  CommandFileResult result;
+  std::vector<std::string_view> lines;
+  bool last_line_ended = true;
+  while (!bytes.empty()) {
+    size_t end = bytes.find('\n');
+    std::string_view line = bytes.substr(0, end);
+    if (end == std::string_view::npos) {
+      last_line_ended = false;
+      bytes = {};
+    } else {
+      bytes.remove_prefix(end + 1);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    }
+    lines.push_back(line);
+    if (lines.size() > kCommandLines) break;
+  }
+  if (lines.size() != kCommandLines) {
+    result.error = std::string(kCommandFileName) + ": " +
+                   (lines.size() > kCommandLines
+                        ? std::string("more than 5 lines")
+                        : std::to_string(lines.size()) + " lines") +
+                   ", expected 5";
+    return result;
+  }
+  // A last line without its line end may be a file cut short: " 8" could
+  // be the start of " 80 ".
+  if (!last_line_ended) {
+    result.error = LineError(kCommandLines, "no line end");
+    return result;
+  }
+
+  SortJob& job = result.job;
+  if (std::string e = CheckDataFileName(lines[0]); !e.empty()) {
+    result.error = e;
+    return result;
+  }
+  job.data_file_name = std::string(lines[0]);
+
+  if (std::string e =
+          ReadWholeNumber(lines[1], 2, "record length", job.record_length);
+      !e.empty()) {
+    result.error = e;
+    return result;
+  }
+  if (job.record_length < 1) {
+    result.error = LineError(2, "record length is below 1");
+    return result;
+  }
+
+  std::string_view type = TrimBlanks(lines[2]);
+  if (type == "A") {
+    job.type = SortType::kText;
+  } else if (type == "N") {
+    job.type = SortType::kNumber;
+  } else {
+    result.error = LineError(3, "sort type \"" + Printable(lines[2]) +
+                                    "\" is not A or N");
+    return result;
+  }
+
+  if (std::string e =
+          ReadWholeNumber(lines[3], 4, "field length", job.field_length);
+      !e.empty()) {
+    result.error = e;
+    return result;
+  }
+  if (job.field_length < 1) {
+    result.error = LineError(4, "field length is below 1");
+    return result;
+  }
+
+  if (std::string e =
+          ReadWholeNumber(lines[4], 5, "field offset", job.field_offset);
+      !e.empty()) {
+    result.error = e;
+    return result;
+  }
+  if (job.field_offset < 0) {
+    result.error = LineError(5, "field offset is negative");
+    return result;
+  }
+  if (job.field_offset + job.field_length > job.record_length) {
+    result.error = LineError(
+        5, "field at offset " + std::to_string(job.field_offset) +
+               " of length " + std::to_string(job.field_length) +
+               " lies outside the record of " +
+               std::to_string(job.record_length) + " bytes");
+    return result;
+  }
+  return result;
+}
+
+std::string CheckDataSize(uint64_t size, const SortJob& job) {
+  const uint64_t record_length = static_cast<uint64_t>(job.record_length);
+  const std::string name = Printable(job.data_file_name);
+  if (size % record_length != 0) {
+    return name + ": " + std::to_string(size) +
+           " bytes is not a whole number of " + std::to_string(record_length) +
+           "-byte records";
+  }
+  if (size / record_length > kMaxListedRecords) {
+    return name + ": " + std::to_string(size / record_length) +
+           " records, more than the " + std::to_string(kMaxListedRecords) +
+           " a sorted list can hold";
+  }
+  return {};
+}
+
+SortResult SortRecords(const std::string& data_bytes, const SortJob& job) {
+  SortResult result;
+  result.error = CheckDataSize(data_bytes.size(), job);
+  if (!result.ok()) return result;
+
+  const size_t record_length = static_cast<size_t>(job.record_length);
+  const size_t field_length = static_cast<size_t>(job.field_length);
+  const size_t count = data_bytes.size() / record_length;
+  auto record = [&](size_t number) {  // number from 1
+    return data_bytes.data() + (number - 1) * record_length;
+  };
+  auto field = [&](size_t number) { return record(number) + job.field_offset; };
+
+  std::vector<int16_t>& list = result.record_numbers;
+  for (size_t number = 1; number <= count; ++number) {
+    if (!IsDeleted(record(number), record_length)) {
+      list.push_back(static_cast<int16_t>(number));
+    }
+  }
+
+  // stable_sort over the ascending record numbers keeps ties in
+  // record-number order.
+  if (job.type == SortType::kText) {
+    std::stable_sort(list.begin(), list.end(), [&](int16_t a, int16_t b) {
+      return std::memcmp(field(a), field(b), field_length) < 0;
+    });
+  } else {
+    struct Keyed {
+      double value;
+      int16_t number;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(list.size());
+    for (int16_t number : list) {
+      keyed.push_back({ReadDecimal({field(number), field_length}), number});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const Keyed& a, const Keyed& b) {
+                       return a.value < b.value;
+                     });
+    for (size_t i = 0; i < keyed.size(); ++i) list[i] = keyed[i].number;
+  }
+  return result;
+}
+
+std::string EncodeList(const std::vector<int16_t>& record_numbers) {
+  std::string bytes;
+  bytes.reserve(record_numbers.size() * 2);
+  for (int16_t number : record_numbers) {
+    const uint16_t bits = static_cast<uint16_t>(number);
+    bytes += static_cast<char>(bits & 0xFF);
+    bytes += static_cast<char>(bits >> 8);
+  }
+  return bytes;
+}
+
+}  // namespace korvant

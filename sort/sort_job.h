@@ -1,0 +1,73 @@
+// The sort job of QSORT.EXE, free of any file access: reading the command
+// file QUIKSORT.CMD, sorting the records of the data file it names, and the
+// bytes of the sorted list SRTDLIST.QP3. sort_run.h puts them together with
+// the files; the tests call these directly on bytes.
+//
+// QUIKSORT.CMD: five lines, each ended by CR LF (LF alone is accepted too):
+//   1  the data file name, a plain name in the current folder
+//   2  the record length in bytes        (written " 206 ": blanks around
+//   3  the sort type, "A" or "N"          a number are allowed)
+//   4  the sort field length in bytes
+//   5  the sort field's zero-based offset in the record
+// SRTDLIST.QP3: one 16-bit signed little-endian record number (from 1) per
+// live record, in ascending order of the sort field; no header. A record of
+// all zero bytes is deleted and is not listed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvant {
+
+inline constexpr char kCommandFileName[] = "QUIKSORT.CMD";
+inline constexpr char kSortedListName[] = "SRTDLIST.QP3";
+// Record numbers in the list are 16-bit signed.
+inline constexpr int kMaxListedRecords = 32767;
+
+enum class SortType {
+  kText,    // "A": by unsigned byte value
+  kNumber,  // "N": by the decimal reading of the field's text
+};
+
+struct SortJob {
+  std::string data_file_name;
+  int64_t record_length = 0;
+  SortType type = SortType::kText;
+  int64_t field_length = 0;
+  int64_t field_offset = 0;
+};
+
+// Errors are one line without the program's name, e.g.
+// "QUIKSORT.CMD line 4: field length is not a number".
+struct CommandFileResult {
+  SortJob job;
+  std::string error;  // empty when the command file is sound
+  bool ok() const { return error.empty(); }
+};
+
+struct SortResult {
+  std::vector<int16_t> record_numbers;
+  std::string error;
+  bool ok() const { return error.empty(); }
+};
+
+CommandFileResult ParseCommandFile(std::string_view bytes);
+
+// Empty when a data file of `size` bytes can be sorted under `job`: a whole
+// number of records, and no more records than the list can hold.
+std::string CheckDataSize(uint64_t size, const SortJob& job);
+
+// The live records of `data_bytes` in ascending order of the sort field;
+// records with equal fields keep their record-number order.
+SortResult SortRecords(const std::string& data_bytes, const SortJob& job);
+
+// The bytes of SRTDLIST.QP3 for these record numbers.
+std::string EncodeList(const std::vector<int16_t>& record_numbers);
+
+// `text` with control characters and bytes above 126 shown as \xNN, so that
+// a hostile name cannot play with the terminal when it is reported.
+std::string Printable(std::string_view text);
+
+}  // namespace korvant
