@@ -1,6 +1,8 @@
 // What the catalogue costs a terminal session: the CPU the real program uses
 // while it waits at the main menu, and the bytes it sends to the terminal to
 // echo one typed key. Runs build/korvant in a pseudo-terminal.
+// Built only where the build tells it where the program is (KORVANT_BINARY).
+#if defined(KORVANT_BINARY) && defined(KORVANT_SOURCE_DIR)
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -120,3 +122,5 @@ void BM_MainMenuIdleAndEcho(benchmark::State& state) {
 BENCHMARK(BM_MainMenuIdleAndEcho)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
+
+#endif  // KORVANT_BINARY

@@ -98,7 +98,10 @@ OpenResult RealFiles::Open(const std::string& name, OpenMode mode, bool lock) {
     fd = OpenRetrying(name, access | O_CREAT | O_EXCL, 0666);
     if (fd < 0 && errno == EEXIST) fd = OpenRetrying(name, access);  // made meanwhile
   }
-  if (fd < 0) return Failure(errno == ENOENT ? OpenStatus::kMissing : OpenStatus::kFailed, errno);
+  if (fd < 0) {
+    bool missing = errno == ENOENT && mode == OpenMode::kReadOnly;
+    return Failure(missing ? OpenStatus::kMissing : OpenStatus::kFailed, errno);
+  }
 
   if (lock) {
     int rc;
