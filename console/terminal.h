@@ -14,6 +14,8 @@
 
 namespace korvant {
 
+struct TerminalState;  // the curses side, in terminal_real.cpp
+
 class TerminalConsole : public Console {
  public:
   // Installs the signal handlers (SIGTERM, SIGHUP, SIGINT end the program at
@@ -41,8 +43,7 @@ class TerminalConsole : public Console {
   void OnOutput() override;
 
  private:
-  struct State;
-  std::unique_ptr<State> state_;
+  std::unique_ptr<TerminalState> state_;
 };
 
 // Gives the terminal back at once (cooked mode, cursor shown); for crash

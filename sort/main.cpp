@@ -1,1 +1,7 @@
-int main() { return 0; }
+// QSORT.EXE: the sort program the report program runs through the shell.
+// It works in the current folder and takes no arguments (any are ignored).
+#include <iostream>
+
+#include "sort/sort_run.h"
+
+int main() { return korvant::RunSort(std::cerr); }

@@ -4,7 +4,8 @@
 #include <cstring>
 #include <limits>
 
-#include "sort/decimal_reading.h"
+#include "core/coding.h"
+#include "core/number.h"
 
 namespace korvant {
 namespace {
@@ -69,7 +70,7 @@ std::string CheckDataFileName(std::string_view name) {
 }
 
 bool IsDeleted(const char* record, size_t length) {
-  return std::all_of(record, record + length, [](char c) { return c == 0; });
+  return AllZero(reinterpret_cast<const uint8_t*>(record), length);
 }
 
 }  // namespace
@@ -105,14 +106,10 @@ CommandFileResult ParseCommandFile(std::string_view bytes) {
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     }
     lines.push_back(line);
-    if (lines.size() > kCommandLines) break;
   }
   if (lines.size() != kCommandLines) {
     result.error = std::string(kCommandFileName) + ": " +
-                   (lines.size() > kCommandLines
-                        ? std::string("more than 5 lines")
-                        : std::to_string(lines.size()) + " lines") +
-                   ", expected 5";
+                   std::to_string(lines.size()) + " lines, expected 5";
     return result;
   }
   // A last line without its line end may be a file cut short: " 8" could
@@ -184,6 +181,12 @@ CommandFileResult ParseCommandFile(std::string_view bytes) {
 }
 
 std::string CheckDataSize(uint64_t size, const SortJob& job) {
+  // ParseCommandFile never lets such a job through; a job built by hand
+  // gets an answer rather than a division by zero or a read out of bounds.
+  if (job.record_length < 1 || job.field_length < 1 || job.field_offset < 0 ||
+      job.field_offset + job.field_length > job.record_length) {
+    return "the sort field does not lie inside the record";
+  }
   const uint64_t record_length = static_cast<uint64_t>(job.record_length);
   const std::string name = Printable(job.data_file_name);
   if (size % record_length != 0) {
@@ -233,7 +236,10 @@ SortResult SortRecords(const std::string& data_bytes, const SortJob& job) {
     std::vector<Keyed> keyed;
     keyed.reserve(list.size());
     for (int16_t number : list) {
-      keyed.push_back({ReadDecimal({field(number), field_length}), number});
+      // The report program's own reading, so that the sorted order agrees
+      // with its comparisons of the same field.
+      keyed.push_back(
+          {ReadNumberWithExponent({field(number), field_length}), number});
     }
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const Keyed& a, const Keyed& b) {
@@ -245,12 +251,11 @@ SortResult SortRecords(const std::string& data_bytes, const SortJob& job) {
 }
 
 std::string EncodeList(const std::vector<int16_t>& record_numbers) {
-  std::string bytes;
-  bytes.reserve(record_numbers.size() * 2);
+  std::string bytes(record_numbers.size() * 2, '\0');
+  uint8_t* out = reinterpret_cast<uint8_t*>(bytes.data());
   for (int16_t number : record_numbers) {
-    const uint16_t bits = static_cast<uint16_t>(number);
-    bytes += static_cast<char>(bits & 0xFF);
-    bytes += static_cast<char>(bits >> 8);
+    EncodeInt16(out, number);
+    out += 2;
   }
   return bytes;
 }

@@ -1,0 +1,151 @@
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "console/process.h"
+#include "console/real_platform.h"
+
+namespace korvant {
+
+namespace {
+
+constexpr size_t kBlock = 4096;
+constexpr const char* kDefaultTarget = "LPT1.PRN";
+
+}  // namespace
+
+// One print job: from its first byte to EndJob.
+struct RealPrinter::Job {
+  std::string target;     // file or device name, or the command line after "|"
+  bool command = false;
+  int fd = -1;            // the file, or the command's standard input
+  int pid = -1;
+  std::FILE* errors = nullptr;  // the command's standard error, for the message
+  bool failed = false;    // bytes are dropped until the job ends
+  bool broken_pipe = false;
+  std::string buffer;
+};
+
+RealPrinter::RealPrinter(std::optional<std::string> target) : target_(std::move(target)) {
+  // A printer command that stops reading must give a write error, not end
+  // the program.
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+RealPrinter::~RealPrinter() {
+  if (job_) EndJob();
+}
+
+void RealPrinter::StartJob() {
+  job_ = std::make_unique<Job>();
+  Job& job = *job_;
+  std::string target = target_.value_or("");
+  if (!target_) {
+    const char* env = std::getenv("KORVANT_PRINTER");
+    target = env && *env ? env : kDefaultTarget;
+  }
+  if (!target.empty() && target[0] == '|') {
+    job.command = true;
+    job.target = target.substr(1);
+    auto words = process::SplitBlanks(job.target);
+    std::optional<std::string> path;
+    if (!words.empty()) path = process::FindProgram(words[0], false);
+    if (!path) {
+      Fail("Printer command failed: " + job.target + ": command not found");
+      job.failed = true;
+      return;
+    }
+    // The command's output must not land on the full screen: its standard
+    // output is dropped, its errors kept for the message.
+    int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    job.errors = std::tmpfile();
+    process::StartOptions options;
+    options.pipe_stdin = true;
+    options.stdout_fd = null_fd;
+    options.stderr_fd = job.errors ? ::fileno(job.errors) : null_fd;
+    process::Child child = process::Start(*path, words, options);
+    if (null_fd >= 0) ::close(null_fd);
+    if (!child.error.empty()) {
+      Fail("Printer command failed: " + job.target + ": " + child.error);
+      job.failed = true;
+      return;
+    }
+    job.pid = child.pid;
+    job.fd = child.stdin_fd;
+    return;
+  }
+  job.target = target;
+  do {
+    job.fd = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  } while (job.fd < 0 && errno == EINTR);
+  if (job.fd < 0) {
+    Fail("Printer not ready: " + target + ": " + std::strerror(errno));
+    job.failed = true;
+  }
+}
+
+void RealPrinter::Emit(std::string_view bytes) {
+  if (!job_) StartJob();
+  if (job_->failed) return;
+  job_->buffer.append(bytes);
+  if (job_->buffer.size() >= kBlock) Flush();
+}
+
+void RealPrinter::Flush() {
+  Job& job = *job_;
+  size_t done = 0;
+  while (!job.failed && done < job.buffer.size()) {
+    ssize_t n = ::write(job.fd, job.buffer.data() + done, job.buffer.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (job.command && errno == EPIPE) {
+        job.broken_pipe = true;  // reported with the exit status at the end of the job
+      } else if (job.command) {
+        Fail("Printer command failed: " + job.target + ": " + std::strerror(errno));
+      } else {
+        Fail("Printer not ready: " + job.target + ": " + std::strerror(errno));
+      }
+      job.failed = true;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  job.buffer.clear();
+}
+
+void RealPrinter::EndJob() {
+  if (!job_) return;
+  Job& job = *job_;
+  if (!job.failed && !job.buffer.empty()) Flush();
+  if (job.fd >= 0) {
+    if (!job.command && ::fsync(job.fd) != 0 && errno != EINVAL && errno != EROFS && !job.failed) {
+      Fail("Printer not ready: " + job.target + ": " + std::strerror(errno));
+    }
+    ::close(job.fd);
+  }
+  if (job.pid >= 0) {
+    int status = process::Wait(job.pid);
+    if (status != 0 || job.broken_pipe) {
+      std::string message = "Printer command failed: " + job.target;
+      message += status != 0 ? ": exit status " + std::to_string(status) : ": it stopped reading";
+      if (job.errors) {
+        char line[200] = {};
+        std::rewind(job.errors);
+        if (std::fgets(line, sizeof line, job.errors)) {
+          std::string text = line;
+          while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+          if (!text.empty()) message += ": " + text;
+        }
+      }
+      Fail(message);
+    }
+  }
+  if (job.errors) std::fclose(job.errors);
+  job_.reset();
+}
+
+}  // namespace korvant

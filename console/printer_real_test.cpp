@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "console/real_platform.h"
+#include "console/temp_folder_for_tests.h"
+
+namespace korvant {
+namespace {
+
+using testing::TempFolder;
+
+class RealPrinterTest : public ::testing::Test {
+ protected:
+  TempFolder folder_;
+};
+
+TEST_F(RealPrinterTest, JobsAreAppendedToTheFile) {
+  TempFolder::Write("out.prn", "EARLIER");
+  RealPrinter printer(std::string("out.prn"));
+  printer.Print("\x0f");
+  printer.Print("first");
+  printer.LineEnd();
+  printer.EndJob();
+  printer.Print("second");
+  printer.EndJob();
+  EXPECT_EQ("EARLIER\x0f" "first\r\nsecond", TempFolder::Read("out.prn"));
+  EXPECT_FALSE(printer.TakeError().has_value());
+}
+
+TEST_F(RealPrinterTest, TargetComesFromTheEnvironmentWhenTheJobStarts) {
+  ::unsetenv("KORVANT_PRINTER");
+  RealPrinter printer;
+  printer.Print("to the default");
+  printer.EndJob();
+  ::setenv("KORVANT_PRINTER", "named.prn", 1);
+  printer.Print("to the named file");
+  printer.EndJob();
+  ::unsetenv("KORVANT_PRINTER");
+  EXPECT_EQ("to the default", TempFolder::Read("LPT1.PRN"));
+  EXPECT_EQ("to the named file", TempFolder::Read("named.prn"));
+}
+
+TEST_F(RealPrinterTest, ACommandGetsTheJobOnItsInput) {
+  RealPrinter printer(std::string("|dd of=piped.prn status=none"));
+  printer.SetWidth(132);
+  std::string line(100, 'x');
+  for (int i = 0; i < 2000; ++i) {  // far more than a pipe holds
+    printer.Print(line);
+    printer.LineEnd();
+  }
+  printer.EndJob();
+  auto error = printer.TakeError();
+  EXPECT_FALSE(error.has_value()) << *error;
+  std::string printed = TempFolder::Read("piped.prn");
+  ASSERT_EQ(2000u * 102, printed.size());
+  EXPECT_EQ(line + "\r\n", printed.substr(printed.size() - 102));
+}
+
+TEST_F(RealPrinterTest, FailuresAreReportedOnceAndLaterBytesDropped) {
+  struct Case {
+    std::string target;
+    std::string expected_prefix;
+  } cases[] = {
+      {"|false", "Printer command failed: false: exit status 1"},
+      {"|no-such-printer-command-here", "Printer command failed: no-such-printer-command-here"},
+      {"no/such/folder/lp.prn", "Printer not ready: no/such/folder/lp.prn: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    RealPrinter printer(c.target);
+    for (int i = 0; i < 1000; ++i) printer.Print("some report line that nobody reads ");
+    printer.EndJob();
+    auto error = printer.TakeError();
+    ASSERT_TRUE(error.has_value()) << c.target;
+    EXPECT_EQ(c.expected_prefix, error->substr(0, c.expected_prefix.size())) << *error;
+    EXPECT_FALSE(printer.TakeError().has_value()) << c.target;
+  }
+}
+
+TEST_F(RealPrinterTest, AnItemThatDoesNotFitTheBegunLineMovesToTheNext) {
+  struct Case {
+    int first, second;
+    bool moved;
+  } cases[] = {{124, 124, true}, {100, 32, false}, {100, 33, true}, {0, 132, false}, {131, 1, false}};
+  for (const auto& c : cases) {
+    std::string name = "w" + std::to_string(c.first) + "_" + std::to_string(c.second) + ".prn";
+    RealPrinter printer(name);
+    printer.SetWidth(132);
+    std::string heading(c.first, 'H'), underline(c.second, '=');
+    printer.Print(heading);
+    printer.Print(underline);
+    printer.EndJob();
+    std::string expected = heading + (c.moved ? "\r\n" : "") + underline;
+    EXPECT_EQ(expected, TempFolder::Read(name)) << c.first << " then " << c.second;
+  }
+}
+
+}  // namespace
+}  // namespace korvant

@@ -1,0 +1,61 @@
+#include "sort/sort_run.h"
+
+#include <exception>
+#include <new>
+#include <string>
+
+#include "sort/sort_files.h"
+#include "sort/sort_job.h"
+
+namespace korvant {
+namespace {
+
+// A command file is five short lines; anything far bigger is not one.
+constexpr uint64_t kMaxCommandFileBytes = 4096;
+
+// The steps of a run; each returns an error message, empty on success.
+std::string Sort() {
+  FileBytes command = ReadWholeFile(kCommandFileName, [](uint64_t size) {
+    return size > kMaxCommandFileBytes
+               ? std::string(kCommandFileName) + ": " + std::to_string(size) +
+                     " bytes, too long for a command file"
+               : std::string();
+  });
+  if (!command.ok()) return command.error;
+
+  CommandFileResult parsed = ParseCommandFile(command.bytes);
+  if (!parsed.ok()) return parsed.error;
+  const SortJob& job = parsed.job;
+
+  FileBytes data = ReadWholeFile(
+      job.data_file_name, [&](uint64_t size) { return CheckDataSize(size, job); });
+  if (!data.ok()) return data.error;
+
+  SortResult sorted = SortRecords(data.bytes, job);
+  if (!sorted.ok()) return sorted.error;
+  return WriteFileWhole(kSortedListName, EncodeList(sorted.record_numbers));
+}
+
+}  // namespace
+
+int RunSort(std::ostream& errors) {
+  // A list left by an earlier run goes first: the report program would
+  // print it as if this run had made it. So even a run that is killed
+  // leaves either this run's list or none.
+  std::string error = RemoveFile(kSortedListName);
+  if (error.empty()) {
+    try {
+      error = Sort();
+    } catch (const std::bad_alloc&) {  // a data file too big to hold
+      error = "not enough memory";
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+  }
+  if (error.empty()) return 0;
+  errors << "QSORT: " << error << '\n';
+  errors.flush();
+  return 1;
+}
+
+}  // namespace korvant

@@ -1,0 +1,14 @@
+// The whole run of QSORT.EXE in the current folder: QUIKSORT.CMD and the
+// data file it names in, SRTDLIST.QP3 out.
+#pragma once
+
+#include <ostream>
+
+namespace korvant {
+
+// Returns the exit status: 0 with the list written (empty when there is no
+// live record), otherwise 1 with one line "QSORT: ..." on `errors` and no
+// SRTDLIST.QP3 at all, not even one left from an earlier run.
+int RunSort(std::ostream& errors);
+
+}  // namespace korvant

@@ -1,0 +1,203 @@
+// The terminal console end to end: console_demo (console/demo) in a real
+// terminal emulator (tmux), read back as text and colours.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "tests/support/tmux_session.h"
+
+namespace korvant::testing {
+namespace {
+
+class TerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+    const char* build = std::getenv("KORVANT_BUILD_DIR");
+    ASSERT_NE(nullptr, build) << "KORVANT_BUILD_DIR is not set";
+    demo_ = std::filesystem::path(build) / "console_demo";
+    ASSERT_TRUE(std::filesystem::exists(demo_)) << demo_ << " is not built (target console_demo)";
+    std::random_device rd;
+    folder_ = std::filesystem::temp_directory_path() / ("korvant-e2e-" + std::to_string(rd()));
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+  }
+
+  // Starts the demo (then `after` in the same shell) and waits for its screen.
+  void StartDemo(const std::string& args = "", const std::string& after = "", int cols = 100, int rows = 30) {
+    std::string command = ShellQuote(demo_.string()) + (args.empty() ? "" : " " + args);
+    if (!after.empty()) command += "; " + after;
+    ASSERT_TRUE(t_.Start(command, folder_.string(), {{"LANG", "C.UTF-8"}}, cols, rows));
+  }
+
+  // The demo shows every key as "KEY#n=codes".
+  void ExpectKey(int n, const std::vector<std::string>& tmux_keys, const std::string& codes) {
+    t_.Keys(tmux_keys);
+    std::string shown = "KEY#" + std::to_string(n) + "=" + codes + " ";
+    EXPECT_TRUE(t_.WaitFor(shown)) << "expected " << shown << " after " << tmux_keys[0] << "\n" << t_.Capture();
+  }
+
+  std::filesystem::path demo_;
+  std::filesystem::path folder_;
+  TmuxSession t_;
+};
+
+std::string RowText(const std::vector<StyledCell>& row) {
+  std::string text;
+  for (const auto& cell : row) text += cell.text;
+  return text;
+}
+
+TEST_F(TerminalTest, DrawsCodePageGlyphsInDosColours) {
+  // With 256 colours bright colours are shown as such; with 8 (TERM=screen)
+  // a bright foreground is bold and the bright background's dark twin.
+  struct Case {
+    std::string env;
+    int white, yellow;  // DOS 15 and 14 as ANSI
+    bool bold;
+  } cases[] = {{"", 15, 11, false}, {"TERM=screen", 7, 3, true}};
+  for (const auto& c : cases) {
+    TmuxSession t;
+    ASSERT_TRUE(t.Start("env " + c.env + " " + ShellQuote(demo_.string()), folder_.string(), {{"LANG", "C.UTF-8"}}));
+    ASSERT_TRUE(t.WaitFor("demo")) << t.Capture();
+    auto rows = t.StyledRows();
+    ASSERT_GT(rows.size(), 27u) << c.env;
+    ASSERT_GT(rows[1].size(), 90u) << c.env;
+    EXPECT_TRUE(RowText(rows[1]).starts_with("  \u2554\u2550\u2557 \u2666 \u25A0 demo")) << c.env << ": " << RowText(rows[1]);
+
+    const StyledCell& diamond = rows[1][6];
+    EXPECT_EQ(4, diamond.bg) << c.env << ": DOS blue background is ANSI blue (SGR 44)";
+    EXPECT_EQ(c.white, diamond.fg) << c.env;
+    EXPECT_EQ(c.bold, diamond.bold) << c.env;
+
+    const StyledCell& yellow = rows[3][2];
+    EXPECT_EQ("y", yellow.text);
+    EXPECT_EQ(1, yellow.bg) << c.env << ": DOS red background is ANSI red";
+    EXPECT_EQ(c.yellow, yellow.fg) << c.env;
+
+    EXPECT_EQ(4, rows[1][90].bg) << c.env << ": the border colour paints beyond column 80";
+    EXPECT_EQ(4, rows[27][10].bg) << c.env << ": and below row 25";
+  }
+}
+
+TEST_F(TerminalTest, WithoutUnicodeLinesComeFromTheTerminalsLineSet) {
+  TmuxSession t;
+  ASSERT_TRUE(t.Start("env LC_ALL=C " + ShellQuote(demo_.string()), folder_.string()));
+  ASSERT_TRUE(t.WaitFor("demo")) << t.Capture();
+  auto rows = t.StyledRows();
+  ASSERT_GT(rows.size(), 1u);
+  EXPECT_TRUE(RowText(rows[1]).starts_with("  \u250C\u2500\u2510 \u25C6 # demo")) << RowText(rows[1]);
+}
+
+TEST_F(TerminalTest, KeysArriveInTheProgramsCodes) {
+  StartDemo();
+  ASSERT_TRUE(t_.WaitFor("demo")) << t_.Capture();
+  ExpectKey(1, {"Escape"}, "27");
+  ExpectKey(2, {"BSpace"}, "8");
+  ExpectKey(3, {"F1"}, "0;59");
+  ExpectKey(4, {"Up"}, "0;72");
+  ExpectKey(5, {"C-t"}, "20");
+  ExpectKey(6, {"Enter"}, "13");
+  ExpectKey(7, {"DC"}, "0;83");
+  ExpectKey(8, {"PPage"}, "0;73");
+  t_.Type("\u00e9");  // é is code 130
+  EXPECT_TRUE(t_.WaitFor("KEY#9=130 ")) << t_.Capture();
+  t_.Type("q");
+  EXPECT_TRUE(t_.WaitForExit()) << t_.Capture();
+  EXPECT_EQ(0, t_.ExitStatus());
+}
+
+TEST_F(TerminalTest, TheTerminalIsGivenBackSaneHoweverTheProgramEnds) {
+  struct Case {
+    std::string how;
+    int signal;       // sent to the program, or 0
+    std::string key;  // typed, or ""
+    bool crash;       // a crash ends the program with a failure status
+  } cases[] = {
+      {"SIGTERM", SIGTERM, "", false}, {"SIGHUP", SIGHUP, "", false},     {"Ctrl-C", 0, "C-c", false},
+      {"abort", 0, "!", true},         {"uncaught exception", 0, "x", true}, {"SIGSEGV", SIGSEGV, "", true},
+  };
+  for (const auto& c : cases) {
+    TmuxSession t;
+    std::string command = "ulimit -c 0; " + ShellQuote(demo_.string()) + "; echo demo ended $?; stty -a";
+    ASSERT_TRUE(t.Start(command, folder_.string(), {{"LANG", "C.UTF-8"}}));
+    ASSERT_TRUE(t.WaitFor("PID ")) << t.Capture();
+    if (c.signal != 0) {
+      std::string screen = t.Capture();
+      int pid = std::atoi(screen.c_str() + screen.find("PID ") + 4);
+      ASSERT_GT(pid, 0);
+      ::kill(pid, c.signal);
+    } else {
+      t.Keys({c.key});
+    }
+    ASSERT_TRUE(t.WaitForExit()) << c.how << "\n" << t.History();
+    std::string history = t.History();
+    size_t at = history.find("demo ended ");
+    ASSERT_NE(std::string::npos, at) << c.how << "\n" << history;
+    int status = std::atoi(history.c_str() + at + 11);
+    if (c.crash) {
+      EXPECT_NE(0, status) << c.how;
+    } else {
+      EXPECT_EQ(0, status) << c.how;
+    }
+    std::istringstream words(t.History());
+    std::set<std::string> modes;
+    for (std::string w; words >> w;) modes.insert(w);
+    for (const char* mode : {"icanon", "echo", "isig", "icrnl", "ixon"}) {
+      EXPECT_TRUE(modes.count(mode)) << c.how << ": " << mode << " is off\n" << t.History();
+    }
+    EXPECT_FALSE(modes.count("-icanon") || modes.count("-echo")) << c.how;
+  }
+}
+
+TEST_F(TerminalTest, StartUpTextIsTypedOnThePlainTerminalUntilEnter) {
+  std::ofstream(folder_ / "USR.SCR", std::ios::binary) << "Hello \x04 world\r\n\xC9\xCD\xBB\r\nlast line\x1ahidden\r\n";
+  StartDemo("USR.SCR");
+  ASSERT_TRUE(t_.WaitFor("last line")) << t_.Capture();
+  std::string shown = t_.Capture();
+  EXPECT_NE(shown.find("Hello \u2666 world\n\u2554\u2550\u2557\nlast line"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("hidden"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("demo"), std::string::npos) << "the full screen came before Enter";
+  t_.Type("ignored");
+  t_.Keys({"Enter"});
+  ASSERT_TRUE(t_.WaitFor("\u25A0 demo")) << t_.Capture();
+  ExpectKey(1, {"Escape"}, "27");  // the typed line was consumed, not left as keys
+}
+
+TEST_F(TerminalTest, ASmallTerminalShowsANoticeUntilItIsLargeEnough) {
+  StartDemo("", "", 60, 20);
+  ASSERT_TRUE(t_.WaitFor("at least 80 x 25")) << t_.Capture();
+  t_.Resize(100, 30);
+  ASSERT_TRUE(t_.WaitFor("\u25A0 demo")) << t_.Capture();
+  EXPECT_EQ(t_.Capture().find("at least"), std::string::npos) << t_.Capture();
+  ExpectKey(1, {"F1"}, "0;59");
+}
+
+TEST(TmuxCapture, StylesFollowSgrAcrossLines) {
+  auto rows = ParseStyled("\x1b[97m\x1b[44ma\u2666\n\x1b[1;31;100mb\x1b[0mc\x1b[38;5;200md\x0eqx\x0fq\n");
+  ASSERT_EQ(2u, rows.size());
+  ASSERT_EQ(2u, rows[0].size());
+  EXPECT_EQ("\u2666", rows[0][1].text);
+  EXPECT_EQ(15, rows[0][1].fg);
+  EXPECT_EQ(4, rows[0][1].bg);
+  ASSERT_EQ(6u, rows[1].size());
+  EXPECT_EQ("\u2500\u2502q", rows[1][3].text + rows[1][4].text + rows[1][5].text);
+  EXPECT_TRUE(rows[1][0].bold);
+  EXPECT_EQ(1, rows[1][0].fg);
+  EXPECT_EQ(8, rows[1][0].bg);
+  EXPECT_EQ(-1, rows[1][1].fg);
+  EXPECT_EQ(-1, rows[1][1].bg);
+  EXPECT_EQ(200, rows[1][2].fg);
+}
+
+}  // namespace
+}  // namespace korvant::testing
