@@ -1,0 +1,187 @@
+#include "report/report_program.h"
+
+#include "index/index.h"
+#include "report/report_columns.h"
+
+namespace korvant {
+
+namespace {
+
+constexpr double kTimedPauseSeconds = 4.0;
+// The report program's status line is 79 columns wide.
+constexpr size_t kStatusWidth = 79;
+
+}  // namespace
+
+ReportProgram::ReportProgram(Platform& platform) : ReportProgram(platform, FieldTable::BuiltIn()) {}
+
+ReportProgram::ReportProgram(Platform& platform, FieldTable table)
+    : platform_(platform),
+      console_(platform.console),
+      printer_(platform.printer),
+      table_(std::move(table)),
+      buffer_(table_),
+      strings_(PreparedStrings::Report()),
+      editor_(platform.console),
+      date_text_(DateText(platform.clock.Today())),
+      layout_(platform.printer, date_text_) {
+  editor_.SetCursorMarkPattern("_");
+}
+
+ReportExit ReportProgram::Run() {
+  StartUp();
+  Step step = OpenFiles() ? Step::kReportScreen : DataFileInUse();
+  for (;;) {
+    switch (step) {
+      case Step::kReportScreen:
+        ReportScreen();
+        step = Step::kReportMenu;
+        break;
+      case Step::kReportMenu:
+        step = ReportMenu();
+        break;
+      case Step::kRestartReport:
+        step = RestartReport();
+        break;
+      case Step::kSearchType:
+        step = SearchTypeQuestion();
+        break;
+      case Step::kSortedOrder:
+        step = SortedOrder();
+        break;
+      case Step::kUnsortedScan:
+        step = UnsortedScan();
+        break;
+      case Step::kSortedRun:
+        step = SortedPrintRun();
+        break;
+      case Step::kDataEntry:
+        return LeaveToDataEntry();
+      case Step::kEnd:
+        return End();
+    }
+  }
+}
+
+void ReportProgram::StartUp() {
+  console_.FunctionKeysOff();
+  console_.SetColours(15, 1, 1);
+  console_.ClearScreen();
+  // Printer set-up, sent on every entry: condensed print, then a left
+  // margin of 9 columns (ESC "l" 9) and a line end.
+  printer_.SetWidth(kPrinterWidth);
+  printer_.Print("\x0F");
+  printer_.Print("\x1Bl\x09");
+  printer_.LineEnd();
+  PrinterFault();
+}
+
+bool ReportProgram::OpenFiles() {
+  std::string message;
+  switch (DataFile::Open(platform_.files, kDataFileName, table_.RecordLength(), data_, message)) {
+    case DataOpenStatus::kOk:
+      break;
+    case DataOpenStatus::kInUse:
+      in_use_message_ = message;
+      return false;
+    case DataOpenStatus::kFailed: {
+      const std::string prefix = std::string(kDataFileName) + ": ";
+      if (message.rfind(prefix, 0) == 0) message.erase(0, prefix.size());
+      throw FileError(kDataFileName, message);
+    }
+  }
+  // The report program never changes the index: the count is all it needs.
+  live_count_ = ReadLiveCount(platform_.files);
+  return true;
+}
+
+void ReportProgram::CloseAllFiles() {
+  data_.reset();
+  sorted_list_.reset();
+}
+
+// Another copy of the program holds the catalogue: say so and go back to the
+// data-entry program, which meets the same lock and deals with it there.
+ReportProgram::Step ReportProgram::DataFileInUse() {
+  CloseAllFiles();
+  Status(in_use_message_.substr(0, kStatusWidth));
+  TimedPause();
+  return Step::kDataEntry;
+}
+
+void ReportProgram::ReportScreen() { DrawForm(console_, date_text_, kReportTitle, false); }
+
+ReportProgram::Step ReportProgram::ReportMenu() {
+  for (;;) {
+    console_.SetColours(14, 1);
+    console_.Locate(1, 61);
+    console_.WriteNumber(NumberFormat::kCount, live_count_);
+    console_.Write(" Records");
+    console_.Locate(1, 1);
+    console_.SetColours(7, 0);
+    Status("<S>earch, Sort, <D>ata Entry Screen or <E>nd: ");
+    const std::string answer = editor_.ReportEntry(1);
+    if (answer == "D" || answer == "d") return Step::kDataEntry;
+    if (answer == "E" || answer == "e") return Step::kEnd;
+    if (answer == "S" || answer == "s") {
+      if (live_count_ > 0) return Step::kSearchType;
+      Status("No Records In Data File");
+      TimedPause();
+      continue;
+    }
+    console_.Write("\a");
+  }
+}
+
+ReportProgram::Step ReportProgram::RestartReport() {
+  CloseAllFiles();
+  if (!OpenFiles()) return DataFileInUse();
+  return Step::kReportScreen;
+}
+
+ReportExit ReportProgram::LeaveToDataEntry() {
+  CloseAllFiles();
+  EndPrintJob();
+  return ReportExit::kDataEntry;
+}
+
+ReportExit ReportProgram::End() {
+  CloseAllFiles();
+  EndPrintJob();
+  LeaveScreen(console_);
+  return ReportExit::kEnd;
+}
+
+// Measured on the monotonic clock: the time of day wraps at midnight, and a
+// pause begun just before it would never see its 4 seconds pass.
+void ReportProgram::TimedPause() {
+  const double start = platform_.clock.MonotonicSeconds();
+  for (;;) {
+    if (!console_.ReadKey().empty()) return;  // the key is thrown away
+    if (platform_.clock.MonotonicSeconds() - start >= kTimedPauseSeconds) return;
+    console_.Idle();
+  }
+}
+
+void ReportProgram::Status(std::string_view text) {
+  console_.Write(strings_.clear_status_line);
+  console_.Write(text);
+}
+
+bool ReportProgram::PrinterFault() {
+  std::optional<std::string> error = printer_.TakeError();
+  if (!error) return false;
+  // The backend words the message ("Printer not ready: LPT1.PRN: ...").
+  Status(error->substr(0, kStatusWidth));
+  TimedPause();
+  printer_.EndJob();
+  printer_.TakeError();  // the end of the failed job may report it once more
+  return true;
+}
+
+bool ReportProgram::EndPrintJob() {
+  printer_.EndJob();
+  return PrinterFault();
+}
+
+}  // namespace korvant

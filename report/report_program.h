@@ -1,0 +1,115 @@
+// The report program: selects records from the data file, optionally has
+// them sorted by the external sort program, and prints them. It owns all of
+// its state from its start until it is left; it shares nothing with the
+// data-entry program. Leaving is a return to the top-level loop: kEnd ends
+// the whole program, kDataEntry restarts the data-entry program (as back
+// from report). Inside, every "go to" is a state of the Run loop, so the
+// call depth never grows with use.
+//
+// The member functions live in four files, one per concern:
+//   report_program.cpp     start-up, report screen and menu, timed pause,
+//                          restart report, the two ways out, printer faults
+//   report_selection.cpp   the search-type question, anywhere, the field
+//                          walk and the unsorted scan
+//   report_sort.cpp        the sorted-order and sort-field questions, the
+//                          command file and the run of the sort program
+//   report_print_run.cpp   the sorted print run and the another-copy question
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/form.h"
+#include "console/platform.h"
+#include "core/data_file.h"
+#include "core/field_table.h"
+#include "core/record_buffer.h"
+#include "entry/field_editor.h"
+#include "report/report_layout.h"
+#include "report/selection.h"
+#include "report/sort_errors.h"
+
+namespace korvant {
+
+enum class ReportExit { kEnd, kDataEntry };
+
+class ReportProgram {
+ public:
+  explicit ReportProgram(Platform& platform);
+  // With another field table than the built-in one (the tests use one that
+  // holds a display-only field).
+  ReportProgram(Platform& platform, FieldTable table);
+
+  ReportExit Run();
+
+ private:
+  enum class Step {
+    kReportScreen,    // draw the whole screen, then the menu
+    kReportMenu,      // count and prompt again, no redraw
+    kRestartReport,   // close, reopen, report screen
+    kSearchType,      // the selection dialogue
+    kSortedOrder,     // after a selection: sorted or not
+    kUnsortedScan,
+    kSortedRun,       // the sorted list is open and not empty
+    kDataEntry,       // leave: back to data entry
+    kEnd,             // leave: end the program
+  };
+
+  // report_program.cpp
+  void StartUp();
+  bool OpenFiles();  // data file (locked) and the live count; false: in use
+  void CloseAllFiles();
+  Step DataFileInUse();
+  void ReportScreen();
+  Step ReportMenu();
+  Step RestartReport();
+  ReportExit LeaveToDataEntry();
+  ReportExit End();
+  void TimedPause();
+  void Status(std::string_view text);
+  // Takes the printer's fault, if any: shows it with a timed pause and ends
+  // the job so that the next report starts afresh. True when there was one.
+  bool PrinterFault();
+  // Ends the print job and reports a fault that shows up only then.
+  bool EndPrintJob();
+  void ResetPage() { layout_.StartReport(); }
+
+  // report_selection.cpp
+  Step SearchTypeQuestion();
+  Step Anywhere();
+  Step FieldWalk();
+  Step ComparisonQuestion();
+  Step UnsortedScan();
+
+  // report_sort.cpp
+  Step SortedOrder();
+  void ShowFieldNumbers();
+  int SortFieldQuestion();
+  Step RunSortProgram(int field);
+  Step ToUnsortedScan();
+
+  // report_print_run.cpp
+  Step SortedPrintRun();
+  int DirectionQuestion();  // +1 forward, -1 reverse
+  bool AnotherCopyQuestion();
+  Step ShowSortError(SortError error);
+  Step FinishRun();
+
+  Platform& platform_;
+  Console& console_;
+  Printer& printer_;
+  FieldTable table_;
+  RecordBuffer buffer_;
+  PreparedStrings strings_;
+  FieldEditor editor_;
+  std::string date_text_;
+  ReportLayout layout_;
+  Selection selection_;
+  std::unique_ptr<DataFile> data_;
+  std::unique_ptr<File> sorted_list_;
+  int live_count_ = 0;
+  std::string in_use_message_;
+};
+
+}  // namespace korvant

@@ -1,0 +1,126 @@
+// The selection dialogue and the unsorted scan of the report program.
+#include "report/report_program.h"
+
+namespace korvant {
+
+namespace {
+
+const std::string kStopPrompt = " <S>top: ";
+
+}  // namespace
+
+ReportProgram::Step ReportProgram::SearchTypeQuestion() {
+  Status("Search in a <A>nywhere or <R>etrieve all records? ");
+  const std::string answer = editor_.ReportEntry(1);
+  // "F" is not offered by the prompt but starts the field walk.
+  if (answer == "F" || answer == "f") return FieldWalk();
+  if (answer == "A" || answer == "a") return Anywhere();
+  if (answer == "R" || answer == "r") {
+    selection_.search_text.clear();
+    selection_.mode = SelectionMode::kAll;
+    ResetPage();
+    return Step::kSortedOrder;
+  }
+  return Step::kReportMenu;
+}
+
+ReportProgram::Step ReportProgram::Anywhere() {
+  selection_.mode = SelectionMode::kAnywhere;
+  ResetPage();
+  Status("Type search string: ");
+  const std::string answer = editor_.ReportEntry(30);
+  if (answer.empty()) return Step::kReportScreen;
+  selection_.search_text = answer;
+  return Step::kSortedOrder;
+}
+
+ReportProgram::Step ReportProgram::FieldWalk() {
+  ResetPage();
+  selection_.search_field = 0;
+  selection_.mode = SelectionMode::kAnywhere;
+  Status("Press RETURN to get to the Field you want to Search on ...");
+  editor_.ReportEntry(1);  // whatever is typed before Enter is ignored
+  Status("When you are at the Field you want, TYPE in what you want to Search for ");
+  int& field = selection_.search_field;
+  for (;;) {
+    ++field;
+    if (field > table_.Count()) return Step::kReportMenu;
+    if (!table_.IsStored(field)) continue;
+    const FieldRow& row = table_.Row(field);
+    const bool numeric = row.type == FieldType::kNumeric;
+    std::string answer;
+    for (;;) {
+      console_.Locate(table_.ScreenRow(field), table_.ScreenCol(field));
+      answer = editor_.ReportEntry(row.length);
+      if (!numeric || ReportNumericCheck(console_, answer)) break;
+      console_.Locate(table_.ScreenRow(field), table_.ScreenCol(field));
+      console_.Write(std::string(row.length, '.'));
+    }
+    if (answer.empty()) continue;
+    selection_.search_text = answer;
+    if (!numeric) {
+      selection_.mode = SelectionMode::kFieldContains;
+      return Step::kSortedOrder;
+    }
+    return ComparisonQuestion();
+  }
+}
+
+ReportProgram::Step ReportProgram::ComparisonQuestion() {
+  Status("The Field you are Searching is a Number Field...");
+  TimedPause();
+  Status("You may Select Records in your Report that are ... ");
+  TimedPause();
+  for (;;) {
+    Status("<E>qual, <L>ess or <G>reater than the number you entered (Pick E,L or G) - ");
+    const std::string answer = editor_.ReportEntry(1);
+    if (answer.empty()) continue;
+    unsigned char letter = static_cast<unsigned char>(answer[0]);
+    if (letter > 90) letter -= 32;
+    if (letter == 'E') selection_.mode = SelectionMode::kEqual;
+    else if (letter == 'L') selection_.mode = SelectionMode::kLess;
+    else if (letter == 'G') selection_.mode = SelectionMode::kGreater;
+    else {
+      console_.Write("\a");
+      continue;
+    }
+    return Step::kSortedOrder;
+  }
+}
+
+// Any key stops the scan and is thrown away. The keyboard is looked at only
+// between whole report lines, so a record is never printed in part.
+ReportProgram::Step ReportProgram::UnsortedScan() {
+  Status(kStopPrompt);
+  const auto stopped = [this] {
+    layout_.EndReport();
+    EndPrintJob();
+    return Step::kReportScreen;
+  };
+  const auto print = [this] {
+    layout_.PrintRecord(table_, buffer_);
+    return !PrinterFault();
+  };
+  const int64_t places = data_->RecordPlaces();
+  for (int64_t record = 1; record <= places; ++record) {
+    if (!console_.ReadKey().empty()) return stopped();
+    data_->Read(static_cast<int>(record), buffer_);
+    if (selection_.mode != SelectionMode::kAnywhere) {
+      if (RecordMatches(table_, buffer_, selection_) && !print()) return stopped();
+      continue;
+    }
+    bool printed = false;
+    for (int field = 1; field <= table_.Count(); ++field) {
+      if (!printed && table_.IsStored(field) && FieldHolds(table_, buffer_, field, selection_.search_text)) {
+        if (!print()) return stopped();
+        printed = true;
+        Status(kStopPrompt);
+      } else if (!console_.ReadKey().empty()) {
+        return stopped();
+      }
+    }
+  }
+  return stopped();
+}
+
+}  // namespace korvant

@@ -1,0 +1,30 @@
+#include "report/sort_command.h"
+
+#include <cstdint>
+
+#include "core/coding.h"
+#include "report/report_layout.h"
+
+namespace korvant {
+
+std::string SortCommandText(const FieldTable& table, int field, const std::string& data_file_name) {
+  const FieldRow& row = table.Row(field);
+  std::string text;
+  text += data_file_name + "\r\n";
+  text += SignedNumberText(table.RecordLength()) + "\r\n";
+  text += std::string(1, static_cast<char>(row.type)) + "\r\n";
+  text += SignedNumberText(row.length) + "\r\n";
+  text += SignedNumberText(table.SortOffset(field)) + "\r\n";
+  return text;
+}
+
+int ReadSortedListEntry(File& list, int position) {
+  uint8_t bytes[kSortedListEntryLength];
+  const int64_t offset = static_cast<int64_t>(position - 1) * kSortedListEntryLength;
+  if (list.ReadAt(offset, bytes) != kSortedListEntryLength) {
+    throw FileError(kSortedListName, "entry " + std::to_string(position) + " cannot be read");
+  }
+  return DecodeInt16(bytes);
+}
+
+}  // namespace korvant
