@@ -32,10 +32,9 @@ std::string FieldEditor::PollKey(int row, int col, int& mark_step) {
   }
 }
 
-std::string FieldEditor::Run(Member member, int width, int row, int col, std::string key) {
+std::string FieldEditor::Run(Member member, int width, int row, int col, std::string key, int mark_step) {
   const bool report = member == Member::kReport;
   std::string text;
-  int mark_step = 0;
   for (;;) {
     if (key.empty()) key = PollKey(row, col, mark_step);
     const char fill = (report || text.empty() || static_cast<int>(text.size()) == width) ? ' ' : kFillMark;
@@ -80,7 +79,7 @@ std::string FieldEditor::Run(Member member, int width, int row, int col, std::st
 std::string FieldEditor::FreshEntry(int width) {
   int row = console_.CursorRow(), col = console_.CursorCol();
   FillMarks(row, col, width);
-  return Run(Member::kFresh, width, row, col, {});
+  return Run(Member::kFresh, width, row, col, {}, 0);
 }
 
 std::string FieldEditor::EditEntry(const std::string& current, int width) {
@@ -95,14 +94,15 @@ std::string FieldEditor::EditEntry(const std::string& current, int width) {
     console_.Write(" ");
     return current;
   }
+  // Any other first key clears the field and counts as typed into it.
   FillMarks(row, col, width);
-  return Run(Member::kFresh, width, row, col, std::move(key));
+  return Run(Member::kFresh, width, row, col, std::move(key), mark_step);
 }
 
 std::string FieldEditor::ReportEntry(int width) {
   int row = console_.CursorRow(), col = console_.CursorCol();
   console_.Locate(std::nullopt, std::nullopt, false);
-  return Run(Member::kReport, width, row, col, {});
+  return Run(Member::kReport, width, row, col, {}, 0);
 }
 
 namespace {

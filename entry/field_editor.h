@@ -41,8 +41,9 @@ class FieldEditor {
   enum class Member { kFresh, kReport };
   // Polls until a key arrives, drawing the cursor mark at the insertion cell.
   std::string PollKey(int row, int col, int& mark_step);
-  // Fresh entry from its step 4, with `first_key` already read (or none).
-  std::string Run(Member member, int width, int row, int col, std::string first_key);
+  // Fresh entry from its step 4, with `first_key` already read (or none);
+  // the mark step goes on from `mark_step`.
+  std::string Run(Member member, int width, int row, int col, std::string first_key, int mark_step);
   void FillMarks(int row, int col, int width);
 
   Console& console_;

@@ -1,0 +1,341 @@
+// The form entry: Add and Change, backing up, the Amount, the store.
+#include <gtest/gtest.h>
+
+#include "entry/entry_fixture.h"
+#include "entry/field_editor.h"
+#include "index/index.h"
+
+namespace korvant::testing {
+namespace {
+
+const std::string kMarker(6, '\x04');
+
+std::string FillMarks(int n) { return std::string(n, kFillMark); }
+
+class FormEntry : public EntryTest {
+ protected:
+  // From the main menu to the match prompt of the first record of `key`,
+  // then Change.
+  void ChangeOf(std::string_view key) {
+    Get(key);
+    ASSERT_EQ(messages::kMatchPrompt, Text(23, 1, static_cast<int>(messages::kMatchPrompt.size()))) << Dump();
+    Lines({"c"});
+    ASSERT_EQ(messages::kFormEntryHelp, Status());
+  }
+  // Enter in `n` fields in a row.
+  void Enters(int n) {
+    for (int i = 0; i < n; ++i) Key(keys::kEnter);
+    RunUntilWaiting();
+  }
+};
+
+TEST_F(FormEntry, AddWithEnterInEveryFieldButProgramStoresBlanks) {
+  StartAtMainMenu();
+  Lines({"a"});
+  EXPECT_EQ(messages::kFormEntryHelp, Status());
+  EXPECT_EQ(FillMarks(25), Text(3, 11, 25));
+  Lines({"ABC"});
+  EXPECT_EQ("ABC" + std::string(22, ' '), Text(3, 11, 25));
+  EXPECT_EQ((Cell{'A', 14, 0}), At(3, 11));
+  Enters(5);  // Type to Amount
+  EXPECT_EQ("  0.00", Text(5, 68, 6));
+  EXPECT_EQ((Cell{'0', 10, 0}), At(5, 70));
+  EXPECT_EQ(std::string(18, ' '), Text(3, 42, 18));
+  EXPECT_EQ(15, At(3, 42).fg);
+  Enters(11);  // Other Programs to Remarks
+  ASSERT_TRUE(AtMenu()) << Dump();
+
+  EXPECT_EQ(RecordImage({{1, "ABC"}}), DataBytes());
+  EXPECT_EQ(std::string(4, '\0') + "ABC" + std::string(22, ' ') + "A", files.Bytes(kIndexFileName));
+  EXPECT_EQ(56u, files.Bytes(kMapFileName).size());
+  EXPECT_EQ(1, MapRoot());
+  EXPECT_EQ(1, MapHighest());
+  EXPECT_EQ(1, MapLive());
+  EXPECT_EQ("     1 Records", Text(1, 61, 14));
+  // The main screen clears the form again.
+  EXPECT_EQ(std::string(25, ' '), Text(3, 11, 25));
+}
+
+TEST_F(FormEntry, EveryFieldIsStoredAtItsPlace) {
+  StartAtMainMenu();
+  Fields all = {{1, "Lotus 1-2-3"}, {2, "Spreadsheet"}, {3, "D17"},    {4, "Box 3, shelf"}, {5, "03/04/88"},
+                {6, "495"},         {7, "Install"},     {8, "X"},      {9, " "},            {10, "M"},
+                {11, "P"},          {12, "*"},          {13, ""},      {14, ""},            {15, ""},
+                {16, "?"},          {17, "Bought with the PC; upgrade offered"}};
+  AddRecord(all);
+  Fields stored = all;
+  stored[6] = "495.00";
+  EXPECT_EQ(RecordImage(stored), Record(1));
+}
+
+TEST_F(FormEntry, BackspaceInProgramLeavesWithNothingWritten) {
+  StartAtMainMenu();
+  AddRecord({{1, "KEEP"}});
+  const std::string data = DataBytes(), index = files.Bytes(kIndexFileName), map = files.Bytes(kMapFileName);
+  const int writes = files.WriteCount();
+  Line("a");
+  Type("AB");
+  Key(keys::kBackspace);
+  Key(keys::kBackspace);
+  Key(keys::kBackspace);  // on the empty text: the back-up signal
+  RunUntilWaiting();
+  ASSERT_TRUE(AtMenu()) << Dump();
+  EXPECT_EQ(writes, files.WriteCount());
+  EXPECT_EQ(data, DataBytes());
+  EXPECT_EQ(index, files.Bytes(kIndexFileName));
+  EXPECT_EQ(map, files.Bytes(kMapFileName));
+  EXPECT_EQ("     1 Records", Text(1, 61, 14));
+}
+
+TEST_F(FormEntry, BackingUpFromTypeInAddOffersProgramEmptyAndRefusesItBlank) {
+  StartAtMainMenu();
+  Lines({"a", "ABC"});
+  Type("Util");
+  for (int i = 0; i < 5; ++i) Key(keys::kBackspace);  // four characters, then the back-up signal
+  RunUntilWaiting();
+  // Type shows the record buffer again (blank); Program is a fresh entry.
+  EXPECT_EQ(std::string(18, ' '), Text(3, 42, 18));
+  EXPECT_EQ(FillMarks(25), Text(3, 11, 25));
+  EXPECT_EQ(3, console.CursorRow());
+  EXPECT_EQ(11, console.CursorCol());
+
+  Lines({""});  // a blank key: the key-field notice waits for a key
+  EXPECT_EQ(messages::kFormEntryHelp, Status());
+  EXPECT_EQ(0, Tones());
+  Key("z");  // consumed by the notice
+  RunUntilWaiting();
+  EXPECT_EQ(FillMarks(25), Text(3, 11, 25));
+  Lines({"XYZ"});
+  Enters(16);
+  ASSERT_TRUE(AtMenu()) << Dump();
+  EXPECT_EQ(RecordImage({{1, "XYZ"}}), DataBytes());
+}
+
+TEST_F(FormEntry, KeptValueIsShownAgainWhenAFieldIsBackedIntoInAdd) {
+  StartAtMainMenu();
+  Lines({"a", "ABC", "Games"});
+  Key(keys::kBackspace);  // first key in Disk #: back to Type
+  RunUntilWaiting();
+  EXPECT_EQ(FillMarks(18), Text(3, 42, 18));  // the view is blank: a fresh entry
+  Lines({""});  // Enter keeps what was typed before, and shows it again
+  EXPECT_EQ("Games" + std::string(13, ' '), Text(3, 42, 18));
+  Enters(15);
+  ASSERT_TRUE(AtMenu()) << Dump();
+  EXPECT_EQ(RecordImage({{1, "ABC"}, {2, "Games"}}), DataBytes());
+}
+
+TEST_F(FormEntry, AmountIsCheckedNormalisedAndShown) {
+  const struct {
+    const char* typed;
+    std::string stored;
+    std::string shown;
+  } cases[] = {
+      {"12.5", " 12.50", " 12.50"},    {"1234", kMarker, kMarker},  {"0.5", "   .50", "  0.50"},
+      {"-5", " -5.00", " -5.00"},      {" 7", "  7.00", "  7.00"},  {"1/2", "  1.00", "  1.00"},
+      {"999.99", "999.99", "999.99"},   {".", "  0.00", "  0.00"},   {"", "      ", "  0.00"},
+  };
+  StartAtMainMenu();
+  for (const auto& c : cases) {
+    Lines({"a", "K"});
+    Enters(4);
+    Lines({c.typed});
+    EXPECT_EQ(c.shown, Text(5, 68, 6)) << c.typed;
+    EXPECT_EQ(0, Tones()) << c.typed;
+    Enters(11);
+    ASSERT_TRUE(AtMenu()) << c.typed << "\n" << Dump();
+  }
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].stored, StoredField(static_cast<int>(i) + 1, 6)) << cases[i].typed;
+}
+
+TEST_F(FormEntry, RefusedAmountSoundsTheToneAndIsOfferedAgain) {
+  StartAtMainMenu();
+  Lines({"a", "K"});
+  Enters(4);
+  for (const char* refused : {"1-2", "+5", "1e5", "1,5", "1.2.3", "--1"}) {
+    Forget();
+    Lines({refused});
+    EXPECT_EQ(1, Tones()) << refused;
+    EXPECT_EQ(FillMarks(6), Text(5, 68, 6)) << refused;
+    EXPECT_EQ(5, console.CursorRow()) << refused;
+    EXPECT_EQ(68, console.CursorCol()) << refused;
+    EXPECT_EQ(messages::kFormEntryHelp, Status()) << refused;
+  }
+  Lines({"3"});
+  Enters(11);
+  ASSERT_TRUE(AtMenu()) << Dump();
+  EXPECT_EQ("  3.00", StoredField(1, 6));
+}
+
+TEST_F(FormEntry, ChangeWithTheSameProgramRewritesInPlace) {
+  StartAtMainMenu();
+  AddRecords({{{1, "ABC"}, {2, "Utility"}, {6, "12.5"}}, {{1, "DEF"}}});
+  const std::string index = files.Bytes(kIndexFileName);
+  ChangeOf("ABC");
+  // The form starts from the record: Enter keeps each stored value.
+  Enters(1);
+  Lines({"Games"});
+  Enters(15);
+  ASSERT_TRUE(AtMenu()) << Dump();
+  EXPECT_EQ(RecordImage({{1, "ABC"}, {2, "Games"}, {6, " 12.50"}}), Record(1));
+  EXPECT_EQ(2, RecordCount());
+  EXPECT_EQ(index, files.Bytes(kIndexFileName));
+  EXPECT_EQ(2, MapHighest());
+  EXPECT_EQ(2, MapLive());
+}
+
+TEST_F(FormEntry, ChangeWithANewProgramMovesTheRecordAndLeavesADeletedOne) {
+  StartAtMainMenu();
+  AddRecords({{{1, "ABC"}, {2, "Utility"}, {6, "12.5"}}, {{1, "DEF"}}});
+  ChangeOf("ABC");
+  Lines({"XYZ"});
+  Enters(16);
+  ASSERT_TRUE(AtMenu()) << Dump();
+  EXPECT_EQ(std::string(kRecordLength, '\0'), Record(1));
+  EXPECT_EQ(RecordImage({{1, "DEF"}}), Record(2));
+  EXPECT_EQ(RecordImage({{1, "XYZ"}, {2, "Utility"}, {6, " 12.50"}}), Record(3));
+  EXPECT_EQ(3, MapHighest());
+  EXPECT_EQ(2, MapLive());
+  EXPECT_EQ("     2 Records", Text(1, 61, 14));
+  EXPECT_EQ('D', files.Bytes(kIndexFileName)[29]);  // node 1 removed
+  // The old key is gone, the new one found.
+  Get("ABC");
+  EXPECT_TRUE(AtMenu());
+  EXPECT_TRUE(StatusShowed(messages::kRecordNotFound));
+  Get("XYZ");
+  EXPECT_EQ("Utility", Text(3, 42, 7));
+}
+
+TEST_F(FormEntry, BackingUpInChangeRestoresTheStoredValue) {
+  StartAtMainMenu();
+  AddRecord({{1, "ABC"}, {2, "Utility"}});
+  ChangeOf("ABC");
+  Lines({"NEW"});
+  Key(keys::kBackspace);  // first key in Type
+  RunUntilWaiting();
+  // Type redrawn from the record buffer; Program offered with its stored value.
+  EXPECT_EQ("Utility" + std::string(11, ' '), Text(3, 42, 18));
+  EXPECT_EQ("ABC" + std::string(22, ' '), Text(3, 11, 25));
+  EXPECT_EQ(11, console.CursorCol());
+  Enters(17);  // Enter restores ABC: the key is unchanged
+  ASSERT_TRUE(AtMenu()) << Dump();
+  EXPECT_EQ(1, RecordCount());
+  EXPECT_EQ(RecordImage({{1, "ABC"}, {2, "Utility"}}), Record(1));
+  EXPECT_EQ(1, MapHighest());
+}
+
+TEST_F(FormEntry, BackingOutOfProgramInChangeLeavesTheRecordUnchanged) {
+  StartAtMainMenu();
+  AddRecord({{1, "ABC"}, {2, "Utility"}});
+  const std::string data = DataBytes();
+  ChangeOf("ABC");
+  Lines({"NEW", "Other"});
+  Key(keys::kBackspace);  // Disk #: back to Type
+  Key(keys::kBackspace);  // Type: back to Program
+  Key(keys::kBackspace);  // Program: out of the form
+  RunUntilWaiting();
+  ASSERT_TRUE(AtMenu()) << Dump();
+  EXPECT_EQ(data, DataBytes());
+}
+
+TEST_F(FormEntry, ChangeOfAnOverflowingAmount) {
+  StartAtMainMenu();
+  AddRecord({{1, "ABC"}, {6, "1234"}});
+  ChangeOf("ABC");
+  Enters(5);
+  EXPECT_EQ(kMarker, Text(5, 68, 6));  // offered with the marker
+  Forget();
+  Lines({""});  // Enter at once: the check refuses the marker
+  EXPECT_EQ(1, Tones());
+  EXPECT_EQ(kMarker, Text(5, 68, 6));
+  Key(keys::kEsc);  // clears the field; Enter then keeps the marker
+  Lines({""});
+  EXPECT_EQ(1, Tones());
+  EXPECT_EQ(kMarker, Text(5, 68, 6));
+  Enters(11);
+  ASSERT_TRUE(AtMenu()) << Dump();
+  EXPECT_EQ(kMarker, StoredField(1, 6));
+
+  ChangeOf("ABC");
+  Enters(5);
+  Lines({"5"});  // a number replaces it
+  EXPECT_EQ("  5.00", Text(5, 68, 6));
+  Enters(11);
+  ASSERT_TRUE(AtMenu()) << Dump();
+  EXPECT_EQ("  5.00", StoredField(1, 6));
+}
+
+TEST_F(FormEntry, BlankProgramAfterARestartFromTheReportDoesNotWait) {
+  StartBackFromReport();
+  Lines({"a", ""});
+  // No key is waited for: the next keys go straight into Program.
+  Lines({"ABC"});
+  Enters(16);
+  ASSERT_TRUE(AtMenu()) << Dump();
+  EXPECT_EQ("ABC", StoredField(1, 1).substr(0, 3));
+}
+
+TEST_F(FormEntry, ProgramOfTypedBlanksIsAKey) {
+  StartAtMainMenu();
+  Lines({"a", "  "});
+  Enters(16);
+  ASSERT_TRUE(AtMenu()) << Dump();
+  EXPECT_EQ(RecordImage({}), DataBytes());
+  EXPECT_EQ(1, MapLive());
+}
+
+}  // namespace
+}  // namespace korvant::testing
+
+namespace korvant::testing {
+namespace {
+
+// An index whose root links to a node past the end of the file.
+class DamagedIndex : public EntryTest {
+ protected:
+  void SetUp() override {
+    std::string node = std::string("\0\0\x07\0", 4) + "ABC" + std::string(22, ' ') + "A";
+    files.SetBytes(kIndexFileName, node);
+    std::string map = std::string("\x01\0\x01\0\x01\0", 6) + std::string(50, '\0');
+    files.SetBytes(kMapFileName, map);
+    files.SetBytes(kDataFileName, RecordImage({{1, "ABC"}}));
+    Start();
+    Line("");
+    Key(" ");
+    RunUntilWaiting();
+    for (int i = 0; i < 10 && !AtMenu(); ++i) {  // the warnings from opening
+      Key(" ");
+      RunUntilWaiting();
+    }
+    ASSERT_TRUE(AtMenu()) << Dump();
+  }
+};
+
+TEST_F(DamagedIndex, AddShowsTheProblemUntilAKeyAndChangesNothing) {
+  const std::string data = DataBytes(), index = files.Bytes(kIndexFileName);
+  Forget();
+  Line("a");
+  Line("NEW");
+  for (int i = 0; i < 16; ++i) Key(keys::kEnter);
+  RunUntilWaiting();
+  EXPECT_FALSE(AtMenu());
+  EXPECT_TRUE(StatusStarts(IndexStatusMessage(IndexStatus::kDamaged))) << Dump();
+  EXPECT_EQ(messages::kProblemKeyHint, Text(25, 1, static_cast<int>(messages::kProblemKeyHint.size())));
+  Key(" ");
+  RunUntilWaiting();
+  ASSERT_TRUE(AtMenu()) << Dump();
+  EXPECT_EQ(data, DataBytes());
+  EXPECT_EQ(index, files.Bytes(kIndexFileName));
+}
+
+TEST_F(DamagedIndex, GetThatMeetsTheBadLinkShowsTheProblem) {
+  Get("ZZZ");  // walks right from the root, into the bad link
+  EXPECT_FALSE(AtMenu());
+  EXPECT_TRUE(StatusStarts(IndexStatusMessage(IndexStatus::kDamaged).substr(0, 20))) << Dump();
+  Key(" ");
+  RunUntilWaiting();
+  EXPECT_TRUE(AtMenu()) << Dump();
+  EXPECT_FALSE(StatusShowed(messages::kRecordNotFound));
+}
+
+}  // namespace
+}  // namespace korvant::testing

@@ -1,0 +1,48 @@
+// The data-entry program's fixed prompts and messages, byte for byte as the
+// user sees them. Most go on the status line (row 23) after it is cleared.
+#pragma once
+
+#include <string>
+
+namespace korvant::messages {
+
+// Start-up and main menu.
+inline const std::string kStartUpText = "USR.SCR";
+inline const std::string kTypeStartUpText = "TYPE USR.SCR";
+inline const std::string kMissingStartUpText = "THE FILE USR.SCR IS MISSING, PRESS ENTER ";
+inline const std::string kMenuPrompt = "<A>dd Record, <G>et Record, <S>earch, <P>rint or <E>nd Program: ";
+inline const std::string kPrinterPrompt =
+    "If printer is on line, adjust paper & press any key to continue.......... ";
+inline const std::string kRecordsSuffix = " Records";
+
+// Form entry.
+inline const std::string kFormEntryHelp = "Press backspace key to back up (or in Program field to abort):";
+
+// Get and search.
+inline const std::string kSearchQuestion = "Search for data in a <F>ield, <A>nywhere, or <R>etrieve all records? ";
+inline const std::string kSelectFieldHelp = "Press Enter to select the field to search in.";
+inline const std::string kFieldWalkHelp = "When you're at the field you want to search, type the search string.";
+inline const std::string kFieldWord = "Field";
+inline const std::string kRequiresNumeric = "requires numeric input.";
+inline const std::string kComparisonQuestion = "Show if <G>reater than, <L>ess than or <E>qual to what you typed? -";
+inline const std::string kAnywhereQuestion = "Search for what ? ";
+inline const std::string kScanPrompt = "<S> to stop search or any other key for more...";
+inline const std::string kMatchNumberWords = "This record is match number";
+inline const std::string kMatchNumberEnd = "...";
+inline const std::string kRecordNotFound = " --- Record Not Found ---";
+inline const std::string kNoMoreRecords = " --- No More Records Found ---";
+
+// Match display and delete.
+inline const std::string kMatchPrompt = "<C>hange, <D>elete, <S>top or Enter to continue: ";
+inline const std::string kDeleteQuestion = "Are You Sure you want to DELETE (Y/N)? ";
+inline const std::string kNotDeleted = "--> Not Deleted <--";
+inline const std::string kDeleted = "--> Deleted <--";
+inline const std::string kIndexNotFound = "NOT FOUND";
+
+// Notice box and problem notices.
+inline const std::string kStrikeAnyKey = "     Strike any key to continue....    ";
+// Under a storage problem or a start-up warning, so the user knows the
+// program waits for them.
+inline const std::string kProblemKeyHint = "Strike any key to continue....";
+
+}  // namespace korvant::messages

@@ -1,0 +1,211 @@
+// Start-up, the main screen and the main menu.
+#include <gtest/gtest.h>
+
+#include "console/form.h"
+#include "entry/entry_fixture.h"
+#include "entry/field_editor.h"
+#include "entry/notice_box.h"
+
+namespace korvant::testing {
+namespace {
+
+using StartUp = EntryTest;
+
+TEST_F(StartUp, FreshStartShowsTextWaitsForEnterThenFormNoticeBoxAndOneKey) {
+  Start();
+  // The start-up text went to the plain terminal through the shell, and the
+  // program waits for the line ended by Enter; nothing is drawn yet.
+  EXPECT_EQ(std::vector<std::string>{"TYPE USR.SCR"}, shell.commands);
+  EXPECT_EQ(kUsrScr, console.transcript);
+  EXPECT_EQ(0, console.FunctionKeysOffCalls());
+  EXPECT_EQ(std::string(80, ' '), Row(1));
+
+  Line("ignored");
+  RunUntilWaiting();
+  EXPECT_EQ(1, console.FunctionKeysOffCalls());
+  EXPECT_EQ(" Date: 12/22/26" + kDataEntryTitle, Text(1, 1, 31));
+  EXPECT_EQ(FormRows()[0], Text(2, 1, 75));
+  // The notice box, with its beep, and no menu yet.
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(NoticeBoxRows()[i], Text(15 + i, 20, 39)) << "row " << 15 + i;
+    EXPECT_EQ((Cell{static_cast<uint8_t>(NoticeBoxRows()[i][0]), 14, 12}), At(15 + i, 20)) << "row " << 15 + i;
+  }
+  EXPECT_EQ(messages::kStrikeAnyKey, Text(23, 20, 39));
+  EXPECT_EQ(1, At(23, 20).bg);
+  EXPECT_EQ(1, console.Beeps());
+  EXPECT_FALSE(AtMenu());
+
+  Key("m");  // not taken as a menu answer
+  RunUntilWaiting();
+  ASSERT_TRUE(AtMenu()) << Dump();
+  EXPECT_EQ(0, Tones());
+  for (int row = 15; row <= 22; ++row) {
+    EXPECT_EQ(std::string(39, ' '), Text(row, 20, 39)) << "row " << row;
+    EXPECT_EQ(1, At(row, 20).bg) << "row " << row;
+  }
+  // An empty catalogue: the count in "##,###" and " Records".
+  EXPECT_EQ("     0 Records", Text(1, 61, 14));
+  EXPECT_EQ((Cell{'0', 14, 1}), At(1, 66));
+  // The answer is read in place after the prompt, one cell wide.
+  EXPECT_EQ(kFillMark, static_cast<char>(At(23, 65).ch));
+  EXPECT_EQ(23, console.CursorRow());
+  EXPECT_EQ(65, console.CursorCol());
+  EXPECT_EQ(7, At(23, 1).fg);
+  EXPECT_EQ(0, At(23, 1).bg);
+  EXPECT_TRUE(files.Has(kDataFileName));
+}
+
+TEST_F(StartUp, MissingStartUpTextEndsAfterItsMessageAndEnter) {
+  files.Remove(messages::kStartUpText);
+  Start();
+  EXPECT_EQ(1, console.Beeps());
+  EXPECT_TRUE(shell.commands.empty());
+  EXPECT_EQ(messages::kMissingStartUpText, Text(12, 20, static_cast<int>(messages::kMissingStartUpText.size())));
+  EXPECT_EQ(std::string(19, ' '), Text(12, 1, 19));
+
+  Type("ok");  // echoed, then ignored
+  RunUntilWaiting();
+  EXPECT_EQ("ok", Text(12, 61, 2));
+  EXPECT_FALSE(returned);
+  Key(keys::kEnter);
+  RunUntilWaiting();
+  ASSERT_TRUE(returned);
+  EXPECT_EQ(EntryExit::kEnd, outcome.exit);
+  EXPECT_EQ("", outcome.message);
+  EXPECT_EQ(std::string(80, ' '), Row(12));
+  EXPECT_EQ((Cell{' ', 7, 0}), At(12, 20));
+  EXPECT_EQ(0, console.screen().Border());
+  EXPECT_FALSE(files.Has(kDataFileName));
+  EXPECT_FALSE(files.Has(kIndexFileName));
+}
+
+TEST_F(StartUp, BackFromReportShowsNoTextNoBoxAndDoesNotWait) {
+  StartWithHandOver();
+  Line("");
+  Key(" ");
+  RunUntilWaiting();
+  ASSERT_TRUE(AtMenu()) << Dump();
+  EXPECT_EQ(1, console.Beeps());
+  AddRecords({{{1, "ABC"}}, {{1, "DEF"}}});
+  EXPECT_EQ(1, console.Beeps());
+  Line("p");
+  RunUntilWaiting();
+  EXPECT_EQ(messages::kPrinterPrompt, Text(23, 1, 74));
+  Key("q");  // the printer prompt's key
+  RunUntilWaiting();
+  // The report program would run here; the data-entry program is back with
+  // the count read afresh, and no text, box, beep or key wait.
+  ASSERT_EQ(1u, outcomes.size());  // the second run is still going
+  EXPECT_EQ(EntryExit::kPrint, outcomes[0].exit);
+  ASSERT_TRUE(AtMenu()) << Dump();
+  EXPECT_EQ(1u, shell.commands.size());
+  EXPECT_EQ(1, console.Beeps());
+  EXPECT_EQ("     2 Records", Text(1, 61, 14));
+  EXPECT_EQ(std::string(39, ' '), Text(15, 20, 39));
+  EXPECT_EQ(2, console.FunctionKeysOffCalls());
+}
+
+TEST_F(StartUp, BackFromReportOnItsOwnGoesStraightToTheMenu) {
+  StartBackFromReport();
+  EXPECT_TRUE(shell.commands.empty());
+  EXPECT_EQ("", console.transcript);
+  EXPECT_EQ(0, console.Beeps());
+}
+
+TEST_F(StartUp, CatalogueInUseEndsWithItsMessage) {
+  files.LockByOtherProcess(kDataFileName);
+  Start();
+  Line("");
+  RunUntilWaiting();
+  ASSERT_TRUE(returned);
+  EXPECT_EQ(EntryExit::kEnd, outcome.exit);
+  EXPECT_NE("", outcome.message);
+  EXPECT_FALSE(files.Has(kIndexFileName));
+  EXPECT_FALSE(files.Has(kMapFileName));
+}
+
+TEST_F(StartUp, WarningFromOpeningIsShownUntilAKeyAtTheFirstMenu) {
+  // An index node with no map file: the files disagree.
+  std::string node = std::string(4, '\0') + "ABC" + std::string(22, ' ') + "A";
+  files.SetBytes(kIndexFileName, node);
+  files.SetBytes(kDataFileName, RecordImage({{1, "ABC"}}));
+  Start();
+  Line("");
+  Key(" ");  // the notice box
+  RunUntilWaiting();
+  EXPECT_FALSE(AtMenu());
+  EXPECT_TRUE(StatusShowed("KORVANT.MAP")) << Dump();
+  EXPECT_EQ(messages::kProblemKeyHint, Text(25, 1, static_cast<int>(messages::kProblemKeyHint.size())));
+  for (int i = 0; i < 10 && !AtMenu(); ++i) {
+    Key(" ");
+    RunUntilWaiting();
+  }
+  ASSERT_TRUE(AtMenu()) << Dump();
+  EXPECT_EQ(std::string(80, ' '), Row(24));
+  EXPECT_EQ(std::string(80, ' '), Row(25).substr(0, 79) + " ");
+  EXPECT_EQ(1, At(25, 1).bg);
+}
+
+using MainMenu = EntryTest;
+
+TEST_F(MainMenu, RefusedAnswersSoundTheToneAndAskAgain) {
+  StartAtMainMenu();
+  const struct {
+    const char* label;
+    std::vector<std::string> keys;
+  } cases[] = {
+      {"x", {"x", keys::kEnter}},
+      {"Enter alone", {keys::kEnter}},
+      {"Backspace on the empty answer", {keys::kBackspace}},
+      {"digit", {"1", keys::kEnter}},
+      {"arrow then Enter", {keys::Scan(keys::kUp), keys::kEnter}},
+  };
+  for (const auto& c : cases) {
+    Forget();
+    for (const std::string& k : c.keys) Key(k);
+    RunUntilWaiting();
+    EXPECT_EQ(1, Tones()) << c.label;
+    if (Tones() == 1) {
+      EXPECT_EQ((ToneRecord{1500, 1}), console.Tones()[0]) << c.label;
+    }
+    EXPECT_TRUE(AtMenu()) << c.label << "\n" << Dump();
+    EXPECT_EQ(kFillMark + std::string(10, ' '), Text(23, 65, 11)) << c.label;
+  }
+}
+
+TEST_F(MainMenu, EndInEitherCaseLeavesAtOnce) {
+  for (const char* answer : {"e", "E"}) {
+    SCOPED_TRACE(answer);
+    EntryDriver t;  // a session of its own
+    t.StartAtMainMenu();
+    t.Lines({answer});
+    ASSERT_TRUE(t.returned);
+    EXPECT_EQ(EntryExit::kEnd, t.outcome.exit);
+    EXPECT_EQ("", t.outcome.message);
+    EXPECT_EQ((Cell{' ', 7, 0}), t.At(23, 1));
+    EXPECT_EQ(std::string(80, ' '), t.Row(1));
+    EXPECT_EQ(0, t.console.screen().Border());
+  }
+}
+
+TEST_F(MainMenu, PrintWritesThePrinterPromptAndHandsOverAfterAnyKey) {
+  StartAtMainMenu();
+  Lines({"P"});
+  EXPECT_EQ(messages::kPrinterPrompt + std::string(6, ' '), Text(23, 1, 80));
+  EXPECT_FALSE(returned);
+  Key(keys::Scan(keys::kF1));
+  RunUntilWaiting();
+  ASSERT_TRUE(returned);
+  EXPECT_EQ(EntryExit::kPrint, outcome.exit);
+}
+
+TEST_F(MainMenu, AnswersOtherThanTheChoicesNeverReachAnOperation) {
+  StartAtMainMenu();
+  Lines({"c", "d"});
+  EXPECT_EQ(2, Tones());
+  EXPECT_TRUE(AtMenu());
+  EXPECT_EQ("", files.Bytes(kIndexFileName));
+}
+
+}  // namespace
+}  // namespace korvant::testing
