@@ -1,0 +1,362 @@
+// The catalogue end to end: build/korvant in a real terminal emulator (tmux)
+// in a fresh data folder, driven by keys as a user types them and read back
+// from the pane and from the files it leaves.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "tests/support/tmux_session.h"
+
+namespace korvant::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+class CatalogueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+    const char* build = std::getenv("KORVANT_BUILD_DIR");
+    const char* source = KORVANT_TEST_SOURCE_DIR;
+    ASSERT_NE(nullptr, build) << "KORVANT_BUILD_DIR is not set";
+    build_ = build;
+    source_ = source;
+    ASSERT_TRUE(fs::exists(build_ / "korvant")) << "korvant is not built";
+    std::random_device rd;
+    folder_ = fs::temp_directory_path() / ("korvant-e2e-" + std::to_string(rd()));
+    fs::create_directories(folder_);
+    fs::copy_file(source_ / "data" / "USR.SCR", folder_ / "USR.SCR");
+    fs::copy_file(build_ / "QSORT.EXE", folder_ / "QSORT.EXE");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!folder_.empty()) fs::remove_all(folder_, ec);
+  }
+
+  // Starts the catalogue; after it ends the pane's shell reports its status
+  // and the terminal settings.
+  void Launch(TmuxSession& t, std::map<std::string, std::string> env = {}) {
+    env.emplace("LANG", "C.UTF-8");
+    std::string command = ShellQuote((build_ / "korvant").string()) + "; echo korvant ended $?; stty -a";
+    ASSERT_TRUE(t.Start(command, folder_.string(), env, 100, 30));
+  }
+
+  // From a fresh start through the start-up text and the notice box.
+  void StartAtMainMenu(TmuxSession& t, std::map<std::string, std::string> env = {}) {
+    Launch(t, env);
+    ASSERT_TRUE(t.WaitFor("Press Enter to begin")) << t.Capture();
+    t.Keys({"Enter"});
+    ASSERT_TRUE(t.WaitFor("Strike any key to continue")) << t.Capture();
+    t.Type(" ");
+    ASSERT_TRUE(t.WaitFor("<A>dd Record, <G>et Record")) << t.Capture();
+  }
+
+  void Answer(TmuxSession& t, const std::string& text) {
+    if (!text.empty()) t.Type(text);
+    t.Keys({"Enter"});
+  }
+
+  // Add with a Program, a Type and an Amount; Enter in every other field.
+  void AddRecord(TmuxSession& t, const std::string& program, const std::string& type, const std::string& amount,
+                 int count_after) {
+    Answer(t, "a");
+    ASSERT_TRUE(t.WaitFor("Press backspace key to back up")) << t.Capture();
+    Answer(t, program);
+    Answer(t, type);
+    Answer(t, "");  // Disk #
+    Answer(t, "");  // Location
+    Answer(t, "");  // Date Purchased
+    Answer(t, amount);
+    for (int field = 7; field <= 17; ++field) Answer(t, "");
+    ASSERT_TRUE(t.WaitFor(Count(count_after))) << t.Capture();
+    ASSERT_TRUE(t.WaitFor("<A>dd Record, <G>et Record")) << t.Capture();
+  }
+
+  static std::string Count(int n) {
+    std::string digits = std::to_string(n);
+    return std::string(6 - digits.size(), ' ') + digits + " Records";
+  }
+
+  void EndProgram(TmuxSession& t) {
+    Answer(t, "e");
+    ASSERT_TRUE(t.WaitForExit()) << t.Capture();
+    ASSERT_TRUE(t.WaitFor("korvant ended 0")) << t.History();
+    ExpectSaneTerminal(t);
+  }
+
+  void ExpectSaneTerminal(TmuxSession& t) {
+    std::string history = t.History();
+    EXPECT_NE(std::string::npos, history.find(" icanon")) << history;
+    EXPECT_NE(std::string::npos, history.find(" echo ")) << history;
+  }
+
+  // The pid of the catalogue running in this test's folder.
+  int CataloguePid() {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+      std::error_code ec;
+      if (ReadFile(entry.path() / "comm") != "korvant\n") continue;
+      if (fs::read_symlink(entry.path() / "cwd", ec) == folder_) return std::atoi(entry.path().filename().c_str());
+    }
+    return 0;
+  }
+
+  fs::path build_, source_, folder_;
+};
+
+TEST_F(CatalogueTest, StartUpShowsTextFormNoticeBoxAndMenuThenEnds) {
+  TmuxSession t;
+  Launch(t);
+  ASSERT_TRUE(t.WaitFor("Press Enter to begin")) << t.Capture();
+  // The start-up text is shown on the plain terminal first, glyphs converted.
+  EXPECT_NE(std::string::npos, t.Capture().find("╔═══")) << t.Capture();
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor("Strike any key to continue")) << t.Capture();
+  std::vector<std::string> rows = t.Rows();
+  ASSERT_GE(rows.size(), 23u);
+  EXPECT_EQ(0u, rows[0].find(" Date: ")) << rows[0];
+  EXPECT_NE(std::string::npos, rows[0].find("KORVANT"));
+  EXPECT_EQ(0u, rows[1].find("╔═════")) << rows[1];
+  EXPECT_EQ(0u, rows[2].find("║ Program:")) << rows[2];
+  EXPECT_EQ(0u, rows[3].find("╟─────")) << rows[3];
+  EXPECT_EQ(0u, rows[13].find("╚═════")) << rows[13];
+  // Colours as a user sees them: the title row yellow on blue, the box grey
+  // on black, the notice box yellow on light red.
+  auto styled = t.StyledRows();
+  EXPECT_EQ(4, styled[0][1].bg);
+  EXPECT_EQ(11, styled[0][1].fg);
+  EXPECT_EQ(0, styled[2][2].bg == -1 ? 0 : styled[2][2].bg);
+  EXPECT_EQ(9, styled[15][20].bg);
+  // The border colour fills the terminal beyond the 80 x 25 screen.
+  EXPECT_EQ(4, styled[27][90].bg);
+  t.Type("q");
+  ASSERT_TRUE(t.WaitFor("<A>dd Record, <G>et Record, <S>earch, <P>rint or <E>nd Program:")) << t.Capture();
+  rows = t.Rows();
+  EXPECT_EQ(std::string::npos, rows[15].find("Strike")) << "notice box area cleared";
+  EXPECT_EQ(60u, rows[0].find("     0 Records")) << rows[0];
+  // A refused answer asks again; e ends at once.
+  Answer(t, "x");
+  ASSERT_TRUE(t.WaitFor("<A>dd Record, <G>et Record")) << t.Capture();
+  EXPECT_FALSE(t.Exited());
+  EndProgram(t);
+}
+
+TEST_F(CatalogueTest, MissingStartUpTextSaysSoAndEnds) {
+  fs::remove(folder_ / "USR.SCR");
+  TmuxSession t;
+  Launch(t);
+  ASSERT_TRUE(t.WaitFor("THE FILE USR.SCR IS MISSING, PRESS ENTER")) << t.Capture();
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitForExit()) << t.Capture();
+  ExpectSaneTerminal(t);
+  EXPECT_FALSE(fs::exists(folder_ / "KORVANT.DAT")) << "nothing is opened";
+}
+
+TEST_F(CatalogueTest, BackspaceAndEscAsTheTerminalSendsThem) {
+  TmuxSession t;
+  StartAtMainMenu(t);
+  Answer(t, "a");
+  ASSERT_TRUE(t.WaitFor("Press backspace key to back up")) << t.Capture();
+  t.Type("Abc");
+  t.Keys({"BSpace", "BSpace", "Escape"});
+  t.Type("x");
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor("Program:Ax")) << t.Capture();
+  // Backspace on the empty Type field backs up to Program, which an Add
+  // offers empty again (fill marks).
+  t.Keys({"BSpace"});
+  ASSERT_TRUE(t.WaitFor("Program:■■■■■■■■■■■■■■■■■■■■■■■■■")) << t.Capture();
+  t.Type("Zed");
+  t.Keys({"Enter"});
+  for (int field = 2; field <= 17; ++field) Answer(t, "");
+  ASSERT_TRUE(t.WaitFor(Count(1))) << t.Capture();
+  EndProgram(t);
+  std::string data = ReadFile(folder_ / "KORVANT.DAT");
+  ASSERT_EQ(206u, data.size());
+  EXPECT_EQ("Zed" + std::string(22, ' '), data.substr(0, 25));
+}
+
+TEST_F(CatalogueTest, AWholeSessionSurvivesARestart) {
+  {
+    TmuxSession t;
+    StartAtMainMenu(t);
+    AddRecord(t, "Alpha Writer", "Word Processor", "49.95", 1);
+    AddRecord(t, "Beta Calc", "Spreadsheet", "12.5", 2);
+    AddRecord(t, "Gamma Draw", "Graphics", "1234", 3);
+    // Get one and change its key: it moves to record 4, the count stays.
+    Answer(t, "g");
+    Answer(t, "Beta Calc");
+    ASSERT_TRUE(t.WaitFor("This record is match number 1 ...")) << t.Capture();
+    EXPECT_NE(std::string::npos, t.Capture().find("Spreadsheet"));
+    EXPECT_NE(std::string::npos, t.Capture().find(" 12.50"));
+    Answer(t, "c");
+    ASSERT_TRUE(t.WaitFor("Press backspace key to back up")) << t.Capture();
+    Answer(t, "Beta Sheet");
+    for (int field = 2; field <= 17; ++field) Answer(t, "");
+    ASSERT_TRUE(t.WaitFor(Count(3))) << t.Capture();
+    // Delete another.
+    Answer(t, "g");
+    Answer(t, "Gamma Draw");
+    ASSERT_TRUE(t.WaitFor("This record is match number 1 ...")) << t.Capture();
+    EXPECT_NE(std::string::npos, t.Capture().find("♦♦♦♦♦♦")) << "overflowing Amount";
+    Answer(t, "d");
+    ASSERT_TRUE(t.WaitFor("Are You Sure you want to DELETE (Y/N)?")) << t.Capture();
+    Answer(t, "y");
+    ASSERT_TRUE(t.WaitFor(Count(2))) << t.Capture();
+    // Search the Type field for "Sheet": finds the changed record.
+    Answer(t, "s");
+    ASSERT_TRUE(t.WaitFor("Search for data in a <F>ield")) << t.Capture();
+    Answer(t, "a");
+    ASSERT_TRUE(t.WaitFor("Search for what ?")) << t.Capture();
+    Answer(t, "Sheet");
+    ASSERT_TRUE(t.WaitFor("<S> to stop search or any other key for more...")) << t.Capture();
+    EXPECT_NE(std::string::npos, t.Capture().find("Beta Sheet"));
+    t.Type("x");
+    ASSERT_TRUE(t.WaitFor("<A>dd Record, <G>et Record")) << t.Capture();
+    EndProgram(t);
+  }
+  std::string data = ReadFile(folder_ / "KORVANT.DAT");
+  ASSERT_EQ(4u * 206, data.size());
+  EXPECT_EQ(std::string(206, '\0'), data.substr(206, 206)) << "old number of the changed record";
+  EXPECT_EQ(std::string(206, '\0'), data.substr(2 * 206, 206)) << "the deleted record";
+  EXPECT_EQ(30u * 4, ReadFile(folder_ / "KORVANT.ISI").size());
+  {
+    TmuxSession t;
+    StartAtMainMenu(t);
+    EXPECT_NE(std::string::npos, t.Capture().find(Count(2))) << t.Capture();
+    Answer(t, "g");
+    Answer(t, "Beta Sheet");
+    ASSERT_TRUE(t.WaitFor("This record is match number 1 ...")) << t.Capture();
+    t.Keys({"Enter"});
+    ASSERT_TRUE(t.WaitFor("<A>dd Record, <G>et Record")) << t.Capture();
+    Answer(t, "g");
+    Answer(t, "Beta Calc");
+    ASSERT_TRUE(t.WaitFor("<A>dd Record, <G>et Record")) << t.Capture();
+    EndProgram(t);
+  }
+}
+
+TEST_F(CatalogueTest, SigtermAtTheMainMenuEndsCleanly) {
+  TmuxSession t;
+  StartAtMainMenu(t);
+  AddRecord(t, "Alpha Writer", "Word Processor", "1", 1);
+  int pid = CataloguePid();
+  ASSERT_GT(pid, 0);
+  ::kill(pid, SIGTERM);
+  ASSERT_TRUE(t.WaitFor("korvant ended 0")) << t.History();
+  ExpectSaneTerminal(t);
+  EXPECT_EQ(206u, ReadFile(folder_ / "KORVANT.DAT").size());
+}
+
+TEST_F(CatalogueTest, ASecondCopyOnTheSameFolderIsTurnedAway) {
+  TmuxSession first;
+  StartAtMainMenu(first);
+  TmuxSession second;
+  Launch(second);
+  ASSERT_TRUE(second.WaitFor("Press Enter to begin")) << second.Capture();
+  second.Keys({"Enter"});
+  ASSERT_TRUE(second.WaitFor("in use")) << second.History();
+  ASSERT_TRUE(second.WaitForExit()) << second.History();
+  ExpectSaneTerminal(second);
+  EndProgram(first);
+}
+
+// From the main menu to a printed report and back.
+class ReportTest : public CatalogueTest {
+ protected:
+  void ToReportMenu(TmuxSession& t) {
+    Answer(t, "p");
+    ASSERT_TRUE(t.WaitFor("If printer is on line, adjust paper & press any key to continue")) << t.Capture();
+    t.Type(" ");
+    ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
+  }
+};
+
+TEST_F(ReportTest, RetrieveAllPrintsToLpt1AndReturnsToDataEntry) {
+  TmuxSession t;
+  StartAtMainMenu(t);
+  AddRecord(t, "Alpha Writer", "Word Processor", "49.95", 1);
+  AddRecord(t, "Beta Calc", "Spreadsheet", "12.5", 2);
+  ToReportMenu(t);
+  Answer(t, "s");
+  ASSERT_TRUE(t.WaitFor("Search in a <A>nywhere or <R>etrieve all records?")) << t.Capture();
+  Answer(t, "r");
+  ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
+  Answer(t, "n");
+  ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
+  Answer(t, "d");
+  ASSERT_TRUE(t.WaitFor("<A>dd Record, <G>et Record")) << t.Capture();
+  EXPECT_EQ(std::string::npos, t.Capture().find("Strike any key")) << "no notice box after a report";
+  EXPECT_NE(std::string::npos, t.Capture().find(Count(2)));
+  EndProgram(t);
+  std::string printed = ReadFile(folder_ / "LPT1.PRN");
+  ASSERT_FALSE(printed.empty());
+  EXPECT_EQ(0u, printed.find("\x0f\x1bl\x09\r\n")) << "printer set-up first";
+  EXPECT_NE(std::string::npos, printed.find("KORVANT  Page - 1 \nDate - "));
+  size_t alpha = printed.find("Alpha Writer"), beta = printed.find("Beta Calc");
+  ASSERT_NE(std::string::npos, alpha);
+  ASSERT_NE(std::string::npos, beta);
+  EXPECT_LT(alpha, beta);
+}
+
+TEST_F(ReportTest, AmountSortedReportPrintsForwardAndReverse) {
+  TmuxSession t;
+  StartAtMainMenu(t);
+  AddRecord(t, "Mid", "", "50", 1);
+  AddRecord(t, "Cheap", "", "5", 2);
+  AddRecord(t, "Dear", "", "500", 3);
+  ToReportMenu(t);
+  for (const char* direction : {"f", "r"}) {
+    Answer(t, "s");
+    Answer(t, "r");
+    ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
+    Answer(t, "y");
+    ASSERT_TRUE(t.WaitFor("What Field do you want to Sort on ?")) << t.Capture();
+    Answer(t, "6");
+    ASSERT_TRUE(t.WaitFor("Print in <F>orward or <R>everse order?")) << t.History();
+    Answer(t, direction);
+    ASSERT_TRUE(t.WaitFor("Do you want to print another copy (Y/N)?")) << t.Capture();
+    Answer(t, "n");
+    ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
+  }
+  Answer(t, "e");
+  ASSERT_TRUE(t.WaitForExit()) << t.Capture();
+  EXPECT_FALSE(fs::exists(folder_ / "SRTDLIST.QP3"));
+  EXPECT_EQ("KORVANT.DAT\r\n 206 \r\nN\r\n 6 \r\n 80 \r\n", ReadFile(folder_ / "QUIKSORT.CMD"));
+  std::string printed = ReadFile(folder_ / "LPT1.PRN");
+  size_t second = printed.find("KORVANT  Page - 1 ", printed.find("KORVANT  Page - 1 ") + 1);
+  ASSERT_NE(std::string::npos, second) << printed;
+  std::string forward = printed.substr(0, second), reverse = printed.substr(second);
+  EXPECT_LT(forward.find("Cheap"), forward.find("Mid"));
+  EXPECT_LT(forward.find("Mid"), forward.find("Dear"));
+  EXPECT_LT(reverse.find("Dear"), reverse.find("Mid"));
+  EXPECT_LT(reverse.find("Mid"), reverse.find("Cheap"));
+}
+
+TEST_F(ReportTest, AFailingPrinterCommandIsReportedAndTheProgramGoesOn) {
+  TmuxSession t;
+  StartAtMainMenu(t, {{"KORVANT_PRINTER", "|false"}});
+  AddRecord(t, "Alpha Writer", "", "", 1);
+  ToReportMenu(t);
+  Answer(t, "s");
+  Answer(t, "r");
+  ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
+  Answer(t, "n");
+  ASSERT_TRUE(t.WaitFor("Printer command failed")) << t.Capture();
+  ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
+  Answer(t, "e");
+  ASSERT_TRUE(t.WaitFor("korvant ended 0")) << t.History();
+  EXPECT_FALSE(fs::exists(folder_ / "LPT1.PRN"));
+}
+
+}  // namespace
+}  // namespace korvant::testing
