@@ -30,8 +30,12 @@ class DataFile {
   // reads as a deleted record (all zero).
   void Read(int n, RecordBuffer& buffer);
   void Write(int n, const RecordBuffer& buffer);
+  // Writes record n as a deleted record (all zero bytes).
+  void WriteDeleted(int n);
   // File length divided by the record length.
   int64_t RecordPlaces();
+  // The file length in bytes (a part record at the end included).
+  int64_t ByteLength();
   void Sync();
   const std::string& Name() const { return name_; }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/files.h"
 #include "core/data_file.h"
@@ -35,6 +36,12 @@ struct StoreResult {
 
 class Catalogue {
  public:
+  // Opens the data file (locked), then the map and index files, and checks
+  // them against each other (doc/files.md, "Recovery at open"). Close any
+  // earlier Catalogue on the same folder first: its lock would make this
+  // one kInUse. A damaged index opens (lookups work as far as they can)
+  // with Damaged() set and the reason in `warning`; `warning` holds one
+  // sentence per line, each at most 75 columns.
   static CatalogueOpen Open(Files& files, const FieldTable& table, std::unique_ptr<Catalogue>& out);
   ~Catalogue();
 
@@ -58,11 +65,21 @@ class Catalogue {
   // Delete: index deletion and a deleted record at its number.
   StoreResult Delete(std::string_view key, int record_number);
 
+  // The index as held in memory (tests and the statistics read it).
+  const IndexTree& Tree() const { return *tree_; }
+  // The index was found damaged at open: every save is refused (kDamaged).
+  bool Damaged() const { return damaged_; }
+
  private:
   Catalogue();
+  // Checks the three files against each other at open and mends what an
+  // interrupted save or a lost file left (doc/files.md, "Recovery at open").
+  void Recover(const FieldTable& table, std::vector<std::string>& notes);
+  void WriteDeletedRecord(int n);
   std::unique_ptr<DataFile> data_;
   std::unique_ptr<IndexTree> tree_;
   int record_length_ = 0;
+  bool damaged_ = false;
 };
 
 }  // namespace korvant

@@ -1,0 +1,258 @@
+// The storage at the format's limit of 32767 records. Each benchmark sets
+// the counter x_raw: its time divided by the time to read the same bytes
+// raw (one positional read of the whole file), so the figures say what the
+// tree walk or the record scan costs over the bare bytes.
+//
+//   InsertAscending  32767 keys in ascending order: the tree is a chain,
+//                    the worst case (each insertion walks every node).
+//   LookupLast       index lookup of the last key of that chain.
+//   DeleteLast       index deletion of the last key of that chain.
+//   ScanAnywhere     the search for a text anywhere: every record read,
+//                    split into its fields and searched (text not present).
+//   OpenCatalogue    opening a full catalogue, with the checks at open.
+// The Memory variants use MemoryFiles; the Real ones RealFiles in a
+// temporary folder (the page cache is warm: no disk wait is measured).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "console/files_memory.h"
+#include "console/real_platform.h"
+#include "core/data_file.h"
+#include "core/field_table.h"
+#include "core/record_buffer.h"
+#include "index/catalogue.h"
+#include "index/index_tree.h"
+
+namespace korvant {
+namespace {
+
+constexpr int kRecords = kMaxNodes;
+
+std::string AscendingKey(int i) {
+  char key[32];
+  std::snprintf(key, sizeof key, "PROGRAM %06d", i);
+  return KeyValue(key);
+}
+
+// Seconds to read `name` whole with one positional read, best of several.
+double RawReadSeconds(Files& files, const std::string& name) {
+  double best = 1e9;
+  for (int round = 0; round < 20; ++round) {
+    OpenResult r = files.Open(name, OpenMode::kReadOnly);
+    std::vector<uint8_t> bytes(static_cast<size_t>(r.file->Length()));
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(r.file->ReadAt(0, std::span<uint8_t>(bytes.data(), bytes.size())));
+    benchmark::ClobberMemory();
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  return best;
+}
+
+std::unique_ptr<IndexTree> OpenTree(Files& files) {
+  std::unique_ptr<IndexTree> tree;
+  std::string message;
+  if (IndexTree::Open(files, tree, message) != OpenStatus::kOk) std::abort();
+  return tree;
+}
+
+// Builds the chain of 32767 ascending keys in `files` (index and map).
+void BuildChain(Files& files) {
+  auto tree = OpenTree(files);
+  for (int i = 1; i <= kRecords; ++i) {
+    int node = 0;
+    if (tree->Insert(AscendingKey(i), node) != IndexStatus::kOk) std::abort();
+  }
+  tree->SaveControl();
+}
+
+// A full catalogue: 32767 records with keys, remarks and an amount.
+void BuildCatalogue(Files& files) {
+  const FieldTable table = FieldTable::BuiltIn();
+  std::unique_ptr<DataFile> data;
+  std::string message;
+  DataFile::Open(files, kDataFileName, table.RecordLength(), data, message);
+  RecordBuffer record(table);
+  FieldValues values(table.Count());
+  for (int i = 1; i <= kRecords; ++i) {
+    values.text[1] = AscendingKey(i);
+    values.text[2] = "Utility";
+    values.text[6] = " 12.50";
+    values.text[17] = "Remarks about program number " + std::to_string(i);
+    FieldsToBuffer(table, values, record);
+    data->Write(i, record);
+  }
+  data.reset();
+  BuildChain(files);
+}
+
+void SetRatio(benchmark::State& state, double seconds_total, double raw) {
+  const double per_iteration = seconds_total / static_cast<double>(state.iterations());
+  state.counters["x_raw"] = per_iteration / raw;
+  state.counters["raw_us"] = raw * 1e6;
+}
+
+void BM_InsertAscending(benchmark::State& state) {
+  double total = 0;
+  double raw = 0;
+  for (auto _ : state) {
+    MemoryFiles files;
+    const auto start = std::chrono::steady_clock::now();
+    BuildChain(files);
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    if (raw == 0) raw = RawReadSeconds(files, kIndexFileName);
+    state.ResumeTiming();
+  }
+  SetRatio(state, total, raw);
+}
+BENCHMARK(BM_InsertAscending)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_LookupLast(benchmark::State& state) {
+  MemoryFiles files;
+  BuildChain(files);
+  auto tree = OpenTree(files);
+  const std::string last = AscendingKey(kRecords);
+  const double raw = RawReadSeconds(files, kIndexFileName);
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    LookupResult r = tree->Lookup(last);
+    if (!r.found) std::abort();
+    benchmark::DoNotOptimize(r);
+  }
+  SetRatio(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), raw);
+}
+BENCHMARK(BM_LookupLast)->Unit(benchmark::kMicrosecond);
+
+void BM_DeleteLast(benchmark::State& state) {
+  MemoryFiles built;
+  BuildChain(built);
+  const std::string index = built.Bytes(kIndexFileName);
+  const std::string map = built.Bytes(kMapFileName);
+  const std::string last = AscendingKey(kRecords);
+  const double raw = RawReadSeconds(built, kIndexFileName);
+  double total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    MemoryFiles files;
+    files.SetBytes(kIndexFileName, index);
+    files.SetBytes(kMapFileName, map);
+    auto tree = OpenTree(files);
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    if (tree->Delete(last, kRecords) != IndexStatus::kOk) std::abort();
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  SetRatio(state, total, raw);
+}
+BENCHMARK(BM_DeleteLast)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Search anywhere: every live record's fields searched for a text that is
+// in none of them, so that every byte is looked at.
+void Scan(benchmark::State& state, Files& files) {
+  const FieldTable table = FieldTable::BuiltIn();
+  std::unique_ptr<DataFile> data;
+  std::string message;
+  if (DataFile::Open(files, kDataFileName, table.RecordLength(), data, message) != DataOpenStatus::kOk) std::abort();
+  RecordBuffer record(table);
+  FieldValues values(table.Count());
+  const std::string text = "NOT THERE";
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    int matches = 0;
+    const int64_t places = data->RecordPlaces();
+    for (int n = 1; n <= places; ++n) {
+      data->Read(n, record);
+      if (record.IsDeleted()) continue;
+      BufferToFields(table, record, values);
+      for (int i = 1; i <= table.Count(); ++i)
+        if (values.text[i].find(text) != std::string::npos) {
+          ++matches;
+          break;
+        }
+    }
+    benchmark::DoNotOptimize(matches);
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  data.reset();
+  SetRatio(state, total, RawReadSeconds(files, kDataFileName));
+}
+
+void BM_ScanAnywhere_Memory(benchmark::State& state) {
+  MemoryFiles files;
+  BuildCatalogue(files);
+  Scan(state, files);
+}
+BENCHMARK(BM_ScanAnywhere_Memory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// RealFiles work in the current folder: run them in a fresh temporary one.
+struct TempFolder {
+  TempFolder() {
+    char pattern[] = "/tmp/korvant_bench_XXXXXX";
+    path = mkdtemp(pattern);
+    previous = std::filesystem::current_path();
+    std::filesystem::current_path(path);
+  }
+  ~TempFolder() {
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(path);
+  }
+  std::filesystem::path path, previous;
+};
+
+void BM_ScanAnywhere_Real(benchmark::State& state) {
+  TempFolder folder;
+  RealFiles files;
+  {
+    MemoryFiles built;
+    BuildCatalogue(built);
+    for (const char* name : {kDataFileName, kIndexFileName, kMapFileName}) WriteWholeFile(files, name, built.Bytes(name));
+  }
+  Scan(state, files);
+}
+BENCHMARK(BM_ScanAnywhere_Real)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void OpenCatalogue(benchmark::State& state, Files& files) {
+  const FieldTable table = FieldTable::BuiltIn();
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_ptr<Catalogue> cat;
+    CatalogueOpen r = Catalogue::Open(files, table, cat);
+    if (r.status != DataOpenStatus::kOk || !r.warning.empty()) std::abort();
+    benchmark::DoNotOptimize(cat->LiveCount());
+    cat.reset();
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  // The open reads the index file and the data file whole.
+  SetRatio(state, total, RawReadSeconds(files, kDataFileName) + RawReadSeconds(files, kIndexFileName));
+}
+
+void BM_OpenCatalogue_Memory(benchmark::State& state) {
+  MemoryFiles files;
+  BuildCatalogue(files);
+  OpenCatalogue(state, files);
+}
+BENCHMARK(BM_OpenCatalogue_Memory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenCatalogue_Real(benchmark::State& state) {
+  TempFolder folder;
+  RealFiles files;
+  {
+    MemoryFiles built;
+    BuildCatalogue(built);
+    for (const char* name : {kDataFileName, kIndexFileName, kMapFileName}) WriteWholeFile(files, name, built.Bytes(name));
+  }
+  OpenCatalogue(state, files);
+}
+BENCHMARK(BM_OpenCatalogue_Real)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace korvant
+

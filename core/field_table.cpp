@@ -1,0 +1,51 @@
+#include "core/field_table.h"
+
+#include <cassert>
+
+namespace korvant {
+
+namespace {
+
+// Length, zero-based column, zero-based row, type: the seventeen fields in
+// record order (Program is the key field).
+const FieldRow kBuiltInRows[kFieldCount] = {
+    {25, 10, 2, FieldType::kText},   // Program
+    {18, 41, 2, FieldType::kText},   // Type
+    {6, 67, 2, FieldType::kText},    // Disk #
+    {23, 11, 4, FieldType::kText},   // Location
+    {8, 50, 4, FieldType::kText},    // Date Purchased
+    {6, 67, 4, FieldType::kNumeric}, // Amount ($)
+    {48, 25, 6, FieldType::kText},   // Other Programs on Disk
+    {1, 16, 8, FieldType::kText},    // Commercial
+    {1, 36, 8, FieldType::kText},    // Public Domain
+    {1, 51, 8, FieldType::kText},    // Manual
+    {1, 68, 8, FieldType::kText},    // Protected
+    {1, 25, 10, FieldType::kText},   // Opinion: Outstanding
+    {1, 40, 10, FieldType::kText},   // Opinion: Very Good
+    {1, 50, 10, FieldType::kText},   // Opinion: Good
+    {1, 60, 10, FieldType::kText},   // Opinion: Fair
+    {1, 70, 10, FieldType::kText},   // Opinion: Poor
+    {63, 10, 12, FieldType::kText},  // Remarks
+};
+
+}  // namespace
+
+FieldTable FieldTable::BuiltIn() {
+  return FieldTable(std::vector<FieldRow>(std::begin(kBuiltInRows), std::end(kBuiltInRows)));
+}
+
+FieldTable::FieldTable(std::vector<FieldRow> rows) : rows_(std::move(rows)) {
+  for (const FieldRow& row : rows_) {
+    assert(row.length >= 1 && row.length <= 255);
+    if (row.type != FieldType::kDisplayOnly) record_length_ += row.length;
+  }
+}
+
+int FieldTable::SortOffset(int field) const {
+  int offset = 0;
+  for (int i = 1; i < field; ++i)
+    if (IsStored(i)) offset += Row(i).length;
+  return offset;
+}
+
+}  // namespace korvant
