@@ -140,7 +140,7 @@ BENCHMARK_CAPTURE(BM_SortInMemory, Amount, kAmountJob)
 
 void BM_WholeRun(benchmark::State& state, const char* command) {
   InFolder here(TheFolder().path());
-  std::ofstream(korvant::kCommandFileName, std::ios::binary) << command;
+  std::ofstream(korvant::kSortCommandFileName, std::ios::binary) << command;
   std::ostringstream errors;
   Clock::time_point start = Clock::now();
   for (auto _ : state) {

@@ -94,8 +94,10 @@ OpenResult RealFiles::Open(const std::string& name, OpenMode mode, bool lock) {
   // Open the existing file first: a file locked by another process must be
   // left as it is, not created or emptied.
   int fd = OpenRetrying(name, access);
+  bool created = false;
   if (fd < 0 && errno == ENOENT && mode != OpenMode::kReadOnly) {
     fd = OpenRetrying(name, access | O_CREAT | O_EXCL, 0666);
+    created = fd >= 0;
     if (fd < 0 && errno == EEXIST) fd = OpenRetrying(name, access);  // made meanwhile
   }
   if (fd < 0) {
@@ -122,6 +124,8 @@ OpenResult RealFiles::Open(const std::string& name, OpenMode mode, bool lock) {
   OpenResult r;
   r.status = OpenStatus::kOk;
   r.file = std::make_unique<PosixFile>(name, fd);
+  // A new file's name must survive a power cut as well as its bytes.
+  if (created) SyncFolder(name);
   return r;
 }
 

@@ -15,14 +15,10 @@
 
 #include "console/files.h"
 #include "core/field_table.h"
+#include "core/sort_exchange.h"
 
 namespace korvant {
 
-inline constexpr const char* kSortProgramName = "QSORT.EXE";
-inline constexpr const char* kSortCommandLine = "QSORT";
-inline constexpr const char* kSortCommandFileName = "QUIKSORT.CMD";
-inline constexpr const char* kSortedListName = "SRTDLIST.QP3";
-inline constexpr int kSortedListEntryLength = 2;
 
 // The bytes of the command file for sorting on `field` (a stored field of
 // `table`).

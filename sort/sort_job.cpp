@@ -16,7 +16,7 @@ constexpr int kCommandLines = 5;
 constexpr int64_t kMaxNumber = std::numeric_limits<int32_t>::max();
 
 std::string LineError(int line, const std::string& what) {
-  return std::string(kCommandFileName) + " line " + std::to_string(line) +
+  return std::string(kSortCommandFileName) + " line " + std::to_string(line) +
          ": " + what;
 }
 
@@ -108,7 +108,7 @@ CommandFileResult ParseCommandFile(std::string_view bytes) {
     lines.push_back(line);
   }
   if (lines.size() != kCommandLines) {
-    result.error = std::string(kCommandFileName) + ": " +
+    result.error = std::string(kSortCommandFileName) + ": " +
                    std::to_string(lines.size()) + " lines, expected 5";
     return result;
   }

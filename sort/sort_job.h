@@ -19,12 +19,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/sort_exchange.h"
+
 namespace korvant {
 
-inline constexpr char kCommandFileName[] = "QUIKSORT.CMD";
-inline constexpr char kSortedListName[] = "SRTDLIST.QP3";
-// Record numbers in the list are 16-bit signed.
-inline constexpr int kMaxListedRecords = 32767;
 
 enum class SortType {
   kText,    // "A": by unsigned byte value

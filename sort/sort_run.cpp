@@ -15,9 +15,9 @@ constexpr uint64_t kMaxCommandFileBytes = 4096;
 
 // The steps of a run; each returns an error message, empty on success.
 std::string Sort() {
-  FileBytes command = ReadWholeFile(kCommandFileName, [](uint64_t size) {
+  FileBytes command = ReadWholeFile(kSortCommandFileName, [](uint64_t size) {
     return size > kMaxCommandFileBytes
-               ? std::string(kCommandFileName) + ": " + std::to_string(size) +
+               ? std::string(kSortCommandFileName) + ": " + std::to_string(size) +
                      " bytes, too long for a command file"
                : std::string();
   });

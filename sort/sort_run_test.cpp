@@ -95,7 +95,7 @@ class SortFolder : public ::testing::Test {
 
 TEST_F(SortFolder, WritesTheListAndSaysNothing) {
   Write("KORVANT.DAT", SmallData());
-  Write(kCommandFileName, CommandFile("KORVANT.DAT", 206, 'N', 6, 80));
+  Write(kSortCommandFileName, CommandFile("KORVANT.DAT", 206, 'N', 6, 80));
   EXPECT_EQ(0, Run());
   EXPECT_EQ("", errors_);
   // By Amount: 5 (marker, 0), 2 (3.00), 1 (12.50), 4 (100.00).
@@ -108,7 +108,7 @@ TEST_F(SortFolder, WritesTheListAndSaysNothing) {
 TEST_F(SortFolder, ReplacesAnOldList) {
   Write(kSortedListName, std::string("\x09\x00\x08\x00\x07\x00\x06\x00\x05\x00", 10));
   Write("KORVANT.DAT", SmallData());
-  Write(kCommandFileName, ProgramCommand());
+  Write(kSortCommandFileName, ProgramCommand());
   EXPECT_EQ(0, Run());
   EXPECT_EQ(std::string("\x04\x00\x01\x00\x05\x00\x02\x00", 8),
             Read(kSortedListName));
@@ -118,7 +118,7 @@ TEST_F(SortFolder, NoLiveRecordGivesAnEmptyList) {
   for (const std::string& data : {std::string(), DataFile({DeletedRecord()})}) {
     EmptyFolder();
     Write("KORVANT.DAT", data);
-    Write(kCommandFileName, ProgramCommand());
+    Write(kSortCommandFileName, ProgramCommand());
     EXPECT_EQ(0, Run()) << data.size();
     EXPECT_EQ("", errors_) << data.size();
     EXPECT_EQ(std::string(), Read(kSortedListName)) << data.size();
@@ -133,7 +133,7 @@ TEST_F(SortFolder, EveryBadInputFailsWithOneLineAndNoList) {
   };
   auto with_command = [](std::string command, std::string data) {
     return [=] {
-      Write(kCommandFileName, command);
+      Write(kSortCommandFileName, command);
       Write("KORVANT.DAT", data);
     };
   };
@@ -142,7 +142,7 @@ TEST_F(SortFolder, EveryBadInputFailsWithOneLineAndNoList) {
       {"no command file", [] {},
        "QSORT: cannot open QUIKSORT.CMD: No such file or directory\n"},
       {"command file is a folder",
-       [] { fs::create_directory(kCommandFileName); },
+       [] { fs::create_directory(kSortCommandFileName); },
        "QSORT: QUIKSORT.CMD: not a plain file\n"},
       {"command file far too long",
        with_command(std::string(5000, 'x'), data),
@@ -155,25 +155,25 @@ TEST_F(SortFolder, EveryBadInputFailsWithOneLineAndNoList) {
        "QSORT: QUIKSORT.CMD line 5: field at offset 190 of length 25 lies "
        "outside the record of 206 bytes\n"},
       {"no data file",
-       [] { Write(kCommandFileName, CommandFile("KORVANT.DAT", 206, 'A', 25, 0)); },
+       [] { Write(kSortCommandFileName, CommandFile("KORVANT.DAT", 206, 'A', 25, 0)); },
        "QSORT: cannot open KORVANT.DAT: No such file or directory\n"},
       {"data file named in the folder above",
        [this, data] {
          Write(root_ / "KORVANT.DAT", data);
-         Write(kCommandFileName, CommandFile("../KORVANT.DAT", 206, 'A', 25, 0));
+         Write(kSortCommandFileName, CommandFile("../KORVANT.DAT", 206, 'A', 25, 0));
        },
        "QSORT: QUIKSORT.CMD line 1: data file name \"../KORVANT.DAT\" is not "
        "a plain file name in this folder\n"},
       {"data file is a folder",
        [] {
          fs::create_directory("DATA");
-         Write(kCommandFileName, CommandFile("DATA", 206, 'A', 25, 0));
+         Write(kSortCommandFileName, CommandFile("DATA", 206, 'A', 25, 0));
        },
        "QSORT: DATA: not a plain file\n"},
       {"data file is a pipe (must not wait for a writer)",
        [] {
          ASSERT_EQ(0, ::mkfifo("KORVANT.DAT", 0600));
-         Write(kCommandFileName, CommandFile("KORVANT.DAT", 206, 'A', 25, 0));
+         Write(kSortCommandFileName, CommandFile("KORVANT.DAT", 206, 'A', 25, 0));
        },
        "QSORT: KORVANT.DAT: not a plain file\n"},
       {"part of a record at the end",
@@ -199,7 +199,7 @@ TEST_F(SortFolder, EveryBadInputFailsWithOneLineAndNoList) {
 TEST_F(SortFolder, AFolderThatCannotBeWrittenLeavesNoList) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   Write("KORVANT.DAT", SmallData());
-  Write(kCommandFileName, ProgramCommand());
+  Write(kSortCommandFileName, ProgramCommand());
   fs::permissions(work_, fs::perms::owner_read | fs::perms::owner_exec);
   EXPECT_EQ(1, Run());
   EXPECT_EQ("QSORT: cannot create SRTDLIST.QP3.tmp: Permission denied\n",
@@ -262,7 +262,7 @@ class BuiltProgram : public SortFolder {
 
 TEST_F(BuiltProgram, SortsTheDataFileNamedInTheCommandFile) {
   Write("KORVANT.DAT", SmallData());
-  Write(kCommandFileName, ProgramCommand());
+  Write(kSortCommandFileName, ProgramCommand());
   Outcome run = RunProgram();
   EXPECT_EQ(0, run.status);
   EXPECT_EQ("", run.errors);
@@ -272,7 +272,7 @@ TEST_F(BuiltProgram, SortsTheDataFileNamedInTheCommandFile) {
 
 TEST_F(BuiltProgram, MalformedCommandFileGivesAMessageAndNoList) {
   Write("KORVANT.DAT", SmallData());
-  Write(kCommandFileName, "KORVANT.DAT\r\n 206 \r\nA\r\n 2S \r\n 0 \r\n");
+  Write(kSortCommandFileName, "KORVANT.DAT\r\n 206 \r\nA\r\n 2S \r\n 0 \r\n");
   Outcome run = RunProgram();
   EXPECT_NE(0, run.status);
   EXPECT_NE(-1, run.status) << "died of a signal";
@@ -283,7 +283,7 @@ TEST_F(BuiltProgram, MalformedCommandFileGivesAMessageAndNoList) {
 
 TEST_F(BuiltProgram, AListThatCannotBeWrittenWholeIsNotLeftAtAll) {
   Write("KORVANT.DAT", SmallData());
-  Write(kCommandFileName, ProgramCommand());
+  Write(kSortCommandFileName, ProgramCommand());
   Outcome run = RunProgram(3);  // the list needs 8 bytes
   EXPECT_EQ(1, run.status);
   EXPECT_EQ("QSORT: cannot write SRTDLIST.QP3.tmp: File too large\n",
