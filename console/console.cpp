@@ -48,6 +48,13 @@ std::string FormatNumber(NumberFormat format, double value) {
   return {};
 }
 
+std::string NumberText(long value) {
+  std::string text(1, value < 0 ? '-' : ' ');
+  text += std::to_string(value < 0 ? -value : value);
+  text += ' ';
+  return text;
+}
+
 void Console::SetColours(int fg, int bg, std::optional<int> border) {
   screen_.SetColours(fg, bg);
   if (border) screen_.SetBorder(*border);

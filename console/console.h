@@ -25,6 +25,9 @@ enum class NumberFormat {
 // The text a format gives for a value (a value too wide for the format is
 // shown as "%" and the plain number, as the old console did).
 std::string FormatNumber(NumberFormat format, double value);
+// A number as the old console and printer print a plain number: a blank (or
+// the minus sign) before the digits and a blank after: " 12 ", "-5 ".
+std::string NumberText(long value);
 
 // Thrown out of a key wait when the program is asked to end (SIGTERM, SIGHUP,
 // SIGINT). Key waits are the only points where every file is consistent.

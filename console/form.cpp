@@ -15,7 +15,7 @@ std::string Content(const std::string& inner) { return kVertical + inner + kVert
 PreparedStrings Build(int blank_width) {
   PreparedStrings s;
   s.home = "\x0B";
-  s.to_status_line = "\x0B" + std::string(22, '\x1F');
+  s.to_status_line = std::string(1, '\x0B').append(22, '\x1F');
   s.blank_line = std::string(blank_width, ' ');
   s.clear_status_line = s.to_status_line + s.blank_line + s.to_status_line;
   s.clear_screen = "\x0B\x0C\x0B";

@@ -52,7 +52,7 @@ std::optional<SearchTest> AskFieldSearch(RunState& state) {
       if (text.empty()) break;
       const bool numeric = table.Row(field).type != FieldType::kText;
       if (numeric && !NumericCheck(console, text)) {
-        state.StatusLine(messages::kFieldWord + NumberInText(field) + messages::kRequiresNumeric);
+        state.StatusLine(messages::kFieldWord + NumberText(field) + messages::kRequiresNumeric);
         continue;
       }
       SearchTest test{SearchMode::kField, field, text, Comparison::kEqual};
@@ -80,7 +80,7 @@ Next Scan(RunState& state, const SearchTest& test, bool found_any) {
     state.SetForeground(7);
     state.ClearStatusLine();
     console.WriteLine(messages::kScanPrompt);
-    console.Write(messages::kMatchNumberWords + NumberInText(matches) + messages::kMatchNumberEnd);
+    console.Write(messages::kMatchNumberWords + NumberText(matches) + messages::kMatchNumberEnd);
     const std::string key = WaitKey(console);
     if (key == "S" || key == "s") return Next::kMainScreen;
   }

@@ -58,7 +58,7 @@ Next ShowGetMatches(RunState& state, LookupResult lookup) {
 
     ++state.match_counter;
     console.Locate(24, 1);
-    console.Write(messages::kMatchNumberWords + NumberInText(state.match_counter) + messages::kMatchNumberEnd);
+    console.Write(messages::kMatchNumberWords + NumberText(state.match_counter) + messages::kMatchNumberEnd);
     console.Locate(23, 1);
     console.Write(state.strings.blank_line);
     state.SetForeground(7);

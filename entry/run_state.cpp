@@ -35,10 +35,6 @@ int StoredFieldNumber(const FieldTable& table, int field) {
   return stored;
 }
 
-std::string NumberInText(int value) {
-  return (value < 0 ? "" : " ") + std::to_string(value) + " ";
-}
-
 namespace {
 
 void HintAndWait(RunState& state) {

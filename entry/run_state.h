@@ -70,9 +70,6 @@ bool IsAnswer(std::string_view answer, char upper);
 // that are not display-only (equal to the field number in the built-in table).
 int StoredFieldNumber(const FieldTable& table, int field);
 
-// A number as the old console printed it in running text: sign place (a
-// blank for positive values), digits, a blank. 6 -> " 6 ".
-std::string NumberInText(int value);
 
 // A problem the program can not mend (a damaged index, a full one): the
 // message on the status line and a hint below; the user presses a key.

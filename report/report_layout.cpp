@@ -1,15 +1,10 @@
 #include "report/report_layout.h"
 
-#include <cstdlib>
-
+#include "console/console.h"
 #include "report/field_text.h"
 #include "report/report_columns.h"
 
 namespace korvant {
-
-std::string SignedNumberText(int value) {
-  return (value < 0 ? "-" : " ") + std::to_string(std::abs(value)) + " ";
-}
 
 void ReportLayout::PrintRecord(const FieldTable& table, const RecordBuffer& buffer) {
   if (lines_left_ <= 0) PageHeader();
@@ -30,7 +25,7 @@ void ReportLayout::PageHeader() {
   printer_.Print(kPrintedReportTitle);
   printer_.Print("  ");
   printer_.Print("Page -");
-  printer_.Print(SignedNumberText(page_number_));
+  printer_.Print(NumberText(page_number_));
   printer_.Print("\n");
   printer_.Print("Date - ");
   printer_.Print(date_text_);

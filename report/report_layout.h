@@ -42,8 +42,4 @@ class ReportLayout {
   int lines_left_ = 0;
 };
 
-// A number as the old printer output wrote it: a blank (or the minus sign)
-// before the digits and one blank after them.
-std::string SignedNumberText(int value);
-
 }  // namespace korvant

@@ -1,6 +1,7 @@
 // The sorted print run: the sorted list walked forward or backward, the run
 // control keys, the another-copy question, and the end of the run, which
 // always deletes the sorted list and restarts the report program.
+#include "console/console.h"
 #include "console/keys.h"
 #include "report/report_program.h"
 #include "report/sort_command.h"
@@ -97,7 +98,7 @@ bool ReportProgram::AnotherCopyQuestion() {
 ReportProgram::Step ReportProgram::ShowSortError(SortError error) {
   layout_.EndReport();
   EndPrintJob();
-  Status("SORT DETECTED ERROR #" + SignedNumberText(static_cast<int>(error)) + ", <E>nter to continue: ");
+  Status("SORT DETECTED ERROR #" + NumberText(static_cast<int>(error)) + ", <E>nter to continue: ");
   while (WaitKey(console_) != keys::kEnter) {
   }
   selection_.mode = SelectionMode::kAnywhere;

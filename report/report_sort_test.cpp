@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "console/console.h"
 #include "report/report_test_support.h"
 #include "report/sort_command.h"
 
@@ -43,9 +44,9 @@ TEST(SortCommand, CommandFileLinesFollowTheFieldTable) {
 }
 
 TEST(SortCommand, NegativeNumbersTakeTheMinusInPlaceOfTheLeadingBlank) {
-  EXPECT_EQ("-5 ", SignedNumberText(-5));
-  EXPECT_EQ(" 0 ", SignedNumberText(0));
-  EXPECT_EQ(" 32767 ", SignedNumberText(32767));
+  EXPECT_EQ("-5 ", NumberText(-5));
+  EXPECT_EQ(" 0 ", NumberText(0));
+  EXPECT_EQ(" 32767 ", NumberText(32767));
 }
 
 TEST_F(ReportSession, SortingOnAmountWritesTheCommandFileAndRunsTheSortProgram) {

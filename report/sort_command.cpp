@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "console/console.h"
 #include "core/coding.h"
 #include "report/report_layout.h"
 
@@ -11,10 +12,10 @@ std::string SortCommandText(const FieldTable& table, int field, const std::strin
   const FieldRow& row = table.Row(field);
   std::string text;
   text += data_file_name + "\r\n";
-  text += SignedNumberText(table.RecordLength()) + "\r\n";
+  text += NumberText(table.RecordLength()) + "\r\n";
   text += std::string(1, static_cast<char>(row.type)) + "\r\n";
-  text += SignedNumberText(row.length) + "\r\n";
-  text += SignedNumberText(table.SortOffset(field)) + "\r\n";
+  text += NumberText(row.length) + "\r\n";
+  text += NumberText(table.SortOffset(field)) + "\r\n";
   return text;
 }
 
