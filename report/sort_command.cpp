@@ -4,7 +4,6 @@
 
 #include "console/console.h"
 #include "core/coding.h"
-#include "report/report_layout.h"
 
 namespace korvant {
 
