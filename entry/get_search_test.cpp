@@ -278,6 +278,22 @@ TEST_F(Finding, RetrieveAllOnAFileOfDeletedRecordsSaysNoMoreRecords) {
   EXPECT_FALSE(StatusShowed(messages::kScanPrompt));
 }
 
+TEST_F(Finding, NumberingStartsAgainAtOneOnceEveryRecordIsDeleted) {
+  StartAtMainMenu();
+  AddRecords({{{1, "one"}}, {{1, "two"}}});
+  DeleteByGet("one");
+  DeleteByGet("two");
+  AddRecord({{1, "three"}});
+  // Record 1 is overwritten; the file keeps its length.
+  EXPECT_EQ(2, RecordCount());
+  EXPECT_EQ(RecordImage({{1, "three"}}), Record(1));
+  EXPECT_EQ(std::string(kRecordLength, '\0'), Record(2));
+  EXPECT_EQ(1, MapHighest());
+  EXPECT_EQ(1, MapLive());
+  Lines({"s", "r"});
+  EXPECT_EQ(std::vector<std::string>{"three"}, ScanResults());
+}
+
 TEST_F(Finding, SStopsASearchWithoutAClosingMessage) {
   StartAtMainMenu();
   AddRecords({{{1, "one"}}, {{1, "two"}}, {{1, "three"}}});

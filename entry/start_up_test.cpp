@@ -199,6 +199,49 @@ TEST_F(MainMenu, PrintWritesThePrinterPromptAndHandsOverAfterAnyKey) {
   EXPECT_EQ(EntryExit::kPrint, outcome.exit);
 }
 
+TEST_F(MainMenu, EachChoiceInEitherCaseLeadsToItsOperation) {
+  // Print hands over; the top-level loop brings the program back at once.
+  StartWithHandOver();
+  Line("");
+  Key(" ");
+  RunUntilWaiting();
+  ASSERT_TRUE(AtMenu()) << Dump();
+  const std::string program_marks(25, kFillMark);
+  const struct {
+    const char* answer;
+    std::string status;  // what row 23 begins with once the choice is taken
+    bool program_field;  // the Program field waits for an entry
+    std::vector<std::string> back;  // keys that lead back to the menu
+  } cases[] = {
+      {"a", messages::kFormEntryHelp, true, {keys::kBackspace}},
+      {"A", messages::kFormEntryHelp, true, {keys::kBackspace}},
+      {"g", messages::kMenuPrompt + "g", true, {keys::kEnter}},
+      {"G", messages::kMenuPrompt + "G", true, {keys::kEnter}},
+      {"s", messages::kSearchQuestion, false, {"r", keys::kEnter}},
+      {"S", messages::kSearchQuestion, false, {"r", keys::kEnter}},
+      {"p", messages::kPrinterPrompt, false, {"q"}},
+      {"P", messages::kPrinterPrompt, false, {"q"}},
+  };
+  size_t hand_overs = 0;
+  for (const auto& c : cases) {
+    Forget();
+    Lines({c.answer});
+    EXPECT_TRUE(StatusStarts(c.status)) << c.answer << "\n" << Dump();
+    if (c.program_field) {
+      EXPECT_EQ(program_marks, Text(3, 11, 25)) << c.answer;
+      EXPECT_EQ(3, console.CursorRow()) << c.answer;
+      EXPECT_EQ(11, console.CursorCol()) << c.answer;
+    }
+    EXPECT_EQ(0, Tones()) << c.answer;
+    for (const std::string& k : c.back) Key(k);
+    RunUntilWaiting();
+    ASSERT_TRUE(AtMenu()) << c.answer << "\n" << Dump();
+    if (c.status == messages::kPrinterPrompt) ++hand_overs;
+    EXPECT_EQ(hand_overs, outcomes.size()) << c.answer;
+  }
+  EXPECT_EQ("", files.Bytes(kIndexFileName));
+}
+
 TEST_F(MainMenu, AnswersOtherThanTheChoicesNeverReachAnOperation) {
   StartAtMainMenu();
   Lines({"c", "d"});
