@@ -130,6 +130,30 @@ TEST_F(SortedRun, RedoStartsThePassAgainInTheSameDirection) {
   EXPECT_TRUE(StatusIs(kAnotherCopyPrompt + "_"));
 }
 
+// The other case of each run control key (p, a and R have their own tests).
+TEST(SortedRuns, RunControlKeysInTheOtherCase) {
+  struct Case {
+    const char* key;
+    std::string waits_at;
+    bool list_kept;
+  };
+  const Case cases[] = {
+      {"P", " PRINTING PAUSED * Press any key to continue: ", true},
+      {"A", kMenuPrompt, false},
+      {"r", " REDO REPORT * Press any key to continue: ", true},
+  };
+  for (const Case& c : cases) {
+    auto run = std::make_unique<SortedRunHarness>();
+    run->StartRun({5, 2, 9});
+    run->s.Line("F");
+    run->s.Type(c.key);
+    run->s.RunUntilWaiting();
+    EXPECT_EQ(run->Report({5}), run->Printed()) << c.key;
+    EXPECT_EQ(c.waits_at, run->Status().substr(0, c.waits_at.size())) << c.key;
+    EXPECT_EQ(c.list_kept, run->s.files().Has("SRTDLIST.QP3")) << c.key;
+  }
+}
+
 TEST_F(SortedRun, OtherKeysDuringAPassAreIgnored) {
   StartRun({5, 2, 9});
   s.Line("F");
@@ -148,6 +172,34 @@ TEST_F(SortedRun, RecordTestAppliesToEveryEntry) {
   Start();
   for (const char* answer : {"S", "A", "Remark 2", "Y", "1", "F"}) Answer(answer);
   EXPECT_EQ(Report({2, 2}), Printed());
+}
+
+// Ended at one of its key waits (a hang-up, SIGTERM), a sorted run still
+// deletes its sorted list on the way out.
+TEST(SortedRuns, ProgramEndedDuringTheRunDeletesTheList) {
+  struct Case {
+    const char* label;
+    std::string keys;  // typed at the direction question
+    std::string waits_at;
+  };
+  const Case cases[] = {
+      {"direction question", "", kDirectionPrompt},
+      {"pause", "F\rp", " PRINTING PAUSED * Press any key to continue: "},
+      {"redo wait", "F\rr", " REDO REPORT * Press any key to continue: "},
+      {"another copy", "F\r", kAnotherCopyPrompt},
+  };
+  for (const Case& c : cases) {
+    auto run = std::make_unique<SortedRunHarness>();
+    run->StartRun({5, 2, 9});
+    run->s.Type(c.keys);
+    run->s.RunUntilWaiting();
+    ASSERT_EQ(c.waits_at, run->Status().substr(0, c.waits_at.size())) << c.label;
+    ASSERT_TRUE(run->s.files().Has("SRTDLIST.QP3")) << c.label;
+    run->HangUpAtTheNextWait();
+    ASSERT_TRUE(run->s.Ended()) << c.label;
+    EXPECT_TRUE(run->terminated) << c.label;
+    EXPECT_FALSE(run->s.files().Has("SRTDLIST.QP3")) << c.label;
+  }
 }
 
 TEST(SortedRuns, ListNamingARecordOutsideTheDataFileIsSortErrorOne) {

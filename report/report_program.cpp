@@ -1,5 +1,6 @@
 #include "report/report_program.h"
 
+#include "core/sort_exchange.h"
 #include "index/index.h"
 #include "report/report_columns.h"
 
@@ -47,19 +48,35 @@ ReportExit ReportProgram::Run() {
         step = SearchTypeQuestion();
         break;
       case Step::kSortedOrder:
-        step = SortedOrder();
+        step = RemovingSortedListOnExit(&ReportProgram::SortedOrder);
         break;
       case Step::kUnsortedScan:
         step = UnsortedScan();
         break;
       case Step::kSortedRun:
-        step = SortedPrintRun();
+        step = RemovingSortedListOnExit(&ReportProgram::SortedPrintRun);
         break;
       case Step::kDataEntry:
         return LeaveToDataEntry();
       case Step::kEnd:
         return End();
     }
+  }
+}
+
+// The program can be ended under a sorted run (a hang-up or SIGTERM at a key
+// wait) or leave it with a file fault; the sorted list goes all the same.
+ReportProgram::Step ReportProgram::RemovingSortedListOnExit(Step (ReportProgram::*screen)()) {
+  try {
+    return (this->*screen)();
+  } catch (...) {
+    CloseAllFiles();
+    try {
+      platform_.files.Remove(kSortedListName);
+    } catch (...) {
+      // The fault on the way out is the one to report.
+    }
+    throw;
   }
 }
 

@@ -74,6 +74,9 @@ class ReportProgram {
   // Ends the print job and reports a fault that shows up only then.
   bool EndPrintJob();
   void ResetPage() { layout_.StartReport(); }
+  // Runs a step of the sorted report; whatever leaves it by an exception
+  // first closes the files and deletes the sorted list.
+  Step RemovingSortedListOnExit(Step (ReportProgram::*screen)());
 
   // report_selection.cpp
   Step SearchTypeQuestion();

@@ -198,11 +198,18 @@ inline const std::string kRunStatus = "Scanning for matches & printing... <P>aus
 // given) on the scripted platform. A plain struct, so that a table of cases
 // can run one per case; ReportSession is the same as a gtest fixture.
 struct ReportHarness {
+  // Before the session: the program thread reads it until the session ends.
+  bool hang_up = false;
   testing::Session s;
   std::optional<ReportExit> exit;
   std::string file_error;  // what a FileError passed up said
+  bool terminated = false;  // the program was asked to end at a key wait
 
   void Start(std::optional<FieldTable> table = std::nullopt) {
+    s.console().on_exhausted = [this, park = s.console().on_exhausted] {
+      if (hang_up) throw TerminationRequested();
+      park();
+    };
     s.Start([this, table](Platform& p) {
       try {
         if (table) {
@@ -212,6 +219,8 @@ struct ReportHarness {
         }
       } catch (const FileError& e) {
         file_error = e.what();
+      } catch (const TerminationRequested&) {
+        terminated = true;
       }
     });
   }
@@ -228,6 +237,12 @@ struct ReportHarness {
     const std::string& bytes = s.p.printer.bytes;
     EXPECT_EQ(kPrinterSetUp, bytes.substr(0, kPrinterSetUp.size()));
     return bytes.substr(std::min(bytes.size(), kPrinterSetUp.size()));
+  }
+  // From the next time the program finds no key left, it is asked to end
+  // there, as a hang-up or SIGTERM at a key wait does.
+  void HangUpAtTheNextWait() {
+    hang_up = true;
+    s.RunUntilWaiting();
   }
   void PutSortProgram() { s.files().SetBytes("QSORT.EXE", "MZ"); }
   // The sort program's effect: it leaves `list` as the sorted list.
