@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include "console/process.h"
@@ -76,6 +77,8 @@ void RealPrinter::StartJob() {
     }
     job.pid = child.pid;
     job.fd = child.stdin_fd;
+    // Writes wait in poll() with a limit instead of blocking for good.
+    ::fcntl(job.fd, F_SETFL, ::fcntl(job.fd, F_GETFL) | O_NONBLOCK);
     return;
   }
   job.target = target;
@@ -85,14 +88,18 @@ void RealPrinter::StartJob() {
   if (job.fd < 0) {
     Fail("Printer not ready: " + target + ": " + std::strerror(errno));
     job.failed = true;
+    return;
   }
+  // A device that stops taking bytes must not stop the program with it.
+  ::fcntl(job.fd, F_SETFL, ::fcntl(job.fd, F_GETFL) | O_NONBLOCK);
 }
 
 void RealPrinter::Emit(std::string_view bytes) {
   if (!job_) StartJob();
   if (job_->failed) return;
   job_->buffer.append(bytes);
-  if (job_->buffer.size() >= kBlock) Flush();
+  // Each line goes out as it ends, so a paused report has printed all it shows.
+  if (job_->buffer.size() >= kBlock || bytes.find('\n') != std::string_view::npos) Flush();
 }
 
 void RealPrinter::Flush() {
@@ -102,6 +109,19 @@ void RealPrinter::Flush() {
     ssize_t n = ::write(job.fd, job.buffer.data() + done, job.buffer.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        pollfd p{job.fd, POLLOUT, 0};
+        int ready;
+        do {
+          ready = ::poll(&p, 1, stall_seconds_ * 1000);
+        } while (ready < 0 && errno == EINTR);
+        if (ready > 0) continue;
+        Fail("Printer not responding: " + job.target + ": nothing taken for " + std::to_string(stall_seconds_) +
+             " seconds");
+        job.failed = true;
+        if (job.pid >= 0) ::kill(job.pid, SIGTERM);
+        break;
+      }
       if (job.command && errno == EPIPE) {
         job.broken_pipe = true;  // reported with the exit status at the end of the job
       } else if (job.command) {
@@ -128,8 +148,17 @@ void RealPrinter::EndJob() {
     ::close(job.fd);
   }
   if (job.pid >= 0) {
-    int status = process::Wait(job.pid);
-    if (status != 0 || job.broken_pipe) {
+    std::optional<int> finished = process::WaitFor(job.pid, stall_seconds_ * 1000);
+    if (!finished) {
+      ::kill(job.pid, SIGTERM);
+      process::Wait(job.pid);
+      if (!job.failed) {
+        Fail("Printer command failed: " + job.target + ": still running " + std::to_string(stall_seconds_) +
+             " seconds after the report");
+      }
+    }
+    int status = finished.value_or(0);
+    if (finished && (status != 0 || job.broken_pipe)) {
       std::string message = "Printer command failed: " + job.target;
       message += status != 0 ? ": exit status " + std::to_string(status) : ": it stopped reading";
       if (job.errors) {

@@ -78,6 +78,26 @@ TEST_F(RealPrinterTest, FailuresAreReportedOnceAndLaterBytesDropped) {
   }
 }
 
+TEST_F(RealPrinterTest, APrinterThatStopsTakingBytesIsGivenUpNotWaitedForForever) {
+  struct Case {
+    std::string label;
+    size_t bytes;  // past the pipe's buffer, writes stall; a few bytes go through
+    std::string expected_prefix;
+  } cases[] = {
+      {"stops reading", 1 << 20, "Printer not responding: sleep 30: nothing taken for 1 seconds"},
+      {"never finishes", 10, "Printer command failed: sleep 30: still running 1 seconds after the report"},
+  };
+  for (const auto& c : cases) {
+    RealPrinter printer(std::string("|sleep 30"));
+    printer.SetStallSeconds(1);
+    printer.Print(std::string(c.bytes, 'x'));
+    printer.EndJob();
+    auto error = printer.TakeError();
+    ASSERT_TRUE(error.has_value()) << c.label;
+    EXPECT_EQ(c.expected_prefix, error->substr(0, c.expected_prefix.size())) << c.label << ": " << *error;
+  }
+}
+
 TEST_F(RealPrinterTest, AnItemThatDoesNotFitTheBegunLineMovesToTheNext) {
   struct Case {
     int first, second;

@@ -37,5 +37,7 @@ Child Start(const std::string& path, const std::vector<std::string>& args, const
 
 // Waits for the child; its exit status, or 128 + the signal that ended it.
 int Wait(int pid);
+// As Wait, for at most `milliseconds`; nothing when the child still runs.
+std::optional<int> WaitFor(int pid, int milliseconds);
 
 }  // namespace korvant::process

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace korvant::process {
@@ -143,14 +144,33 @@ Child Start(const std::string& path, const std::vector<std::string>& args, const
   return child;
 }
 
+namespace {
+
+int ExitStatus(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return 127;
+}
+
+}  // namespace
+
 int Wait(int pid) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return 127;
   }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return 127;
+  return ExitStatus(status);
+}
+
+std::optional<int> WaitFor(int pid, int milliseconds) {
+  for (int waited = 0;; waited += 20) {
+    int status = 0;
+    pid_t got = ::waitpid(pid, &status, WNOHANG);
+    if (got == pid) return ExitStatus(status);
+    if (got < 0 && errno != EINTR) return 127;
+    if (waited >= milliseconds) return std::nullopt;
+    ::poll(nullptr, 0, 20);
+  }
 }
 
 }  // namespace korvant::process

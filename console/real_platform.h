@@ -56,6 +56,10 @@ class RealPrinter : public Printer {
   RealPrinter& operator=(const RealPrinter&) = delete;
 
   void EndJob() override;
+  // A printer that takes no byte for this long, or a command still running
+  // this long after its input ended, is given up with a message: printing
+  // never hangs the program.
+  void SetStallSeconds(int seconds) { stall_seconds_ = seconds; }
 
  protected:
   void Emit(std::string_view bytes) override;
@@ -66,6 +70,7 @@ class RealPrinter : public Printer {
   void Flush();
   std::optional<std::string> target_;
   std::unique_ptr<Job> job_;
+  int stall_seconds_ = 30;
 };
 
 // POSIX files in the current folder: positional reads and writes, fdatasync,

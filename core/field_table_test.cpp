@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/record_buffer.h"
 
@@ -170,6 +172,14 @@ TEST(RecordBuffer, SecondSlotOpensAtTheFieldThatWouldPass255Bytes) {
   buffer.Blank();
   buffer.SetSlotView(3, "x");
   EXPECT_TRUE(buffer.IsDeleted());
+}
+
+TEST(RecordBuffer, ATableNeedingANinthSlotIsRefused) {
+  // Eight fields of 200 bytes fill the eight slots; a ninth has no slot.
+  std::vector<FieldRow> rows(8, FieldRow{200, 0, 0, FieldType::kText});
+  EXPECT_EQ(8, RecordBuffer(FieldTable(rows)).SlotCount());
+  rows.push_back(FieldRow{56, 0, 0, FieldType::kText});  // 200 + 56 passes 255
+  EXPECT_THROW(RecordBuffer{FieldTable(rows)}, std::length_error);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "core/record_buffer.h"
 
 #include <algorithm>
-#include <cassert>
+#include <stdexcept>
 
 #include "core/coding.h"
 #include "core/number.h"
@@ -17,8 +17,9 @@ RecordBuffer::RecordBuffer(const FieldTable& table) {
     if (!table.IsStored(i)) continue;
     const int length = table.Row(i).length;
     if (widths[k] + length > kMaxSlotWidth) {
-      ++k;
-      assert(k < kMaxSlots && "the record buffer holds at most eight slots");
+      // Checked in every build: a table past eight slots would write beyond them.
+      if (++k >= kMaxSlots || length > kMaxSlotWidth)
+        throw std::length_error("the record buffer holds at most eight slots of 255 bytes");
     }
     int offset = 0;
     for (int s = 0; s <= k; ++s) offset += widths[s];

@@ -33,6 +33,11 @@ std::string Join(const std::vector<std::string>& lines) {
   return out;
 }
 
+// The key value of the record in the buffer: its Program field.
+std::string RecordKey(const RecordBuffer& buffer) {
+  return KeyValue(buffer.StoredCount() > 0 ? buffer.FieldView(1) : std::string());
+}
+
 }  // namespace
 
 Catalogue::Catalogue() = default;
@@ -91,7 +96,8 @@ void Catalogue::Recover(const FieldTable& table, std::vector<std::string>& notes
     }
     tree.SetControl(c);
     TreeShape shape = tree.Examine();
-    if (!shape.damaged && shape.shared != 0) {
+    // A damaged control record is never written on: no repair of the tree.
+    if (!damaged_ && !shape.damaged && shape.shared != 0) {
       // One node linked from two places is what a deletion of a node with
       // two children leaves when it stops after hanging the left subtree
       // below the leftmost node of the right one: finish it by unlinking
@@ -154,18 +160,25 @@ void Catalogue::Recover(const FieldTable& table, std::vector<std::string>& notes
   const int64_t places = data_->RecordPlaces();
   if (places < c.highest)
     notes.push_back("KORVANT.DAT holds " + Count(places) + " of " + Count(c.highest) +
-                    " records: the missing ones read as deleted");
+                    " records: the others read as deleted");
 
   // Numbers above `in_use` are given out again by the next adds.
   const int in_use = c.root == 0 ? 0 : c.highest;
 
-  // A removed node whose data record still holds bytes: a delete (or a
-  // change of key) that stopped before the record was blanked. Finish it.
+  // A removed node whose data record still holds bytes under the node's
+  // key: a delete (or a change of key) that stopped before the record was
+  // blanked. Finish it. A record under another key is not the one that was
+  // deleted (files from different times): it is kept and indexed afresh.
   int blanked = 0;
+  std::vector<int> strays;
   for (int n = 1; n <= in_use && n <= places; ++n) {
     if (tree.NodeAt(n).status != kRemoved) continue;
     data_->Read(n, buffer);
     if (AllZero(bytes.data(), bytes.size())) continue;
+    if (RecordKey(buffer) != tree.NodeAt(n).Key()) {
+      strays.push_back(n);
+      continue;
+    }
     buffer.Blank();
     data_->Write(n, buffer);
     ++blanked;
@@ -197,7 +210,7 @@ void Catalogue::Recover(const FieldTable& table, std::vector<std::string>& notes
       }
       while (tree.Control().highest + 1 < n) tree.AppendRemovedNode();
       data_->Read(n, buffer);
-      const std::string key = KeyValue(buffer.StoredCount() > 0 ? buffer.FieldView(1) : std::string());
+      const std::string key = RecordKey(buffer);
       InsertPlan plan = tree.PlanInsert(key, /*restart_when_empty=*/false);
       if (plan.status != IndexStatus::kOk) break;
       tree.ApplyInsert(plan, key);
@@ -207,7 +220,40 @@ void Catalogue::Recover(const FieldTable& table, std::vector<std::string>& notes
                     " not in the index: now added to it");
     control_changed = true;
   }
+
+  // A record kept under a removed node of another key moves to a new
+  // number: copied there and indexed first, blanked at the old one last, so
+  // a stop in between leaves it twice, never not at all. All numbers above
+  // the highest are free now (live ones were indexed just above).
+  int moved = 0;
+  for (int n : strays) {
+    if (tree.Control().highest >= kMaxNodes) {
+      notes.push_back("Record " + Count(n) + " of KORVANT.DAT has no index node and the index is full");
+      continue;
+    }
+    data_->Read(n, buffer);
+    const std::string key = RecordKey(buffer);
+    InsertPlan plan = tree.PlanInsert(key, /*restart_when_empty=*/false);
+    if (plan.status != IndexStatus::kOk) break;
+    RecordBuffer target(table);
+    data_->Read(plan.node, target);
+    if (!AllZero(target.Bytes().data(), target.Bytes().size())) break;  // never over a live record
+    data_->Write(plan.node, buffer);
+    data_->Sync();
+    tree.ApplyInsert(plan, key);
+    tree.Sync();
+    data_->WriteDeleted(n);
+    data_->Sync();
+    ++moved;
+    control_changed = true;
+  }
+  if (moved > 0)
+    notes.push_back(Many(moved, "record was", "records were") +
+                    " kept under a removed index node: moved to new numbers");
+
   if (control_changed) {
+    // The nodes are on disk before the control record that counts them.
+    tree.Sync();
     tree.SaveControl();
     tree.Sync();
   }

@@ -407,6 +407,15 @@ TEST_F(CatalogueTest, AFullButEmptiedIndexStartsAgainAtOne) {
   EXPECT_EQ(NodeBytes(0, 0, "P"), Isi().substr(0, 30));
 }
 
+TEST_F(CatalogueTest, ShortDataFileAtTheLimitIsSaidInOneStatusLine) {
+  Clear();
+  WriteFullIndex(files_, 1, 1);
+  files_.SetBytes(kDataFileName, RecordBytes("M") + std::string(12344u * 206, '\0'));
+  Reopen();  // checks that every line fits 75 columns
+  EXPECT_NE(std::string::npos, opened_.warning.find("KORVANT.DAT holds 12,345 of 32,767 records"))
+      << opened_.warning;
+}
+
 TEST(IndexStatusMessage, FitsTheStatusLine) {
   for (IndexStatus s : {IndexStatus::kNotFound, IndexStatus::kDamaged, IndexStatus::kFull}) {
     EXPECT_FALSE(IndexStatusMessage(s).empty());

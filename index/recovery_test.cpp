@@ -95,5 +95,57 @@ TEST_F(RecoveryTest, WrongLiveCountIsCountedAgain) {
   EXPECT_EQ(MapBytes(1, 2, 1), Map());
 }
 
+TEST_F(RecoveryTest, RecordUnderARemovedNodeOfAnotherKeyIsMovedNotBlanked) {
+  // Index and map from before the index last emptied, data file from after:
+  // record 2 is a live record Y, but node 2 is the removed B.
+  Files(NodeBytes(0, 3, "A") + NodeBytes(0, 0, "B", 'D') + NodeBytes(0, 0, "C"), MapBytes(1, 3, 2),
+        RecordBytes("A") + RecordBytes("Y", "keep") + RecordBytes("C"));
+  Reopen();
+  EXPECT_TRUE(Says("1 record was kept under a removed index node: moved")) << opened_.warning;
+  EXPECT_EQ(std::vector<int>{4}, Chain(*cat_, "Y"));
+  EXPECT_EQ(RecordBytes("A") + DeletedRecordBytes() + RecordBytes("C") + RecordBytes("Y", "keep"), Dat());
+  EXPECT_EQ(MapBytes(1, 4, 3), Map());
+  EXPECT_TRUE(Sound(files_, *cat_));
+  // A deletion stopped before its record was blanked carries the node's key:
+  // that record is blanked.
+  Files(NodeBytes(0, 2, "A") + NodeBytes(0, 0, "B", 'D'), MapBytes(1, 2, 1), RecordBytes("A") + RecordBytes("B"));
+  Reopen();
+  EXPECT_TRUE(Says("now blanked")) << opened_.warning;
+  EXPECT_EQ(RecordBytes("A") + DeletedRecordBytes(), Dat());
+}
+
+TEST_F(RecoveryTest, DamagedControlRecordBlocksEveryRepairWrite) {
+  // P with M below it; M is removed with its left subtree D also hung below
+  // T (a two-children deletion stopped half way), but the live count is
+  // negative: the map is damaged and the half deletion is not finished.
+  const std::string index =
+      NodeBytes(2, 0, "P") + NodeBytes(3, 4, "M", 'D') + NodeBytes(0, 0, "D") + NodeBytes(3, 0, "T");
+  Files(index, MapBytes(1, 4, -1), RecordBytes("P") + DeletedRecordBytes() + RecordBytes("D") + RecordBytes("T"));
+  Reopen();
+  EXPECT_TRUE(cat_->Damaged());
+  EXPECT_EQ(0, files_.WriteCount());
+  EXPECT_EQ(index, Isi());
+}
+
+TEST_F(RecoveryTest, RebuiltNodesAreOnDiskBeforeTheControlRecord) {
+  Files(NodeBytes(0, 0, "OLD"), "", RecordBytes("A") + RecordBytes("B"));
+  Reopen();
+  ASSERT_TRUE(Says("KORVANT.MAP is missing")) << opened_.warning;
+  // After each node write, the index file is synced before the map is written.
+  const std::vector<std::string>& log = files_.Log();
+  bool unsynced_node = false;
+  int map_writes = 0;
+  for (const std::string& entry : log) {
+    if (entry == std::string("write ") + kIndexFileName) unsynced_node = true;
+    if (entry == std::string("sync ") + kIndexFileName) unsynced_node = false;
+    if (entry == std::string("write ") + kMapFileName) {
+      ++map_writes;
+      EXPECT_FALSE(unsynced_node) << "control record written before the nodes were synced";
+    }
+  }
+  EXPECT_EQ(1, map_writes);
+  EXPECT_EQ(MapBytes(1, 2, 2), Map());
+}
+
 }  // namespace
 }  // namespace korvant
