@@ -337,5 +337,29 @@ TEST_F(DamagedIndex, GetThatMeetsTheBadLinkShowsTheProblem) {
   EXPECT_FALSE(StatusShowed(messages::kRecordNotFound));
 }
 
+TEST_F(EntryTest, GetOfARecordMissingFromTheDataFileSaysSoAndCanDeleteIt) {
+  // Index and map for one live key; the data file holds no record for it.
+  files.SetBytes(kIndexFileName, std::string("\0\0\0\0", 4) + "ABC" + std::string(22, ' ') + "A");
+  files.SetBytes(kMapFileName, std::string("\x01\0\x01\0\x01\0", 6) + std::string(50, '\0'));
+  Start();
+  Line("");
+  Key(" ");
+  RunUntilWaiting();
+  for (int i = 0; i < 10 && !AtMenu(); ++i) {  // the warnings from opening
+    Key(" ");
+    RunUntilWaiting();
+  }
+  ASSERT_TRUE(AtMenu()) << Dump();
+  Get("ABC");
+  EXPECT_TRUE(StatusStarts("Record 1 is missing from KORVANT.DAT")) << Dump();
+  Key(" ");
+  RunUntilWaiting();
+  EXPECT_TRUE(StatusStarts(messages::kMatchPrompt)) << Dump();
+  Lines({"d", "y"});
+  ASSERT_TRUE(AtMenu()) << Dump();
+  EXPECT_EQ(0, MapLive());
+  EXPECT_EQ('D', files.Bytes(kIndexFileName)[29]);
+}
+
 }  // namespace
 }  // namespace korvant::testing

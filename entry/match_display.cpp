@@ -54,6 +54,11 @@ Next ShowGetMatches(RunState& state, LookupResult lookup) {
     }
     state.record_number = lookup.node;
     state.catalogue->Data().Read(lookup.node, state.buffer);
+    if (state.buffer.IsDeleted()) {
+      // Said first; the empty record is still offered, so that Delete can
+      // remove the index entry that is left.
+      ShowProblem(state, messages::kRecordMissingStart + NumberText(lookup.node) + messages::kRecordMissingEnd);
+    }
     ShowRecord(state);
 
     ++state.match_counter;

@@ -146,6 +146,15 @@ TEST_F(Matches, ShortPauseLastsHalfASecondUnlessAKeyCutsIt) {
   }
 }
 
+TEST_F(Matches, ShortPauseAcrossMidnightStillEnds) {
+  StartWithTwoABCs();
+  Get("ABC");
+  clock.time_of_day = 86400.0 - 0.2;  // the pause starts just before midnight
+  Lines({"d", "n"});
+  ASSERT_TRUE(AtMenu()) << Dump();
+  EXPECT_LT(clock.time_of_day, 3600.0) << "the time of day wrapped during the test";
+}
+
 TEST_F(Matches, ChangeActsOnTheRecordOnDisplay) {
   StartWithTwoABCs();
   Get("ABC");

@@ -44,5 +44,9 @@ inline const std::string kStrikeAnyKey = "     Strike any key to continue....   
 // Under a storage problem or a start-up warning, so the user knows the
 // program waits for them.
 inline const std::string kProblemKeyHint = "Strike any key to continue....";
+// The index names a record the data file does not hold (a data file shorter
+// than the index, or one zeroed behind the program's back).
+inline const std::string kRecordMissingStart = "Record";
+inline const std::string kRecordMissingEnd = "is missing from KORVANT.DAT; only its index entry is left";
 
 }  // namespace korvant::messages
