@@ -32,9 +32,12 @@
 #include "entry/record_match.h"
 #include "index/catalogue.h"
 #include "index/index.h"
+#include "tests/support/temp_folder.h"
 
 namespace korvant {
 namespace {
+
+using korvant::testing::TempFolder;
 
 constexpr int kRecords = kMaxNodes;
 const std::string kNeedle = "NEEDLE";
@@ -79,21 +82,6 @@ void BuildCatalogue(Files& files) {
   WriteWholeFile(files, kMapFileName, map);
   WriteWholeFile(files, "USR.SCR", "Benchmark\r\n");
 }
-
-// RealFiles work in the current folder: run them in a fresh temporary one.
-struct TempFolder {
-  TempFolder() {
-    char pattern[] = "/tmp/korvant_entry_bench_XXXXXX";
-    path = mkdtemp(pattern);
-    previous = std::filesystem::current_path();
-    std::filesystem::current_path(path);
-  }
-  ~TempFolder() {
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(path);
-  }
-  std::filesystem::path path, previous;
-};
 
 std::unique_ptr<Catalogue> OpenCatalogue(Files& files, const FieldTable& table) {
   std::unique_ptr<Catalogue> catalogue;

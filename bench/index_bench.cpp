@@ -28,9 +28,12 @@
 #include "core/record_buffer.h"
 #include "index/catalogue.h"
 #include "index/index_tree.h"
+#include "tests/support/temp_folder.h"
 
 namespace korvant {
 namespace {
+
+using korvant::testing::TempFolder;
 
 constexpr int kRecords = kMaxNodes;
 
@@ -190,21 +193,6 @@ void BM_ScanAnywhere_Memory(benchmark::State& state) {
   Scan(state, files);
 }
 BENCHMARK(BM_ScanAnywhere_Memory)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// RealFiles work in the current folder: run them in a fresh temporary one.
-struct TempFolder {
-  TempFolder() {
-    char pattern[] = "/tmp/korvant_bench_XXXXXX";
-    path = mkdtemp(pattern);
-    previous = std::filesystem::current_path();
-    std::filesystem::current_path(path);
-  }
-  ~TempFolder() {
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(path);
-  }
-  std::filesystem::path path, previous;
-};
 
 void BM_ScanAnywhere_Real(benchmark::State& state) {
   TempFolder folder;

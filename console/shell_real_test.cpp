@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "console/real_platform.h"
-#include "console/temp_folder_for_tests.h"
+#include "tests/support/temp_folder.h"
 
 namespace korvant {
 namespace {

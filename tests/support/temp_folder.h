@@ -1,5 +1,5 @@
-// A fresh folder for the real backends' tests, made the current folder for
-// the test's lifetime and removed afterwards.
+// A fresh folder for tests and benchmarks on real files, made the current
+// folder for its lifetime and removed afterwards.
 #pragma once
 
 #include <filesystem>
