@@ -101,6 +101,19 @@ class EntryDriver {
     RunUntilWaiting();
     ASSERT_TRUE(AtMenu()) << Dump();
   }
+  // As StartAtMainMenu on files that the open had to mend: each warning it
+  // gives waits for a key.
+  void StartPastOpenWarnings() {
+    Start();
+    Line("");
+    Key(" ");
+    RunUntilWaiting();
+    for (int i = 0; i < 10 && !AtMenu(); ++i) {
+      Key(" ");
+      RunUntilWaiting();
+    }
+    ASSERT_TRUE(AtMenu()) << Dump();
+  }
   void StartBackFromReport() {
     Start(true);
     ASSERT_TRUE(AtMenu()) << Dump();

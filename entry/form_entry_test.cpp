@@ -341,15 +341,7 @@ TEST_F(EntryTest, GetOfARecordMissingFromTheDataFileSaysSoAndCanDeleteIt) {
   // Index and map for one live key; the data file holds no record for it.
   files.SetBytes(kIndexFileName, std::string("\0\0\0\0", 4) + "ABC" + std::string(22, ' ') + "A");
   files.SetBytes(kMapFileName, std::string("\x01\0\x01\0\x01\0", 6) + std::string(50, '\0'));
-  Start();
-  Line("");
-  Key(" ");
-  RunUntilWaiting();
-  for (int i = 0; i < 10 && !AtMenu(); ++i) {  // the warnings from opening
-    Key(" ");
-    RunUntilWaiting();
-  }
-  ASSERT_TRUE(AtMenu()) << Dump();
+  StartPastOpenWarnings();
   Get("ABC");
   EXPECT_TRUE(StatusStarts("Record 1 is missing from KORVANT.DAT")) << Dump();
   Key(" ");
