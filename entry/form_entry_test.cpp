@@ -298,15 +298,7 @@ class DamagedIndex : public EntryTest {
     std::string map = std::string("\x01\0\x01\0\x01\0", 6) + std::string(50, '\0');
     files.SetBytes(kMapFileName, map);
     files.SetBytes(kDataFileName, RecordImage({{1, "ABC"}}));
-    Start();
-    Line("");
-    Key(" ");
-    RunUntilWaiting();
-    for (int i = 0; i < 10 && !AtMenu(); ++i) {  // the warnings from opening
-      Key(" ");
-      RunUntilWaiting();
-    }
-    ASSERT_TRUE(AtMenu()) << Dump();
+    StartPastOpenWarnings();
   }
 };
 
