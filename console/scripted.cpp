@@ -13,6 +13,11 @@ void ScriptedConsole::FeedText(std::string_view text) {
   for (char ch : text) Feed(std::string(1, ch));
 }
 
+void ScriptedConsole::OnOutput() {
+  std::string row = Row(23);
+  if (status_history.empty() || status_history.back() != row) status_history.push_back(std::move(row));
+}
+
 void ScriptedConsole::EmptyPoll() {
   ++polls_;
   clock_.Advance(seconds_per_poll_);

@@ -83,7 +83,17 @@ class ScriptedConsole : public Console {
   long Polls() const { return polls_; }
   // What went to the plain terminal (TYPE output, line input echo).
   std::string transcript;
-  void ClearRecords() { tones_.clear(); beeps_ = 0; }
+  // Every content the status line (row 23) held, in order: messages that the
+  // next screen replaces at once can still be checked.
+  std::vector<std::string> status_history;
+  void ClearRecords() {
+    tones_.clear();
+    beeps_ = 0;
+    status_history.clear();
+  }
+
+ protected:
+  void OnOutput() override;
 
  private:
   struct ScriptKey {

@@ -1,8 +1,7 @@
 // Test fixture for the data-entry program (header only: used by the
-// entry/*_test.cpp files). The program runs in a scripted session on a
-// console that also records every text the status line held, because the
-// closing messages and "--> Deleted <--" are replaced by the main screen at
-// once and could not be read back otherwise.
+// entry/*_test.cpp files). The program runs in a scripted session; the
+// scripted console's status-line history lets the closing messages and
+// "--> Deleted <--" be checked, which the main screen replaces at once.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,20 +19,6 @@
 #include "tests/support/session.h"
 
 namespace korvant::testing {
-
-// A scripted console that notes each new content of the status line.
-class RecordingConsole : public ScriptedConsole {
- public:
-  using ScriptedConsole::ScriptedConsole;
-  std::vector<std::string> status_history;
-
- protected:
-  void OnOutput() override {
-    ScriptedConsole::OnOutput();
-    std::string row = Row(23);
-    if (status_history.empty() || status_history.back() != row) status_history.push_back(std::move(row));
-  }
-};
 
 inline std::string TrimRight(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -54,22 +39,18 @@ using Fields = std::map<int, std::string>;
 // The program in a session, with verbs to drive it and read it back.
 class EntryDriver {
  public:
-  ScriptedClock clock;
-  RecordingConsole console{clock};
-  ScriptedPrinter printer;
-  MemoryFiles files;
-  ScriptedShell shell{console, files};
-  Platform platform{console, clock, printer, shell, files};
-  // Last, so it is stopped (and its thread joined) before the rest goes.
   Session session;
+  ScriptedClock& clock = session.p.clock;
+  ScriptedConsole& console = session.p.console;
+  ScriptedPrinter& printer = session.p.printer;
+  MemoryFiles& files = session.p.files;
+  ScriptedShell& shell = session.p.shell;
+  Platform& platform = session.platform();
 
   EntryOutcome outcome;
   bool returned = false;
 
-  EntryDriver() {
-    console.on_exhausted = session.p.console.on_exhausted;
-    files.SetBytes(messages::kStartUpText, kUsrScr);
-  }
+  EntryDriver() { files.SetBytes(messages::kStartUpText, kUsrScr); }
 
   // Runs a DataEntry until it first waits for a key.
   void Start(bool back_from_report = false) {
@@ -166,10 +147,7 @@ class EntryDriver {
       if (row.compare(0, text.size(), text) == 0) return true;
     return false;
   }
-  void Forget() {
-    console.status_history.clear();
-    console.ClearRecords();
-  }
+  void Forget() { console.ClearRecords(); }
   int Tones() const { return static_cast<int>(console.Tones().size()); }
   std::string Dump() const {
     std::string out;
