@@ -82,16 +82,16 @@ void RealPrinter::StartJob() {
     return;
   }
   job.target = target;
+  // Opened non-blocking: a pipe with no reader, or a device that does not
+  // answer, must fail here instead of holding the program in open().
   do {
-    job.fd = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    job.fd = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
   } while (job.fd < 0 && errno == EINTR);
   if (job.fd < 0) {
     Fail("Printer not ready: " + target + ": " + std::strerror(errno));
     job.failed = true;
     return;
   }
-  // A device that stops taking bytes must not stop the program with it.
-  ::fcntl(job.fd, F_SETFL, ::fcntl(job.fd, F_GETFL) | O_NONBLOCK);
 }
 
 void RealPrinter::Emit(std::string_view bytes) {

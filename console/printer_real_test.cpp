@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -96,6 +97,17 @@ TEST_F(RealPrinterTest, APrinterThatStopsTakingBytesIsGivenUpNotWaitedForForever
     ASSERT_TRUE(error.has_value()) << c.label;
     EXPECT_EQ(c.expected_prefix, error->substr(0, c.expected_prefix.size())) << c.label << ": " << *error;
   }
+}
+
+TEST_F(RealPrinterTest, APipeWithNoReaderIsNotReadyInsteadOfBlocking) {
+  ASSERT_EQ(0, ::mkfifo("fifo", 0600));
+  RealPrinter printer(std::string("fifo"));
+  printer.Print("line");
+  printer.LineEnd();
+  printer.EndJob();
+  auto error = printer.TakeError();
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ("Printer not ready: fifo: ", error->substr(0, 25)) << *error;
 }
 
 TEST_F(RealPrinterTest, AnItemThatDoesNotFitTheBegunLineMovesToTheNext) {

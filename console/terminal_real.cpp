@@ -377,6 +377,10 @@ void TerminalConsole::OnOutput() {
       t.c_cc[VDSUSP] = _POSIX_VDISABLE;
 #endif
       t.c_cc[VLNEXT] = _POSIX_VDISABLE;
+      // Ctrl-\ is a plain control key to the programs (ignored in a field),
+      // not a request to dump core. Ctrl-C stays an interrupt: it ends the
+      // program at its next key wait.
+      t.c_cc[VQUIT] = _POSIX_VDISABLE;
       ::tcsetattr(STDIN_FILENO, TCSANOW, &t);
       def_prog_mode();
     }
