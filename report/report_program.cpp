@@ -94,6 +94,7 @@ void ReportProgram::StartUp() {
 }
 
 bool ReportProgram::OpenFiles() {
+  held_lock_.reset();  // our own lock would turn the reopen away
   std::string message;
   switch (DataFile::Open(platform_.files, kDataFileName, table_.RecordLength(), data_, message)) {
     case DataOpenStatus::kOk:
@@ -115,6 +116,7 @@ bool ReportProgram::OpenFiles() {
 void ReportProgram::CloseAllFiles() {
   data_.reset();
   sorted_list_.reset();
+  held_lock_.reset();
 }
 
 // Another copy of the program holds the catalogue: say so and go back to the

@@ -110,6 +110,9 @@ class ReportProgram {
   ReportLayout layout_;
   Selection selection_;
   std::unique_ptr<DataFile> data_;
+  // The data file's lock, kept while the sort program runs with every file
+  // closed for it, so that no second copy can take the catalogue meanwhile.
+  std::unique_ptr<DataFile> held_lock_;
   std::unique_ptr<File> sorted_list_;
   int live_count_ = 0;
   std::string in_use_message_;

@@ -58,7 +58,9 @@ void ReportProgram::ShowFieldNumbers() {
 
 int ReportProgram::SortFieldQuestion() {
   for (;;) {
-    CloseAllFiles();
+    // Every file is closed for the sort program; the lock stays held.
+    if (data_) held_lock_ = std::move(data_);
+    sorted_list_.reset();
     console_.SetColours(7, console_.screen().Background());
     Status("What Field do you want to Sort on ?  ");
     const std::string answer = editor_.ReportEntry(2);

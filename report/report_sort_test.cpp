@@ -54,11 +54,13 @@ TEST_F(ReportSession, SortingOnAmountWritesTheCommandFileAndRunsTheSortProgram) 
   PutSortProgram();
   s.files().SetBytes("QUIKSORT.CMD", std::string(200, 'z'));  // from an earlier sort
   std::string status_during_run;
-  OpenStatus data_file_during_run = OpenStatus::kFailed;
+  OpenStatus data_file_during_run = OpenStatus::kFailed, readable_during_run = OpenStatus::kFailed;
   s.p.shell.effect = [&](std::string_view) {
     status_during_run = Status();
-    // Every file is closed while the sort program runs: the lock is free.
+    // The data file is closed for the sort program, which can read it, but
+    // its lock is kept: a second copy started now is turned away.
     data_file_during_run = s.files().Open("KORVANT.DAT", OpenMode::kReadWrite, true).status;
+    readable_during_run = s.files().Open("KORVANT.DAT", OpenMode::kReadOnly).status;
     return ShellResult{true, 0, {}};  // and it leaves no list
   };
   Start();
@@ -71,7 +73,8 @@ TEST_F(ReportSession, SortingOnAmountWritesTheCommandFileAndRunsTheSortProgram) 
   EXPECT_EQ((std::vector<std::string>{"QSORT"}), s.p.shell.commands);
   EXPECT_EQ("KORVANT.DAT\r\n 206 \r\nN\r\n 6 \r\n 80 \r\n", s.FileBytes("QUIKSORT.CMD"));
   EXPECT_TRUE(Pad(" Loading Sort Routine...", 79) == status_during_run.substr(0, 79)) << status_during_run;
-  EXPECT_EQ(OpenStatus::kOk, data_file_during_run);
+  EXPECT_EQ(OpenStatus::kLocked, data_file_during_run);
+  EXPECT_EQ(OpenStatus::kOk, readable_during_run);
   // No list: created empty, found empty, deleted; the menu, no message.
   EXPECT_FALSE(s.files().Has("SRTDLIST.QP3"));
   EXPECT_TRUE(StatusIs(kMenuPrompt + "_"));
