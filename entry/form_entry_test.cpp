@@ -319,6 +319,27 @@ TEST_F(DamagedIndex, AddShowsTheProblemUntilAKeyAndChangesNothing) {
   EXPECT_EQ(index, files.Bytes(kIndexFileName));
 }
 
+TEST_F(EntryTest, NextLookupsRoundACircleOfLinksStopWithTheProblem) {
+  // Node 1 ABC, its right link to node 2 ABC, whose right link leads back.
+  const std::string abc = "ABC" + std::string(22, ' ');
+  files.SetBytes(kIndexFileName, std::string("\0\0\x02\0", 4) + abc + "A" + std::string("\0\0\x01\0", 4) + abc + "A");
+  files.SetBytes(kMapFileName, std::string("\x01\0\x02\0\x02\0", 6) + std::string(50, '\0'));
+  files.SetBytes(kDataFileName, RecordImage({{1, "ABC"}, {2, "one"}}) + RecordImage({{1, "ABC"}, {2, "two"}}));
+  StartPastOpenWarnings();
+  Get("ABC");
+  ASSERT_TRUE(StatusStarts(messages::kMatchPrompt)) << Dump();
+  Line("");  // match 2
+  RunUntilWaiting();
+  ASSERT_TRUE(StatusStarts(messages::kMatchPrompt)) << Dump();
+  EXPECT_EQ("two", TrimRight(Text(3, 42, 18)));
+  Line("");  // back to node 1: seen already
+  RunUntilWaiting();
+  EXPECT_TRUE(StatusStarts(IndexStatusMessage(IndexStatus::kDamaged))) << Dump();
+  Key(" ");
+  RunUntilWaiting();
+  EXPECT_TRUE(AtMenu()) << Dump();
+}
+
 TEST_F(DamagedIndex, GetThatMeetsTheBadLinkShowsTheProblem) {
   Get("ZZZ");  // walks right from the root, into the bad link
   EXPECT_FALSE(AtMenu());

@@ -1,5 +1,7 @@
 #include "entry/match_display.h"
 
+#include <set>
+
 #include "entry/field_display.h"
 #include "entry/get_search.h"
 #include "entry/messages.h"
@@ -43,7 +45,13 @@ void ShowRecord(RunState& state) {
 Next ShowGetMatches(RunState& state, LookupResult lookup) {
   Console& console = state.console;
   bool found_any = false;
+  // Each step of the chain is bounded by the tree; a damaged index whose
+  // links run in a circle would still offer the same records for ever.
+  std::set<int> shown;
   for (;;) {
+    if (lookup.status == IndexStatus::kOk && lookup.found && !shown.insert(lookup.node).second) {
+      lookup.status = IndexStatus::kDamaged;
+    }
     if (lookup.status != IndexStatus::kOk) {
       ShowProblem(state, IndexStatusMessage(lookup.status));
       return Next::kMainScreen;
