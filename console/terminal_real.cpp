@@ -226,6 +226,11 @@ TerminalConsole::~TerminalConsole() {
       curs_set(1);
       refresh();
       endwin();
+      // Leaving the full screen brings back what the terminal showed before
+      // it (the start-up text): the program ends on a cleared screen.
+      char* clear = tigetstr(const_cast<char*>("clear"));
+      if (clear != nullptr && clear != reinterpret_cast<char*>(-1)) putp(clear);
+      std::fflush(stdout);
     }
     delscreen(s.curses);
     s.curses = nullptr;

@@ -92,6 +92,8 @@ class CatalogueTest : public ::testing::Test {
     ASSERT_TRUE(t.WaitForExit()) << t.Capture();
     ASSERT_TRUE(t.WaitFor("korvant ended 0")) << t.History();
     ExpectSaneTerminal(t);
+    // The program ends on a cleared screen, not on the start-up text.
+    EXPECT_EQ(std::string::npos, t.Capture().find("Press Enter to begin")) << t.Capture();
   }
 
   void ExpectSaneTerminal(TmuxSession& t) {
