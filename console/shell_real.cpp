@@ -115,7 +115,7 @@ ShellResult RealShell::Run(std::string_view command_line) {
     result.message = words[0] + ": program not found";
     return result;
   }
-  console_.Suspend();
+  console_.SuspendShowingScreen();
   std::fflush(stdout);
   process::Child child = process::Start(*path, words);
   if (!child.error.empty()) {

@@ -38,6 +38,10 @@ class TerminalConsole : public Console {
   // full-screen operation.
   void Suspend();
   void Resume();
+  // As Suspend, then the 80 x 25 screen is drawn on the plain terminal with
+  // the cursor where the program left it, so that a child program's output
+  // appears below what the screen showed, as on the old machine.
+  void SuspendShowingScreen();
 
  protected:
   void OnOutput() override;

@@ -504,6 +504,33 @@ void TerminalConsole::Suspend() {
   s.resume_full = true;
 }
 
+void TerminalConsole::SuspendShowingScreen() {
+  TerminalState& s = *state_;
+  const bool was_full = s.mode == TerminalState::Mode::kFull;
+  Suspend();
+  if (!was_full) return;
+  std::string out = "\x1b[0m\x1b[H\x1b[2J";
+  int fg = -1, bg = -1;
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    out += "\x1b[" + std::to_string(row) + ";1H";
+    for (int col = 1; col <= Screen::kCols; ++col) {
+      const Cell& cell = screen_.At(row, col);
+      if (cell.fg != fg || cell.bg != bg) {
+        fg = cell.fg;
+        bg = cell.bg;
+        const int ansi_fg = AnsiColour(fg), ansi_bg = AnsiColour(bg);
+        out += "\x1b[" + std::to_string(ansi_fg < 8 ? 30 + ansi_fg : 90 + ansi_fg - 8) + ";" +
+               std::to_string(ansi_bg < 8 ? 40 + ansi_bg : 100 + ansi_bg - 8) + "m";
+      }
+      // The last cell of the last row is left alone: writing it would scroll.
+      if (row == Screen::kRows && col == Screen::kCols) break;
+      out += TerminalText(std::string_view(reinterpret_cast<const char*>(&cell.ch), 1), s.utf8);
+    }
+  }
+  out += "\x1b[0m\x1b[" + std::to_string(screen_.CursorRow()) + ";" + std::to_string(screen_.CursorCol()) + "H";
+  WriteOut(out);
+}
+
 void TerminalConsole::Resume() {
   TerminalState& s = *state_;
   if (!s.resume_full) return;
