@@ -47,6 +47,7 @@ class TerminalConsole : public Console {
   void OnOutput() override;
 
  private:
+  bool TooSmall() const;
   std::unique_ptr<TerminalState> state_;
 };
 

@@ -9,6 +9,7 @@
 #include <curses.h>
 
 #include <cerrno>
+#include <deque>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -180,6 +181,7 @@ struct TerminalState {
   enum class Mode { kPlain, kFull, kSuspended };
   Mode mode = Mode::kPlain;
   bool resume_full = false;  // Suspend left the full screen
+  std::deque<std::string> held_keys;  // typed while the terminal was too small
   SCREEN* curses = nullptr;
   bool utf8 = false;
   bool glyph_ok[256] = {};   // shown as its Unicode glyph (one column wide)
@@ -404,25 +406,41 @@ std::string TerminalConsole::ReadKey() {
   TerminalState& s = *state_;
   Draw(s, screen_, !s.drawn);
   for (;;) {
+    std::string key;
     wint_t wc = 0;
     int rc = get_wch(&wc);
-    if (rc == ERR) return "";
+    if (rc == ERR) {
+      if (TooSmall() || s.held_keys.empty()) return "";
+      key = std::move(s.held_keys.front());
+      s.held_keys.pop_front();
+      return key;
+    }
     if (rc == KEY_CODE_YES) {
       if (wc == KEY_RESIZE) {
         Draw(s, screen_, true);
         continue;
       }
-      std::string key = MapCursesKey(static_cast<int>(wc), true);
-      if (!key.empty()) return key;
+      key = MapCursesKey(static_cast<int>(wc), true);
+    } else if (wc < 128) {
+      key = MapCursesKey(static_cast<int>(wc), false);
+    } else if (auto code = cp437::FromUnicode(static_cast<char32_t>(wc))) {
+      key = std::string(1, static_cast<char>(*code));
+    }
+    if (key.empty()) continue;
+    // Keys typed while the screen cannot be seen wait until it can: acting
+    // on them blind could end the program or answer a question unseen.
+    if (TooSmall() || !s.held_keys.empty()) {
+      s.held_keys.push_back(std::move(key));
       continue;
     }
-    if (wc < 128) {
-      std::string key = MapCursesKey(static_cast<int>(wc), false);
-      if (!key.empty()) return key;
-      continue;
-    }
-    if (auto code = cp437::FromUnicode(static_cast<char32_t>(wc))) return std::string(1, static_cast<char>(*code));
+    return key;
   }
+}
+
+bool TerminalConsole::TooSmall() const {
+  int rows, cols;
+  getmaxyx(stdscr, rows, cols);
+  return rows < Screen::kRows || cols < Screen::kCols;
 }
 
 void TerminalConsole::Idle() {

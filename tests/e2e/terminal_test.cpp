@@ -176,10 +176,12 @@ TEST_F(TerminalTest, StartUpTextIsTypedOnThePlainTerminalUntilEnter) {
 TEST_F(TerminalTest, ASmallTerminalShowsANoticeUntilItIsLargeEnough) {
   StartDemo("", "", 60, 20);
   ASSERT_TRUE(t_.WaitFor("at least 80 x 25")) << t_.Capture();
+  // Keys typed while the screen cannot be seen wait until it can: "x" would
+  // end the demo at once if it were taken blind.
+  t_.Type("x");
+  EXPECT_FALSE(t_.WaitForExit(std::chrono::milliseconds(500))) << "a key was acted on unseen";
   t_.Resize(100, 30);
-  ASSERT_TRUE(t_.WaitFor("\u25A0 demo")) << t_.Capture();
-  EXPECT_EQ(t_.Capture().find("at least"), std::string::npos) << t_.Capture();
-  ExpectKey(1, {"F1"}, "0;59");
+  EXPECT_TRUE(t_.WaitForExit()) << "the held key arrives once the screen fits\n" << t_.Capture();
 }
 
 TEST(TmuxCapture, StylesFollowSgrAcrossLines) {
