@@ -344,6 +344,36 @@ TEST_F(ReportTest, AmountSortedReportPrintsForwardAndReverse) {
   EXPECT_LT(reverse.find("Mid"), reverse.find("Cheap"));
 }
 
+TEST_F(ReportTest, TheSortProgramRunsOnTheScreenTheCatalogueShowed) {
+  // A sort program that says something and takes a moment, then sorts.
+  fs::rename(folder_ / "QSORT.EXE", folder_ / "REALSORT");
+  {
+    std::ofstream script(folder_ / "QSORT.EXE");
+    script << "#!/bin/sh\necho sorting now\nsleep 1\nexec ./REALSORT\n";
+  }
+  fs::permissions(folder_ / "QSORT.EXE", fs::perms::owner_all);
+  TmuxSession t;
+  StartAtMainMenu(t);
+  AddRecord(t, "Alpha Writer", "", "", 1);
+  ToReportMenu(t);
+  Answer(t, "s");
+  Answer(t, "r");
+  ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
+  Answer(t, "y");
+  ASSERT_TRUE(t.WaitFor("What Field do you want to Sort on ?")) << t.Capture();
+  Answer(t, "1");
+  // The form stays on the terminal and the program writes below the prompt.
+  ASSERT_TRUE(t.WaitFor(" Loading Sort Routine...sorting now")) << t.Capture();
+  EXPECT_NE(std::string::npos, t.Capture().find("KORVANT PRINT SCREEN")) << t.Capture();
+  ASSERT_TRUE(t.WaitFor("Print in <F>orward or <R>everse order?")) << t.Capture();
+  Answer(t, "f");
+  ASSERT_TRUE(t.WaitFor("Do you want to print another copy (Y/N)?")) << t.Capture();
+  Answer(t, "n");
+  ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
+  Answer(t, "e");
+  ASSERT_TRUE(t.WaitFor("korvant ended 0")) << t.History();
+}
+
 TEST_F(ReportTest, AFailingPrinterCommandIsReportedAndTheProgramGoesOn) {
   TmuxSession t;
   StartAtMainMenu(t, {{"KORVANT_PRINTER", "|false"}});
