@@ -16,6 +16,17 @@ namespace {
 
 constexpr size_t kBlock = 4096;
 constexpr const char* kDefaultTarget = "LPT1.PRN";
+// How long a command told to stop may take before it is killed outright.
+constexpr int kStopMilliseconds = 2000;
+
+// Ends a printer command that is given up: asked first, then killed, so that
+// one which ignores SIGTERM cannot hold the program in waitpid for good.
+void Stop(int pid) {
+  ::kill(pid, SIGTERM);
+  if (process::WaitFor(pid, kStopMilliseconds)) return;
+  ::kill(pid, SIGKILL);
+  process::Wait(pid);
+}
 
 }  // namespace
 
@@ -64,6 +75,9 @@ void RealPrinter::StartJob() {
     // output is dropped, its errors kept for the message.
     int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     job.errors = std::tmpfile();
+    // The command gets it as its standard error only, not as a stray extra
+    // descriptor.
+    if (job.errors) ::fcntl(::fileno(job.errors), F_SETFD, FD_CLOEXEC);
     process::StartOptions options;
     options.pipe_stdin = true;
     options.stdout_fd = null_fd;
@@ -150,8 +164,7 @@ void RealPrinter::EndJob() {
   if (job.pid >= 0) {
     std::optional<int> finished = process::WaitFor(job.pid, stall_seconds_ * 1000);
     if (!finished) {
-      ::kill(job.pid, SIGTERM);
-      process::Wait(job.pid);
+      Stop(job.pid);
       if (!job.failed) {
         Fail("Printer command failed: " + job.target + ": still running " + std::to_string(stall_seconds_) +
              " seconds after the report");

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -97,6 +100,54 @@ TEST_F(RealPrinterTest, APrinterThatStopsTakingBytesIsGivenUpNotWaitedForForever
     ASSERT_TRUE(error.has_value()) << c.label;
     EXPECT_EQ(c.expected_prefix, error->substr(0, c.expected_prefix.size())) << c.label << ": " << *error;
   }
+}
+
+// Runs `job` in a child process of its own group; false when it has not
+// ended after `seconds` (it is then killed with everything it started).
+bool EndsWithin(int seconds, void (*job)()) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setpgid(0, 0);
+    job();
+    ::_exit(0);
+  }
+  for (int waited = 0; waited < seconds * 10; ++waited) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    ::usleep(100 * 1000);
+  }
+  ::kill(-pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  return false;
+}
+
+TEST_F(RealPrinterTest, ACommandThatIgnoresSigtermIsStillGivenUp) {
+  TempFolder::WriteScript("stubborn", "trap '' TERM\nexec sleep 3600");
+  EXPECT_TRUE(EndsWithin(20, [] {
+    RealPrinter printer(std::string("|./stubborn"));
+    printer.SetStallSeconds(1);
+    printer.Print("a report line");
+    printer.LineEnd();
+    printer.EndJob();
+    auto error = printer.TakeError();
+    if (!error || error->find("still running") == std::string::npos) ::_exit(1);
+  })) << "the job did not end: the command was waited for although it ignores SIGTERM";
+}
+
+TEST_F(RealPrinterTest, ACommandGetsNoDescriptorButItsOwn) {
+  // The command's standard error is a deleted temporary file; no second
+  // descriptor of it (or of anything else deleted) may reach the command.
+  TempFolder::WriteScript("lister", "cat > /dev/null; ls -l /proc/$$/fd > fds.txt");
+  RealPrinter printer(std::string("|./lister"));
+  printer.Print("line");
+  printer.LineEnd();
+  printer.EndJob();
+  auto error = printer.TakeError();
+  EXPECT_FALSE(error.has_value()) << *error;
+  std::string fds = TempFolder::Read("fds.txt");
+  size_t deleted = 0;
+  for (size_t at = fds.find("(deleted)"); at != std::string::npos; at = fds.find("(deleted)", at + 1)) ++deleted;
+  EXPECT_EQ(1u, deleted) << fds;
 }
 
 TEST_F(RealPrinterTest, APipeWithNoReaderIsNotReadyInsteadOfBlocking) {
