@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "app/run.h"
-#include "console/real_platform.h"
+#include "platform/real/real_platform.h"
 
 int main() {
   using namespace korvant;

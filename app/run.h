@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "console/platform.h"
+#include "platform/platform.h"
 
 namespace korvant {
 

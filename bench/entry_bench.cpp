@@ -22,16 +22,16 @@
 #include <type_traits>
 #include <string>
 
-#include "console/files_memory.h"
-#include "console/real_platform.h"
-#include "console/scripted.h"
-#include "core/data_file.h"
+#include "platform/files_memory.h"
+#include "platform/real/real_platform.h"
+#include "platform/scripted.h"
+#include "storage/data_file.h"
 #include "core/field_table.h"
 #include "core/record_buffer.h"
 #include "entry/data_entry.h"
 #include "entry/record_match.h"
-#include "index/catalogue.h"
-#include "index/index.h"
+#include "storage/catalogue.h"
+#include "storage/index.h"
 #include "tests/support/temp_folder.h"
 
 namespace korvant {

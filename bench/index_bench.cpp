@@ -21,13 +21,13 @@
 #include <string>
 #include <unistd.h>
 
-#include "console/files_memory.h"
-#include "console/real_platform.h"
-#include "core/data_file.h"
+#include "platform/files_memory.h"
+#include "platform/real/real_platform.h"
+#include "storage/data_file.h"
 #include "core/field_table.h"
 #include "core/record_buffer.h"
-#include "index/catalogue.h"
-#include "index/index_tree.h"
+#include "storage/catalogue.h"
+#include "storage/index_tree.h"
 #include "tests/support/temp_folder.h"
 
 namespace korvant {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "console/platform.h"
+#include "platform/platform.h"
 
 namespace korvant {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "console/files_memory.h"
-#include "console/scripted.h"
-#include "core/data_file.h"
+#include "platform/files_memory.h"
+#include "platform/scripted.h"
+#include "storage/data_file.h"
 #include "entry/data_entry.h"
 #include "entry/messages.h"
 #include "tests/support/session.h"

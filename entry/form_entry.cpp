@@ -4,7 +4,7 @@
 #include "entry/field_display.h"
 #include "entry/key_pause.h"
 #include "entry/messages.h"
-#include "index/index.h"
+#include "storage/index.h"
 
 namespace korvant {
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "entry/entry_fixture.h"
-#include "entry/field_editor.h"
-#include "index/index.h"
+#include "screen/field_editor.h"
+#include "storage/index.h"
 
 namespace korvant::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include "entry/match_display.h"
 #include "entry/messages.h"
 #include "entry/record_match.h"
-#include "index/index.h"
+#include "storage/index.h"
 
 namespace korvant {
 

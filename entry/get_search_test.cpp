@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "entry/entry_fixture.h"
-#include "entry/field_editor.h"
+#include "screen/field_editor.h"
 
 namespace korvant::testing {
 namespace {

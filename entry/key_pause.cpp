@@ -1,6 +1,6 @@
 #include "entry/key_pause.h"
 
-#include "core/data_file.h"
+#include "storage/data_file.h"
 
 namespace korvant {
 

@@ -1,9 +1,9 @@
 // The key pause: the statistics display on Ctrl-T, and the notice box.
 #include <gtest/gtest.h>
 
-#include "console/form.h"
+#include "screen/form.h"
 #include "entry/entry_fixture.h"
-#include "entry/field_editor.h"
+#include "screen/field_editor.h"
 #include "entry/notice_box.h"
 
 namespace korvant::testing {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "entry/run_state.h"
-#include "index/index.h"
+#include "storage/index.h"
 
 namespace korvant {
 

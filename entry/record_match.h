@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/data_file.h"
+#include "storage/data_file.h"
 #include "core/field_table.h"
 #include "core/record_buffer.h"
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "console/files_memory.h"
+#include "platform/files_memory.h"
 
 namespace korvant {
 namespace {

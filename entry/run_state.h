@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "console/form.h"
-#include "console/platform.h"
+#include "screen/form.h"
+#include "platform/platform.h"
 #include "core/field_table.h"
 #include "core/record_buffer.h"
-#include "entry/field_editor.h"
-#include "index/catalogue.h"
+#include "screen/field_editor.h"
+#include "storage/catalogue.h"
 
 namespace korvant {
 

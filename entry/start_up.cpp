@@ -1,6 +1,6 @@
 #include "entry/start_up.h"
 
-#include "core/data_file.h"
+#include "storage/data_file.h"
 #include "entry/key_pause.h"
 #include "entry/messages.h"
 #include "entry/notice_box.h"

@@ -1,9 +1,9 @@
 // Start-up, the main screen and the main menu.
 #include <gtest/gtest.h>
 
-#include "console/form.h"
+#include "screen/form.h"
 #include "entry/entry_fixture.h"
-#include "entry/field_editor.h"
+#include "screen/field_editor.h"
 #include "entry/notice_box.h"
 
 namespace korvant::testing {

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "console/printer.h"
+#include "platform/printer.h"
 #include "core/field_table.h"
 #include "core/record_buffer.h"
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "console/form.h"
+#include "screen/form.h"
 #include "report/report_test_support.h"
 
 namespace korvant {

@@ -1,8 +1,8 @@
 // The sorted print run: the sorted list walked forward or backward, the run
 // control keys, the another-copy question, and the end of the run, which
 // always deletes the sorted list and restarts the report program.
-#include "console/console.h"
-#include "console/keys.h"
+#include "platform/console.h"
+#include "platform/keys.h"
 #include "report/report_program.h"
 #include "report/sort_command.h"
 

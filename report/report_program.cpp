@@ -1,7 +1,7 @@
 #include "report/report_program.h"
 
 #include "core/sort_exchange.h"
-#include "index/index.h"
+#include "storage/index.h"
 #include "report/report_columns.h"
 
 namespace korvant {

@@ -20,12 +20,12 @@
 #include <string>
 #include <string_view>
 
-#include "console/form.h"
-#include "console/platform.h"
-#include "core/data_file.h"
+#include "screen/form.h"
+#include "platform/platform.h"
+#include "storage/data_file.h"
 #include "core/field_table.h"
 #include "core/record_buffer.h"
-#include "entry/field_editor.h"
+#include "screen/field_editor.h"
 #include "report/report_layout.h"
 #include "report/selection.h"
 #include "report/sort_errors.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "console/console.h"
+#include "platform/console.h"
 #include "report/report_test_support.h"
 #include "report/sort_command.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "console/files_memory.h"
+#include "platform/files_memory.h"
 #include "report/report_program.h"
 #include "tests/support/session.h"
 

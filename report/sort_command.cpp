@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "console/console.h"
+#include "platform/console.h"
 #include "core/coding.h"
 
 namespace korvant {

@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "console/files.h"
+#include "platform/files.h"
 #include "core/field_table.h"
 #include "core/sort_exchange.h"
 

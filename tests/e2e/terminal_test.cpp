@@ -1,4 +1,4 @@
-// The terminal console end to end: console_demo (console/demo) in a real
+// The terminal console end to end: console_demo (platform/real/demo) in a real
 // terminal emulator (tmux), read back as text and colours.
 #include <gtest/gtest.h>
 

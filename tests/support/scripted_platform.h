@@ -1,9 +1,9 @@
 // The scripted platform bundle every program test starts from.
 #pragma once
 
-#include "console/files_memory.h"
-#include "console/platform.h"
-#include "console/scripted.h"
+#include "platform/files_memory.h"
+#include "platform/platform.h"
+#include "platform/scripted.h"
 
 namespace korvant::testing {
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "console/keys.h"
+#include "platform/keys.h"
 #include "tests/support/scripted_platform.h"
 
 namespace korvant::testing {

@@ -1,0 +1,82 @@
+// The text console both programs draw on and read keys from: the operations
+// of the old machine's console, nothing more. Output is applied to one
+// 80 x 25 Screen here, the same for every backend; input, sound and the
+// hand-back to the OS are the backend's. Implemented by TerminalConsole
+// (ncursesw, platform/real/terminal_real.cpp) and ScriptedConsole (tests).
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/screen.h"
+
+namespace korvant {
+
+// Number formats of the screen: right-aligned in their width, commas where
+// the format has them.
+enum class NumberFormat {
+  kCount,       // "##,###"  width 6: record counts
+  kLength,      // "#,###"   width 5: record length
+  kTwoDigits,   // "##"      width 2: field count
+  kAmount,      // "###.##"  width 6: the Amount on the form
+};
+// The text a format gives for a value (a value too wide for the format is
+// shown as "%" and the plain number, as the old console did).
+std::string FormatNumber(NumberFormat format, double value);
+// A number as the old console and printer print a plain number: a blank (or
+// the minus sign) before the digits and a blank after: " 12 ", "-5 ".
+std::string NumberText(long value);
+
+// Thrown out of a key wait when the program is asked to end (SIGTERM, SIGHUP,
+// SIGINT). Key waits are the only points where every file is consistent.
+class TerminationRequested : public std::runtime_error {
+ public:
+  TerminationRequested() : std::runtime_error("termination requested") {}
+};
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // Output, identical for every backend.
+  void SetColours(int fg, int bg, std::optional<int> border = std::nullopt);
+  void ClearScreen();
+  // 1-based; an omitted row or column keeps the current one.
+  void Locate(std::optional<int> row, std::optional<int> col, std::optional<bool> visible = std::nullopt);
+  int CursorRow() const { return screen_.CursorRow(); }
+  int CursorCol() const { return screen_.CursorCol(); }
+  // Acts on control characters 11, 12, 28, 29, 31; code 7 sounds the bell.
+  void Write(std::string_view text);
+  void WriteLine(std::string_view text = {});
+  void WriteNumber(NumberFormat format, double value) { Write(FormatNumber(format, value)); }
+
+  // The next key: "" at once when none is waiting, else one character or
+  // code 0 and a scan code (platform/keys.h). Never blocks.
+  virtual std::string ReadKey() = 0;
+  // Called by every wait after an empty ReadKey: the terminal backend shows
+  // the screen and sleeps in poll() for a few milliseconds, the scripted one
+  // lets its clock run. May throw TerminationRequested.
+  virtual void Idle() = 0;
+  // Line input on the plain terminal (before the full screen is up, as the
+  // start-up's "press Enter"): writes the prompt, echoes, returns the line.
+  virtual std::string ReadLine(std::string_view prompt) = 0;
+
+  virtual void Tone(int hz, int ticks) = 0;
+  virtual void Beep() = 0;
+  virtual void FunctionKeysOff() = 0;
+
+  const Screen& screen() const { return screen_; }
+
+ protected:
+  // Lets a backend redraw or note a change after output; default nothing.
+  virtual void OnOutput() {}
+
+  Screen screen_;
+};
+
+// Polls until a key arrives (Idle between polls) and returns it.
+std::string WaitKey(Console& console);
+
+}  // namespace korvant

@@ -1,0 +1,74 @@
+// File access in the program's terms: named files in the current folder
+// (the data folder), read and written at byte offsets, their length, sync,
+// an exclusive lock, existence, removal. Implemented by RealFiles (POSIX,
+// files_real.cpp) and MemoryFiles (tests, platform/files_memory.h), which can
+// also be told to fail or to stop as if killed after the Nth write.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace korvant {
+
+// A system failure on a file (disk full, write-protected, I/O error). There is
+// no recovery for it in the program: it is passed up to app/, which gives the
+// terminal back and ends with this message.
+class FileError : public std::runtime_error {
+ public:
+  FileError(const std::string& name, const std::string& what)
+      : std::runtime_error(name + ": " + what), name_(name) {}
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+};
+
+class File {
+ public:
+  virtual ~File() = default;
+  virtual int64_t Length() = 0;
+  // Reads up to bytes.size() bytes at offset; returns how many were read
+  // (fewer at the end of the file). Throws FileError on a system failure.
+  virtual size_t ReadAt(int64_t offset, std::span<uint8_t> bytes) = 0;
+  // Writes all bytes at offset, extending the file as needed.
+  virtual void WriteAt(int64_t offset, std::span<const uint8_t> bytes) = 0;
+  // Everything written so far is on disk when this returns.
+  virtual void Sync() = 0;
+};
+
+enum class OpenMode {
+  kReadWrite,   // created empty when missing
+  kReadOnly,    // never created
+  kTruncate,    // created or emptied, for writing
+};
+
+enum class OpenStatus { kOk, kMissing, kLocked, kFailed };
+
+struct OpenResult {
+  OpenStatus status = OpenStatus::kFailed;
+  std::unique_ptr<File> file;  // set when kOk
+  std::string message;         // the system's words when not kOk
+};
+
+class Files {
+ public:
+  virtual ~Files() = default;
+  // `lock`: hold an exclusive lock on the file while it is open; a file that
+  // another process holds gives kLocked and is not touched (not created).
+  virtual OpenResult Open(const std::string& name, OpenMode mode, bool lock = false) = 0;
+  virtual bool Exists(const std::string& name) = 0;
+  // Removing a missing file is not an error.
+  virtual void Remove(const std::string& name) = 0;
+  // Replaces `to` by `from` in one step.
+  virtual void Rename(const std::string& from, const std::string& to) = 0;
+};
+
+// Whole-file helpers over the interface.
+std::string ReadWholeFile(Files& files, const std::string& name);  // "" when missing
+void WriteWholeFile(Files& files, const std::string& name, std::string_view bytes);
+
+}  // namespace korvant

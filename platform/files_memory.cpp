@@ -1,0 +1,104 @@
+#include "platform/files_memory.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace korvant {
+
+class MemoryFile : public File {
+ public:
+  MemoryFile(MemoryFiles& owner, std::string name, std::shared_ptr<std::string> bytes, bool locked)
+      : owner_(owner), name_(std::move(name)), bytes_(std::move(bytes)), locked_(locked) {}
+  ~MemoryFile() override {
+    if (locked_) owner_.own_locks_.erase(name_);
+  }
+
+  int64_t Length() override { return static_cast<int64_t>(bytes_->size()); }
+
+  size_t ReadAt(int64_t offset, std::span<uint8_t> out) override {
+    if (offset < 0 || static_cast<size_t>(offset) >= bytes_->size()) return 0;
+    size_t n = std::min(out.size(), bytes_->size() - static_cast<size_t>(offset));
+    std::memcpy(out.data(), bytes_->data() + offset, n);
+    return n;
+  }
+
+  void WriteAt(int64_t offset, std::span<const uint8_t> in) override {
+    owner_.CountWrite(name_);
+    size_t end = static_cast<size_t>(offset) + in.size();
+    if (bytes_->size() < end) bytes_->resize(end, '\0');
+    std::memcpy(bytes_->data() + offset, in.data(), in.size());
+  }
+
+  void Sync() override {
+    ++owner_.sync_count_;
+    owner_.log_.push_back("sync " + name_);
+  }
+
+ private:
+  MemoryFiles& owner_;
+  std::string name_;
+  std::shared_ptr<std::string> bytes_;
+  bool locked_;
+};
+
+void MemoryFiles::CountWrite(const std::string& name) {
+  if (writes_left_ == 0) throw SimulatedCrash();
+  if (writes_left_ > 0) --writes_left_;
+  ++write_count_;
+  log_.push_back("write " + name);
+}
+
+OpenResult MemoryFiles::Open(const std::string& name, OpenMode mode, bool lock) {
+  OpenResult r;
+  if (auto it = fail_open_.find(name); it != fail_open_.end()) {
+    r.status = OpenStatus::kFailed;
+    r.message = it->second;
+    return r;
+  }
+  if (lock && (foreign_locks_.count(name) || own_locks_.count(name))) {
+    r.status = OpenStatus::kLocked;
+    r.message = "Resource temporarily unavailable";
+    return r;
+  }
+  auto it = data_.find(name);
+  if (it == data_.end()) {
+    if (mode == OpenMode::kReadOnly) {
+      r.status = OpenStatus::kMissing;
+      r.message = "No such file or directory";
+      return r;
+    }
+    it = data_.emplace(name, std::make_shared<std::string>()).first;
+  } else if (mode == OpenMode::kTruncate) {
+    it->second->clear();
+  }
+  if (lock) own_locks_.insert(name);
+  r.status = OpenStatus::kOk;
+  r.file = std::make_unique<MemoryFile>(*this, name, it->second, lock);
+  return r;
+}
+
+bool MemoryFiles::Exists(const std::string& name) { return data_.count(name) > 0; }
+
+void MemoryFiles::Remove(const std::string& name) { data_.erase(name); }
+
+void MemoryFiles::Rename(const std::string& from, const std::string& to) {
+  auto it = data_.find(from);
+  if (it == data_.end()) throw FileError(from, "No such file or directory");
+  data_[to] = it->second;
+  data_.erase(it);
+}
+
+std::string MemoryFiles::Bytes(const std::string& name) const {
+  auto it = data_.find(name);
+  return it == data_.end() ? std::string() : *it->second;
+}
+
+void MemoryFiles::SetBytes(const std::string& name, std::string bytes) {
+  data_[name] = std::make_shared<std::string>(std::move(bytes));
+}
+
+void MemoryFiles::FailOpen(const std::string& name, std::string message) {
+  fail_open_[name] = std::move(message);
+}
+
+}  // namespace korvant

@@ -1,0 +1,60 @@
+// Files kept in memory, for tests. Faithful to the real ones (lengths,
+// short reads at the end, extension by writes past the end) and able to stage
+// failures: a named file that cannot be opened, and a crash after the Nth
+// write (every later write throws SimulatedCrash and changes nothing), which
+// is how the write-order tests stop a save half way.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace korvant {
+
+class SimulatedCrash : public std::runtime_error {
+ public:
+  SimulatedCrash() : std::runtime_error("simulated crash") {}
+};
+
+class MemoryFiles : public Files {
+ public:
+  OpenResult Open(const std::string& name, OpenMode mode, bool lock = false) override;
+  bool Exists(const std::string& name) override;
+  void Remove(const std::string& name) override;
+  void Rename(const std::string& from, const std::string& to) override;
+
+  // Direct access for tests.
+  std::string Bytes(const std::string& name) const;
+  void SetBytes(const std::string& name, std::string bytes);
+  bool Has(const std::string& name) const { return data_.count(name) > 0; }
+
+  // Staging failures.
+  void FailOpen(const std::string& name, std::string message = "Permission denied");
+  void LockByOtherProcess(const std::string& name) { foreign_locks_.insert(name); }
+  // After `n` more successful writes every write throws SimulatedCrash;
+  // a negative n switches the crash off.
+  void CrashAfterWrites(int n) { writes_left_ = n; }
+  int WriteCount() const { return write_count_; }
+  int SyncCount() const { return sync_count_; }
+  // Names of the files synced, in order, and the writes, for order checks.
+  const std::vector<std::string>& Log() const { return log_; }
+
+ private:
+  friend class MemoryFile;
+  void CountWrite(const std::string& name);
+
+  std::map<std::string, std::shared_ptr<std::string>> data_;
+  std::map<std::string, std::string> fail_open_;
+  std::set<std::string> foreign_locks_;
+  std::set<std::string> own_locks_;
+  int writes_left_ = -1;
+  int write_count_ = 0;
+  int sync_count_ = 0;
+  std::vector<std::string> log_;
+};
+
+}  // namespace korvant

@@ -1,0 +1,146 @@
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/real/real_platform.h"
+
+namespace korvant {
+
+namespace {
+
+std::string SystemMessage(int err) { return std::strerror(err); }
+
+class PosixFile : public File {
+ public:
+  PosixFile(std::string name, int fd) : name_(std::move(name)), fd_(fd) {}
+  ~PosixFile() override { ::close(fd_); }  // also releases the lock
+
+  int64_t Length() override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) throw FileError(name_, SystemMessage(errno));
+    return st.st_size;
+  }
+
+  size_t ReadAt(int64_t offset, std::span<uint8_t> bytes) override {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<int64_t>(done));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        throw FileError(name_, SystemMessage(errno));
+      }
+      if (n == 0) break;  // end of file
+      done += static_cast<size_t>(n);
+    }
+    return done;
+  }
+
+  void WriteAt(int64_t offset, std::span<const uint8_t> bytes) override {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<int64_t>(done));
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        throw FileError(name_, SystemMessage(errno));
+      }
+      if (n == 0) throw FileError(name_, SystemMessage(ENOSPC));
+      done += static_cast<size_t>(n);
+    }
+  }
+
+  void Sync() override {
+    if (::fdatasync(fd_) != 0) throw FileError(name_, SystemMessage(errno));
+  }
+
+ private:
+  std::string name_;
+  int fd_;
+};
+
+OpenResult Failure(OpenStatus status, int err) {
+  OpenResult r;
+  r.status = status;
+  r.message = SystemMessage(err);
+  return r;
+}
+
+int OpenRetrying(const std::string& name, int flags, mode_t perm = 0) {
+  int fd;
+  do {
+    fd = ::open(name.c_str(), flags | O_CLOEXEC, perm);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+void SyncFolder(const std::string& name) {
+  size_t slash = name.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : name.substr(0, slash));
+  int fd = OpenRetrying(folder, O_RDONLY | O_DIRECTORY);
+  if (fd < 0) throw FileError(folder, SystemMessage(errno));
+  int rc = ::fsync(fd);
+  int err = errno;
+  ::close(fd);
+  // Some file systems cannot sync a folder; that is no failure of the rename.
+  if (rc != 0 && err != EINVAL && err != EROFS) throw FileError(folder, SystemMessage(err));
+}
+
+}  // namespace
+
+OpenResult RealFiles::Open(const std::string& name, OpenMode mode, bool lock) {
+  int access = mode == OpenMode::kReadOnly ? O_RDONLY : O_RDWR;
+  // Open the existing file first: a file locked by another process must be
+  // left as it is, not created or emptied.
+  int fd = OpenRetrying(name, access);
+  bool created = false;
+  if (fd < 0 && errno == ENOENT && mode != OpenMode::kReadOnly) {
+    fd = OpenRetrying(name, access | O_CREAT | O_EXCL, 0666);
+    created = fd >= 0;
+    if (fd < 0 && errno == EEXIST) fd = OpenRetrying(name, access);  // made meanwhile
+  }
+  if (fd < 0) {
+    bool missing = errno == ENOENT && mode == OpenMode::kReadOnly;
+    return Failure(missing ? OpenStatus::kMissing : OpenStatus::kFailed, errno);
+  }
+
+  if (lock) {
+    int rc;
+    do {
+      rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+      int err = errno;
+      ::close(fd);
+      return Failure(err == EWOULDBLOCK ? OpenStatus::kLocked : OpenStatus::kFailed, err);
+    }
+  }
+  if (mode == OpenMode::kTruncate && ::ftruncate(fd, 0) != 0) {
+    int err = errno;
+    ::close(fd);
+    return Failure(OpenStatus::kFailed, err);
+  }
+  OpenResult r;
+  r.status = OpenStatus::kOk;
+  r.file = std::make_unique<PosixFile>(name, fd);
+  // A new file's name must survive a power cut as well as its bytes.
+  if (created) SyncFolder(name);
+  return r;
+}
+
+bool RealFiles::Exists(const std::string& name) {
+  struct stat st;
+  return ::stat(name.c_str(), &st) == 0;
+}
+
+void RealFiles::Remove(const std::string& name) {
+  if (::unlink(name.c_str()) != 0 && errno != ENOENT) throw FileError(name, SystemMessage(errno));
+}
+
+void RealFiles::Rename(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) throw FileError(from, SystemMessage(errno));
+  SyncFolder(to);
+}
+
+}  // namespace korvant

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/real/real_platform.h"
+#include "tests/support/temp_folder.h"
+
+namespace korvant {
+namespace {
+
+using testing::TempFolder;
+
+class RealPrinterTest : public ::testing::Test {
+ protected:
+  TempFolder folder_;
+};
+
+TEST_F(RealPrinterTest, JobsAreAppendedToTheFile) {
+  TempFolder::Write("out.prn", "EARLIER");
+  RealPrinter printer(std::string("out.prn"));
+  printer.Print("\x0f");
+  printer.Print("first");
+  printer.LineEnd();
+  printer.EndJob();
+  printer.Print("second");
+  printer.EndJob();
+  EXPECT_EQ("EARLIER\x0f" "first\r\nsecond", TempFolder::Read("out.prn"));
+  EXPECT_FALSE(printer.TakeError().has_value());
+}
+
+TEST_F(RealPrinterTest, TargetComesFromTheEnvironmentWhenTheJobStarts) {
+  ::unsetenv("KORVANT_PRINTER");
+  RealPrinter printer;
+  printer.Print("to the default");
+  printer.EndJob();
+  ::setenv("KORVANT_PRINTER", "named.prn", 1);
+  printer.Print("to the named file");
+  printer.EndJob();
+  ::unsetenv("KORVANT_PRINTER");
+  EXPECT_EQ("to the default", TempFolder::Read("LPT1.PRN"));
+  EXPECT_EQ("to the named file", TempFolder::Read("named.prn"));
+}
+
+TEST_F(RealPrinterTest, ACommandGetsTheJobOnItsInput) {
+  RealPrinter printer(std::string("|dd of=piped.prn status=none"));
+  printer.SetWidth(132);
+  std::string line(100, 'x');
+  for (int i = 0; i < 2000; ++i) {  // far more than a pipe holds
+    printer.Print(line);
+    printer.LineEnd();
+  }
+  printer.EndJob();
+  auto error = printer.TakeError();
+  EXPECT_FALSE(error.has_value()) << *error;
+  std::string printed = TempFolder::Read("piped.prn");
+  ASSERT_EQ(2000u * 102, printed.size());
+  EXPECT_EQ(line + "\r\n", printed.substr(printed.size() - 102));
+}
+
+TEST_F(RealPrinterTest, FailuresAreReportedOnceAndLaterBytesDropped) {
+  struct Case {
+    std::string target;
+    std::string expected_prefix;
+  } cases[] = {
+      {"|false", "Printer command failed: false: exit status 1"},
+      {"|no-such-printer-command-here", "Printer command failed: no-such-printer-command-here"},
+      {"no/such/folder/lp.prn", "Printer not ready: no/such/folder/lp.prn: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    RealPrinter printer(c.target);
+    for (int i = 0; i < 1000; ++i) printer.Print("some report line that nobody reads ");
+    printer.EndJob();
+    auto error = printer.TakeError();
+    ASSERT_TRUE(error.has_value()) << c.target;
+    EXPECT_EQ(c.expected_prefix, error->substr(0, c.expected_prefix.size())) << *error;
+    EXPECT_FALSE(printer.TakeError().has_value()) << c.target;
+  }
+}
+
+TEST_F(RealPrinterTest, APrinterThatStopsTakingBytesIsGivenUpNotWaitedForForever) {
+  struct Case {
+    std::string label;
+    size_t bytes;  // past the pipe's buffer, writes stall; a few bytes go through
+    std::string expected_prefix;
+  } cases[] = {
+      {"stops reading", 1 << 20, "Printer not responding: sleep 30: nothing taken for 1 seconds"},
+      {"never finishes", 10, "Printer command failed: sleep 30: still running 1 seconds after the report"},
+  };
+  for (const auto& c : cases) {
+    RealPrinter printer(std::string("|sleep 30"));
+    printer.SetStallSeconds(1);
+    printer.Print(std::string(c.bytes, 'x'));
+    printer.EndJob();
+    auto error = printer.TakeError();
+    ASSERT_TRUE(error.has_value()) << c.label;
+    EXPECT_EQ(c.expected_prefix, error->substr(0, c.expected_prefix.size())) << c.label << ": " << *error;
+  }
+}
+
+// Runs `job` in a child process of its own group; false when it has not
+// ended after `seconds` (it is then killed with everything it started).
+bool EndsWithin(int seconds, void (*job)()) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setpgid(0, 0);
+    job();
+    ::_exit(0);
+  }
+  for (int waited = 0; waited < seconds * 10; ++waited) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    ::usleep(100 * 1000);
+  }
+  ::kill(-pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  return false;
+}
+
+TEST_F(RealPrinterTest, ACommandThatIgnoresSigtermIsStillGivenUp) {
+  TempFolder::WriteScript("stubborn", "trap '' TERM\nexec sleep 3600");
+  EXPECT_TRUE(EndsWithin(20, [] {
+    RealPrinter printer(std::string("|./stubborn"));
+    printer.SetStallSeconds(1);
+    printer.Print("a report line");
+    printer.LineEnd();
+    printer.EndJob();
+    auto error = printer.TakeError();
+    if (!error || error->find("still running") == std::string::npos) ::_exit(1);
+  })) << "the job did not end: the command was waited for although it ignores SIGTERM";
+}
+
+TEST_F(RealPrinterTest, ACommandGetsNoDescriptorButItsOwn) {
+  // The command's standard error is a deleted temporary file; no second
+  // descriptor of it (or of anything else deleted) may reach the command.
+  TempFolder::WriteScript("lister", "cat > /dev/null; ls -l /proc/$$/fd > fds.txt");
+  RealPrinter printer(std::string("|./lister"));
+  printer.Print("line");
+  printer.LineEnd();
+  printer.EndJob();
+  auto error = printer.TakeError();
+  EXPECT_FALSE(error.has_value()) << *error;
+  std::string fds = TempFolder::Read("fds.txt");
+  size_t deleted = 0;
+  for (size_t at = fds.find("(deleted)"); at != std::string::npos; at = fds.find("(deleted)", at + 1)) ++deleted;
+  EXPECT_EQ(1u, deleted) << fds;
+}
+
+TEST_F(RealPrinterTest, APipeWithNoReaderIsNotReadyInsteadOfBlocking) {
+  ASSERT_EQ(0, ::mkfifo("fifo", 0600));
+  RealPrinter printer(std::string("fifo"));
+  printer.Print("line");
+  printer.LineEnd();
+  printer.EndJob();
+  auto error = printer.TakeError();
+  ASSERT_TRUE(error.has_value());
+  EXPECT_EQ("Printer not ready: fifo: ", error->substr(0, 25)) << *error;
+}
+
+TEST_F(RealPrinterTest, AnItemThatDoesNotFitTheBegunLineMovesToTheNext) {
+  struct Case {
+    int first, second;
+    bool moved;
+  } cases[] = {{124, 124, true}, {100, 32, false}, {100, 33, true}, {0, 132, false}, {131, 1, false}};
+  for (const auto& c : cases) {
+    std::string name = "w" + std::to_string(c.first) + "_" + std::to_string(c.second) + ".prn";
+    RealPrinter printer(name);
+    printer.SetWidth(132);
+    std::string heading(c.first, 'H'), underline(c.second, '=');
+    printer.Print(heading);
+    printer.Print(underline);
+    printer.EndJob();
+    std::string expected = heading + (c.moved ? "\r\n" : "") + underline;
+    EXPECT_EQ(expected, TempFolder::Read(name)) << c.first << " then " << c.second;
+  }
+}
+
+}  // namespace
+}  // namespace korvant

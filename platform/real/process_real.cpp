@@ -1,0 +1,176 @@
+#include "platform/real/process.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace korvant::process {
+
+namespace {
+
+bool IsProgram(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+std::vector<std::string> PathFolders() {
+  std::vector<std::string> folders;
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  for (;;) {
+    size_t colon = rest.find(':');
+    std::string folder(rest.substr(0, colon));
+    folders.push_back(folder.empty() ? "." : folder);  // an empty entry is the current folder
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  return folders;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitBlanks(std::string_view line) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    if (i > start) words.emplace_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+std::optional<std::string> FindProgram(const std::string& name, bool shell_rules) {
+  if (name.empty()) return std::nullopt;
+  std::vector<std::string> names{name};
+  if (shell_rules) {
+    names = {name, name + ".COM", name + ".EXE"};
+    for (int i = 0; i < 3; ++i) {
+      std::string lower = Lower(names[i]);
+      if (lower != names[i]) names.push_back(lower);
+    }
+  }
+  if (name.find('/') != std::string::npos) {
+    for (const auto& n : names) {
+      if (IsProgram(n)) return n;
+    }
+    return std::nullopt;
+  }
+  std::vector<std::string> folders;
+  if (shell_rules) folders.push_back(".");
+  for (auto& f : PathFolders()) folders.push_back(std::move(f));
+  for (const auto& folder : folders) {
+    for (const auto& n : names) {
+      std::string path = folder + "/" + n;
+      if (IsProgram(path)) return path;
+    }
+  }
+  return std::nullopt;
+}
+
+Child Start(const std::string& path, const std::vector<std::string>& args, const StartOptions& options) {
+  Child child;
+  int report[2];  // exec failure comes back through here; exec closes it
+  if (::pipe2(report, O_CLOEXEC) != 0) {
+    child.error = std::strerror(errno);
+    return child;
+  }
+  int input[2] = {-1, -1};
+  if (options.pipe_stdin && ::pipe2(input, O_CLOEXEC) != 0) {
+    child.error = std::strerror(errno);
+    ::close(report[0]);
+    ::close(report[1]);
+    return child;
+  }
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    // The child: only async-signal-safe calls from here to exec.
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::sigaction(sig, &dfl, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (input[0] >= 0) ::dup2(input[0], 0);
+    if (options.stdout_fd >= 0) ::dup2(options.stdout_fd, 1);
+    if (options.stderr_fd >= 0) ::dup2(options.stderr_fd, 2);
+    ::execv(path.c_str(), argv.data());
+    int err = errno;
+    ssize_t ignored = ::write(report[1], &err, sizeof err);
+    (void)ignored;
+    ::_exit(127);
+  }
+  int fork_errno = errno;
+  ::close(report[1]);
+  if (input[0] >= 0) ::close(input[0]);
+  if (pid < 0) {
+    ::close(report[0]);
+    if (input[1] >= 0) ::close(input[1]);
+    child.error = std::strerror(fork_errno);
+    return child;
+  }
+  int err = 0;
+  ssize_t n;
+  do {
+    n = ::read(report[0], &err, sizeof err);
+  } while (n < 0 && errno == EINTR);
+  ::close(report[0]);
+  if (n == static_cast<ssize_t>(sizeof err)) {
+    Wait(pid);
+    if (input[1] >= 0) ::close(input[1]);
+    child.error = std::strerror(err);
+    return child;
+  }
+  child.pid = pid;
+  child.stdin_fd = input[1];
+  return child;
+}
+
+namespace {
+
+int ExitStatus(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return 127;
+}
+
+}  // namespace
+
+int Wait(int pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return 127;
+  }
+  return ExitStatus(status);
+}
+
+std::optional<int> WaitFor(int pid, int milliseconds) {
+  for (int waited = 0;; waited += 20) {
+    int status = 0;
+    pid_t got = ::waitpid(pid, &status, WNOHANG);
+    if (got == pid) return ExitStatus(status);
+    if (got < 0 && errno != EINTR) return 127;
+    if (waited >= milliseconds) return std::nullopt;
+    ::poll(nullptr, 0, 20);
+  }
+}
+
+}  // namespace korvant::process

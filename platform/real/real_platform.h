@@ -1,0 +1,86 @@
+// The real backends of the platform seam, for app/ to wire together:
+//
+//   TerminalConsole console; RealClock clock; RealPrinter printer;
+//   RealShell shell(console); RealFiles files;
+//   Platform p{console, clock, printer, shell, files};
+//
+// Tests use the scripted backends (tests/support/scripted_platform.h).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/printer.h"
+#include "platform/shell.h"
+#include "platform/real/terminal.h"
+
+namespace korvant {
+
+// Local date and time of day; the monotonic time is CLOCK_MONOTONIC.
+class RealClock : public Clock {
+ public:
+  Date Today() override;
+  double SecondsSinceMidnight() override;
+  double MonotonicSeconds() override;
+};
+
+// "TYPE name" writes the file up to its first Ctrl-Z to the plain terminal,
+// code page 437 shown as UTF-8. Any other line runs the program directly
+// (no /bin/sh): the first word is looked for in the current folder, then on
+// PATH, as NAME, NAME.COM, NAME.EXE (then the lower-case forms); the terminal
+// is handed to it until it ends.
+class RealShell : public Shell {
+ public:
+  explicit RealShell(TerminalConsole& console) : console_(console) {}
+  ShellResult Run(std::string_view command_line) override;
+
+ private:
+  ShellResult Type(std::string_view name);
+  TerminalConsole& console_;
+};
+
+// Printed bytes go where KORVANT_PRINTER says: a file or device, always
+// appended to, or "|command args", run without a shell, which gets the bytes
+// of each job on its standard input. Without it they are appended to
+// "LPT1.PRN" in the current folder. The target is read when a job starts.
+class RealPrinter : public Printer {
+ public:
+  // `target` overrides KORVANT_PRINTER (tests).
+  explicit RealPrinter(std::optional<std::string> target = std::nullopt);
+  ~RealPrinter() override;
+  RealPrinter(const RealPrinter&) = delete;
+  RealPrinter& operator=(const RealPrinter&) = delete;
+
+  void EndJob() override;
+  // A printer that takes no byte for this long, or a command still running
+  // this long after its input ended, is given up with a message: printing
+  // never hangs the program.
+  void SetStallSeconds(int seconds) { stall_seconds_ = seconds; }
+
+ protected:
+  void Emit(std::string_view bytes) override;
+
+ private:
+  struct Job;
+  void StartJob();
+  void Flush();
+  std::optional<std::string> target_;
+  std::unique_ptr<Job> job_;
+  int stall_seconds_ = 30;
+};
+
+// POSIX files in the current folder: positional reads and writes, fdatasync,
+// flock for the exclusive lock, rename with the folder synced after it.
+class RealFiles : public Files {
+ public:
+  OpenResult Open(const std::string& name, OpenMode mode, bool lock = false) override;
+  bool Exists(const std::string& name) override;
+  void Remove(const std::string& name) override;
+  void Rename(const std::string& from, const std::string& to) override;
+};
+
+}  // namespace korvant

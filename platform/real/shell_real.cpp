@@ -1,0 +1,132 @@
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+#include "platform/cp437.h"
+#include "platform/real/process.h"
+#include "platform/real/real_platform.h"
+
+namespace korvant {
+
+namespace {
+
+bool SameWord(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool Utf8Terminal() {
+  const char* codeset = ::nl_langinfo(CODESET);
+  return codeset && std::strcmp(codeset, "UTF-8") == 0;
+}
+
+// The old shell wrote the text through the console, where only bell,
+// backspace, tab, line feed and carriage return act as controls; every other
+// code is a glyph.
+std::string TerminalText(std::string_view text, bool utf8) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (unsigned char ch : text) {
+    if (ch == 7 || ch == 8 || ch == 9 || ch == 10 || ch == 13) {
+      out += static_cast<char>(ch);
+    } else if (ch == 0) {
+      out += ' ';
+    } else if (utf8) {
+      cp437::AppendUtf8(out, cp437::ToUnicode(ch));
+    } else {
+      out += cp437::ToAscii(ch);
+    }
+  }
+  return out;
+}
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;  // a closed terminal: nothing left to show it on
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+std::string ReadFile(const std::string& name, int* err) {
+  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    *err = errno;
+    return {};
+  }
+  std::string bytes;
+  char buf[8192];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      *err = n < 0 ? errno : 0;
+      break;
+    }
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+}  // namespace
+
+ShellResult RealShell::Type(std::string_view name) {
+  console_.Suspend();  // the text goes below what the terminal shows
+  std::fflush(stdout);
+  int err = 0;
+  std::string bytes = ReadFile(std::string(name), &err);
+  ShellResult result;
+  result.started = true;
+  if (err != 0) {
+    WriteAll(1, err == ENOENT ? "File not found - " + std::string(name) + "\r\n"
+                              : std::string(name) + ": " + std::strerror(err) + "\r\n");
+    result.exit_status = 1;
+    return result;
+  }
+  WriteAll(1, TerminalText(TypeText(bytes), Utf8Terminal()));
+  return result;
+}
+
+ShellResult RealShell::Run(std::string_view command_line) {
+  std::vector<std::string> words = process::SplitBlanks(command_line);
+  ShellResult result;
+  if (words.empty()) {
+    result.started = true;
+    return result;
+  }
+  if (SameWord(words[0], "TYPE") && words.size() == 2) return Type(words[1]);
+
+  std::optional<std::string> path = process::FindProgram(words[0], true);
+  if (!path) {
+    result.message = words[0] + ": program not found";
+    return result;
+  }
+  console_.SuspendShowingScreen();
+  std::fflush(stdout);
+  process::Child child = process::Start(*path, words);
+  if (!child.error.empty()) {
+    console_.Resume();
+    result.message = words[0] + ": " + child.error;
+    return result;
+  }
+  result.started = true;
+  result.exit_status = process::Wait(child.pid);
+  console_.Resume();
+  return result;
+}
+
+}  // namespace korvant

@@ -1,0 +1,101 @@
+// The shell's TYPE writes to file descriptor 1; these tests point it at a
+// file for the time of the call.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/real/real_platform.h"
+#include "tests/support/temp_folder.h"
+
+namespace korvant {
+namespace {
+
+using testing::TempFolder;
+
+class RealShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The console sets the user's locale; TYPE's output is checked in UTF-8.
+    if (std::setlocale(LC_ALL, "C.UTF-8") == nullptr) GTEST_SKIP() << "no C.UTF-8 locale";
+  }
+
+  // Runs a command with standard output going to a file; returns the output.
+  std::string RunCapturingOutput(const std::string& command, ShellResult* result) {
+    std::fflush(stdout);
+    int saved = ::dup(1);
+    int fd = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(fd, 1);
+    ::close(fd);
+    *result = shell_.Run(command);
+    std::fflush(stdout);
+    ::dup2(saved, 1);
+    ::close(saved);
+    return TempFolder::Read("stdout.txt");
+  }
+
+  TempFolder folder_;
+  TerminalConsole console_;  // stays on the plain terminal throughout
+  RealShell shell_{console_};
+};
+
+TEST_F(RealShellTest, TypeShowsTheTextUpToCtrlZAsUtf8) {
+  TempFolder::Write("USR.SCR", std::string("Hello \x04 world\r\n\xC9\xCD\xBB\tx\x0c\x01\r\nend\x1a" "HIDDEN\r\n"));
+  ShellResult result;
+  std::string out = RunCapturingOutput("TYPE USR.SCR", &result);
+  EXPECT_TRUE(result.started);
+  EXPECT_EQ(0, result.exit_status);
+  EXPECT_EQ("Hello \u2666 world\r\n\u2554\u2550\u2557\tx\u2640\u263A\r\nend", out);
+}
+
+TEST_F(RealShellTest, TypeOfAMissingFileSaysSo) {
+  ShellResult result;
+  std::string out = RunCapturingOutput("type NONE.SCR", &result);
+  EXPECT_EQ(1, result.exit_status);
+  EXPECT_NE(out.find("File not found"), std::string::npos) << out;
+}
+
+TEST_F(RealShellTest, ProgramsAreFoundInTheFolderUnderTheirOldNames) {
+  for (const char* name : {"QSORT", "QSORT.COM", "QSORT.EXE", "qsort.exe"}) {
+    TempFolder::WriteScript(name, "echo \"$0 $*\" > ran.txt; exit 3");
+    ShellResult result;
+    RunCapturingOutput("QSORT one  two", &result);
+    EXPECT_TRUE(result.started) << name << ": " << result.message;
+    EXPECT_EQ(3, result.exit_status) << name;
+    EXPECT_EQ("./" + std::string(name) + " one two\n", TempFolder::Read("ran.txt")) << name;
+    std::filesystem::remove(name);
+  }
+}
+
+TEST_F(RealShellTest, TheCurrentFolderComesBeforePath) {
+  std::filesystem::create_directory("bin");
+  TempFolder::WriteScript("bin/QSORT", "echo path > ran.txt");
+  TempFolder::WriteScript("QSORT.EXE", "echo folder > ran.txt");
+  std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (folder_.path() / "bin").c_str(), 1);
+  ShellResult result;
+  RunCapturingOutput("QSORT", &result);
+  EXPECT_EQ("folder\n", TempFolder::Read("ran.txt"));
+  std::filesystem::remove("QSORT.EXE");
+  RunCapturingOutput("QSORT", &result);
+  ::setenv("PATH", old_path.c_str(), 1);
+  EXPECT_EQ("path\n", TempFolder::Read("ran.txt"));
+}
+
+TEST_F(RealShellTest, ProgramsThatCannotRunAreNotStarted) {
+  TempFolder::WriteScript("BROKEN.EXE", "");
+  TempFolder::Write("BROKEN.EXE", "#!/no/such/interpreter\n");  // exec fails
+  TempFolder::Write("PLAIN.EXE", "not executable");
+  for (const char* line : {"NOSUCHPROGRAM", "BROKEN", "PLAIN", "echo;touch made.txt"}) {
+    ShellResult result;
+    RunCapturingOutput(line, &result);
+    EXPECT_FALSE(result.started) << line;
+    EXPECT_FALSE(result.message.empty()) << line;
+  }
+  EXPECT_FALSE(std::filesystem::exists("made.txt"));  // no shell ever saw the line
+}
+
+}  // namespace
+}  // namespace korvant

@@ -1,0 +1,58 @@
+// The console on a real terminal (ncursesw, terminal_real.cpp). It starts on
+// the plain terminal, where the start-up text and its "press Enter" line
+// appear as ordinary terminal output, and takes the full screen on the first
+// full-screen operation. The 80 x 25 screen is drawn at the top left in code
+// page 437 glyphs and DOS colours; keys come back in the program's codes
+// (platform/keys.h). Tests use ScriptedConsole instead.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+
+namespace korvant {
+
+struct TerminalState;  // the curses side, in terminal_real.cpp
+
+class TerminalConsole : public Console {
+ public:
+  // Installs the signal handlers (SIGTERM, SIGHUP, SIGINT end the program at
+  // its next key wait; a crash gives the terminal back first). One at a time.
+  TerminalConsole();
+  ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  std::string ReadKey() override;
+  void Idle() override;
+  std::string ReadLine(std::string_view prompt) override;
+  void Tone(int hz, int ticks) override;
+  void Beep() override;
+  void FunctionKeysOff() override;
+
+  // Hands the terminal to a child program (the full screen, if up, is left)
+  // and takes it back afterwards; Resume redraws only when Suspend left the
+  // full screen. Suspend alone leaves the plain terminal until the next
+  // full-screen operation.
+  void Suspend();
+  void Resume();
+  // As Suspend, then the 80 x 25 screen is drawn on the plain terminal with
+  // the cursor where the program left it, so that a child program's output
+  // appears below what the screen showed, as on the old machine.
+  void SuspendShowingScreen();
+
+ protected:
+  void OnOutput() override;
+
+ private:
+  bool TooSmall() const;
+  std::unique_ptr<TerminalState> state_;
+};
+
+// Gives the terminal back at once (cooked mode, cursor shown); for crash
+// paths: std::terminate and atexit handlers. Safe to call more than once.
+void RestoreTerminalNow();
+
+}  // namespace korvant

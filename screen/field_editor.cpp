@@ -1,0 +1,136 @@
+#include "screen/field_editor.h"
+
+namespace korvant {
+
+namespace {
+
+bool IsPrintable(const std::string& key) {
+  if (key.size() != 1) return false;  // two-character keys start with code 0
+  unsigned char ch = static_cast<unsigned char>(key[0]);
+  return ch >= 32 && ch <= 126;
+}
+
+}  // namespace
+
+void FieldEditor::FillMarks(int row, int col, int width) {
+  console_.Locate(row, col);
+  console_.Write(std::string(width, kFillMark));
+  console_.Locate(row, col);
+}
+
+std::string FieldEditor::PollKey(int row, int col, int& mark_step) {
+  for (;;) {
+    std::string key = console_.ReadKey();
+    if (!key.empty()) return key;
+    mark_step = mark_step % 5 + 1;
+    if (static_cast<int>(mark_pattern_.size()) >= mark_step) {
+      console_.Locate(row, col);
+      console_.Write(std::string(1, mark_pattern_[mark_step - 1]));
+      console_.Locate(row, col);
+    }
+    console_.Idle();
+  }
+}
+
+std::string FieldEditor::Run(Member member, int width, int row, int col, std::string key, int mark_step) {
+  const bool report = member == Member::kReport;
+  std::string text;
+  for (;;) {
+    if (key.empty()) key = PollKey(row, col, mark_step);
+    const char fill = (report || text.empty() || static_cast<int>(text.size()) == width) ? ' ' : kFillMark;
+    if (key == "\x1b") {
+      // Esc does nothing.
+    } else if (key == "\x14" && !report) {
+      int saved_row = console_.CursorRow(), saved_col = console_.CursorCol();
+      if (ctrl_t_) ctrl_t_();
+      console_.Locate(saved_row, saved_col);
+    } else if (key == "\b") {
+      if (text.empty()) {
+        if (!report) {
+          console_.Locate(row, col);
+          console_.Write(std::string(1, fill));
+        }
+        return kBackUpSignal;
+      }
+      console_.Locate(row, col);
+      console_.Write(std::string(1, fill));
+      --col;
+      console_.Locate(row, col);
+      text.pop_back();
+    } else if (key == "\r") {
+      console_.Locate(row, col);
+      console_.Write(" ");
+      return text;
+    } else if (!IsPrintable(key)) {
+      // Other control codes, 127 to 255 and every two-character key.
+    } else if (static_cast<int>(text.size()) >= width) {
+      ErrorTone(console_);
+    } else {
+      text += key;
+      console_.Locate(row, col);
+      console_.Write(key);
+      ++col;
+      console_.Locate(row, col);
+    }
+    key.clear();
+  }
+}
+
+std::string FieldEditor::FreshEntry(int width) {
+  int row = console_.CursorRow(), col = console_.CursorCol();
+  FillMarks(row, col, width);
+  return Run(Member::kFresh, width, row, col, {}, 0);
+}
+
+std::string FieldEditor::EditEntry(const std::string& current, int width) {
+  if (current == std::string(width, ' ')) return FreshEntry(width);
+  int row = console_.CursorRow(), col = console_.CursorCol();
+  console_.Write(current);
+  console_.Locate(row, col);
+  int mark_step = 0;
+  std::string key = PollKey(row, col, mark_step);
+  if (key == "\r") {
+    console_.Locate(row, col);
+    console_.Write(" ");
+    return current;
+  }
+  // Any other first key clears the field and counts as typed into it.
+  FillMarks(row, col, width);
+  return Run(Member::kFresh, width, row, col, std::move(key), mark_step);
+}
+
+std::string FieldEditor::ReportEntry(int width) {
+  int row = console_.CursorRow(), col = console_.CursorCol();
+  console_.Locate(std::nullopt, std::nullopt, false);
+  return Run(Member::kReport, width, row, col, {}, 0);
+}
+
+namespace {
+
+bool CheckNumber(std::string_view text, bool blank_allowed) {
+  int dots = 0, minuses = 0;
+  for (unsigned char ch : text) {
+    if (ch == ' ' && blank_allowed) continue;
+    if (ch < 45 || ch > 57) return false;
+    if (ch == '.' && ++dots > 1) return false;
+    if (ch == '-' && ++minuses > 1) return false;
+  }
+  auto minus = text.find('-');
+  return minus == std::string_view::npos || minus == 0;
+}
+
+}  // namespace
+
+bool NumericCheck(Console& console, std::string_view text) {
+  if (CheckNumber(text, true)) return true;
+  ErrorTone(console);
+  return false;
+}
+
+bool ReportNumericCheck(Console& console, std::string_view text) {
+  if (CheckNumber(text, false)) return true;
+  console.Write("\a");
+  return false;
+}
+
+}  // namespace korvant

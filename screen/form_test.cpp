@@ -1,0 +1,136 @@
+#include "screen/form.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/scripted.h"
+
+namespace korvant {
+namespace {
+
+// The form as the user sees it, written out in full; box characters are
+// mapped to their code page 437 bytes here, independently of the code.
+std::string Cp437(std::string_view utf8) {
+  static const std::pair<std::string_view, char> kBox[] = {
+      {"╔", '\xC9'}, {"═", '\xCD'}, {"╗", '\xBB'}, {"║", '\xBA'}, {"╟", '\xC7'},
+      {"─", '\xC4'}, {"╢", '\xB6'}, {"╚", '\xC8'}, {"╝", '\xBC'},
+  };
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    bool mapped = false;
+    for (auto [glyph, byte] : kBox) {
+      if (utf8.substr(i, glyph.size()) == glyph) {
+        out += byte;
+        i += glyph.size();
+        mapped = true;
+        break;
+      }
+    }
+    if (!mapped) out += utf8[i++];
+  }
+  return out;
+}
+
+const char* const kExpectedBox[13] = {
+    "╔═════════════════════════════════════════════════════════════════════════╗",
+    "║ Program:                          Type:                   Disk #:       ║",
+    "╟─────────────────────────────────────────────────────────────────────────╢",
+    "║ Location:                        Date Purchased:         Amount:$       ║",
+    "╟─────────────────────────────────────────────────────────────────────────╢",
+    "║ Other Programs on Disk:                                                 ║",
+    "╟─────────────────────────────────────────────────────────────────────────╢",
+    "║   Commercial       Public Domain         Manual        Protected        ║",
+    "╟─────────────────────────────────────────────────────────────────────────╢",
+    "║  Opinion: Outstanding      Very Good      Good      Fair      Poor      ║",
+    "╟─────────────────────────────────────────────────────────────────────────╢",
+    "║ Remarks:                                                                ║",
+    "╚═════════════════════════════════════════════════════════════════════════╝",
+};
+
+TEST(Form, EveryRowColumnAndColourOfTheBox) {
+  ScriptedClock clock;
+  ScriptedConsole console(clock);
+  DrawForm(console, "12/22/26", kDataEntryTitle, true);
+  for (int i = 0; i < 13; ++i) {
+    const int row = i + 2;
+    std::string expected = Cp437(kExpectedBox[i]);
+    ASSERT_EQ(75u, expected.size());
+    EXPECT_EQ(expected + "     ", console.Row(row)) << "row " << row;
+    for (int col = 1; col <= 80; ++col) {
+      const Cell& cell = console.At(row, col);
+      const int fg = col <= 75 ? 7 : 14, bg = col <= 75 ? 0 : 1;
+      EXPECT_EQ(bg, cell.bg) << "row " << row << " col " << col;
+      if (col <= 75) {
+        EXPECT_EQ(fg, cell.fg) << "row " << row << " col " << col;
+      }
+    }
+  }
+  const std::string title = " Date: 12/22/26         KORVANT";
+  EXPECT_EQ(title + std::string(80 - title.size(), ' '), console.Row(1));
+  for (int col = 1; col <= 80; ++col) {
+    EXPECT_EQ(14, console.At(1, col).fg) << col;
+    EXPECT_EQ(1, console.At(1, col).bg) << col;
+  }
+}
+
+TEST(Form, ReportFormKeepsSevenOnZeroAndItsOwnTitle) {
+  ScriptedClock clock;
+  ScriptedConsole console(clock);
+  DrawForm(console, "01/05/00", kReportTitle, false);
+  EXPECT_EQ(" Date: 01/05/00        KORVANT PRINT SCREEN", console.Row(1).substr(0, 43));
+  EXPECT_EQ(7, console.screen().Foreground());
+  EXPECT_EQ(0, console.screen().Background());
+  EXPECT_EQ(23, console.CursorRow());
+}
+
+TEST(Form, DrawnFormLeavesCursorOnStatusLineAndBlueBelowTheBox) {
+  ScriptedClock clock;
+  ScriptedConsole console(clock);
+  DrawForm(console, "12/22/26", kDataEntryTitle, true);
+  EXPECT_EQ(23, console.CursorRow());
+  EXPECT_EQ(1, console.CursorCol());
+  EXPECT_EQ(" Date: 12/22/26         KORVANT", console.Row(1).substr(0, 31));
+  EXPECT_EQ(14, console.At(1, 2).fg);
+  EXPECT_EQ(1, console.At(1, 2).bg);
+  EXPECT_EQ('\xC9', console.Row(2)[0]);
+  EXPECT_EQ(7, console.At(2, 1).fg);
+  EXPECT_EQ(0, console.At(2, 1).bg);
+  EXPECT_EQ(1, console.At(2, 76).bg);  // beyond the box the screen stays blue
+  for (int row = 15; row <= 22; ++row) {
+    EXPECT_EQ(std::string(80, ' '), console.Row(row));
+    EXPECT_EQ(1, console.At(row, 40).bg);
+  }
+  EXPECT_EQ(15, console.screen().Foreground());
+  EXPECT_EQ(1, console.screen().Border());
+}
+
+TEST(Form, ClearStatusLineBlanks75ColumnsInDataEntryAnd79InReport) {
+  ScriptedClock clock;
+  ScriptedConsole console(clock);
+  console.Locate(23, 1);
+  console.Write(std::string(80, 'x'));
+  console.Write(PreparedStrings::DataEntry().clear_status_line);
+  EXPECT_EQ(std::string(75, ' ') + "xxxxx", console.Row(23));
+  EXPECT_EQ(23, console.CursorRow());
+  EXPECT_EQ(1, console.CursorCol());
+  console.Write(PreparedStrings::Report().clear_status_line);
+  EXPECT_EQ(std::string(79, ' ') + "x", console.Row(23));
+}
+
+TEST(NumberFormats, MatchTheOldFormatter) {
+  struct Case { NumberFormat format; double value; const char* text; } cases[] = {
+      {NumberFormat::kCount, 0, "     0"},     {NumberFormat::kCount, 32767, "32,767"},
+      {NumberFormat::kCount, 1234, " 1,234"},  {NumberFormat::kLength, 206, "  206"},
+      {NumberFormat::kTwoDigits, 17, "17"},    {NumberFormat::kAmount, 0, "  0.00"},
+      {NumberFormat::kAmount, 12.5, " 12.50"}, {NumberFormat::kAmount, 0.5, "  0.50"},
+      {NumberFormat::kAmount, -5, " -5.00"},   {NumberFormat::kAmount, 999.99, "999.99"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.text, FormatNumber(c.format, c.value)) << c.value;
+}
+
+TEST(DateText, UsesTwoDigitYear) {
+  EXPECT_EQ("01/05/00", DateText(Date{1, 5, 2000}));
+  EXPECT_EQ("12/22/26", DateText(Date{12, 22, 2026}));
+}
+
+}  // namespace
+}  // namespace korvant

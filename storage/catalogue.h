@@ -1,0 +1,85 @@
+// The catalogue on disk as the data-entry program uses it: the data file, the
+// index and the map file opened together (data file first, locked), and the
+// saves that change them: add, rewrite in place, change with a new key,
+// delete. Each save leaves the files exactly as the old program's sequence
+// did, and is on disk (synced) when it returns. The writes within a save are
+// ordered so that a process killed after any one of them leaves files that
+// open and work, with every earlier record intact (doc/files.md, "Write order").
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+#include "storage/data_file.h"
+#include "core/field_table.h"
+#include "core/record_buffer.h"
+#include "storage/index.h"
+
+namespace korvant {
+
+class IndexTree;  // storage/index_tree.h
+
+struct CatalogueOpen {
+  DataOpenStatus status = DataOpenStatus::kFailed;
+  std::string message;  // kInUse / kFailed: why
+  std::string warning;  // kOk, but the files disagreed: what was found and done
+};
+
+struct StoreResult {
+  IndexStatus status = IndexStatus::kOk;
+  int record = 0;        // Add, change of key: the new record number
+  std::string message;   // for a status other than kOk
+};
+
+class Catalogue {
+ public:
+  // Opens the data file (locked), then the map and index files, and checks
+  // them against each other (doc/files.md, "Recovery at open"). Close any
+  // earlier Catalogue on the same folder first: its lock would make this
+  // one kInUse. A damaged index opens (lookups work as far as they can)
+  // with Damaged() set and the reason in `warning`; `warning` holds one
+  // sentence per line, each at most 75 columns.
+  static CatalogueOpen Open(Files& files, const FieldTable& table, std::unique_ptr<Catalogue>& out);
+  ~Catalogue();
+
+  DataFile& Data() { return *data_; }
+  const ControlRecord& Control() const;
+  int LiveCount() const { return Control().live; }
+  int DeletedCount() const { return Control().highest - Control().live; }
+
+  // Index lookup and next lookup (key values of 25 bytes).
+  LookupResult Find(std::string_view key) const;
+  LookupResult FindNext(std::string_view key, int right_link) const;
+
+  // Add: index insertion, control-record save, write record at the new number.
+  StoreResult Add(std::string_view key, const RecordBuffer& record);
+  // Change with the key unchanged: write record at its own number.
+  StoreResult Rewrite(int record_number, const RecordBuffer& record);
+  // Change with a new key: insert the new key, write the record there, delete
+  // the old key at the old number, and write a deleted record there.
+  StoreResult ChangeKey(std::string_view old_key, int old_number, std::string_view new_key,
+                        const RecordBuffer& record);
+  // Delete: index deletion and a deleted record at its number.
+  StoreResult Delete(std::string_view key, int record_number);
+
+  // The index as held in memory (tests and the statistics read it).
+  const IndexTree& Tree() const { return *tree_; }
+  // The index was found damaged at open: every save is refused (kDamaged).
+  bool Damaged() const { return damaged_; }
+
+ private:
+  Catalogue();
+  // Checks the three files against each other at open and mends what an
+  // interrupted save or a lost file left (doc/files.md, "Recovery at open").
+  void Recover(const FieldTable& table, std::vector<std::string>& notes);
+  void WriteDeletedRecord(int n);
+  std::unique_ptr<DataFile> data_;
+  std::unique_ptr<IndexTree> tree_;
+  int record_length_ = 0;
+  bool damaged_ = false;
+};
+
+}  // namespace korvant

@@ -1,0 +1,54 @@
+// The key index: an unbalanced binary search tree of 25-byte key values kept
+// in the index file KORVANT.ISI (30-byte nodes, node n describes data record
+// n) with its control record in KORVANT.MAP. Equal keys go right; keys
+// compare as unsigned bytes; removed nodes keep their place with status "D".
+// The whole index is held in memory and written through on every node write,
+// so the files stay byte for byte what the old program wrote and walks cost
+// no disk reads. Formats: doc/files.md.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace korvant {
+
+inline constexpr int kNodeLength = 30;     // key length + 5
+inline constexpr int kMapRecordLength = 56;
+inline constexpr int kMaxNodes = 32767;    // node numbers are 16-bit signed
+
+struct ControlRecord {
+  int16_t root = 0;     // 0: the index is empty
+  int16_t highest = 0;  // highest record number = nodes created so far
+  int16_t live = 0;     // live record count
+};
+
+enum class IndexStatus {
+  kOk,
+  kNotFound,  // deletion: the walk did not meet the node ("NOT FOUND")
+  kDamaged,   // a link beyond the file or a cycle: nothing was written
+  kFull,      // an insertion would pass 32767 nodes: nothing was written
+};
+
+struct LookupResult {
+  IndexStatus status = IndexStatus::kOk;
+  bool found = false;
+  int node = 0;        // the current node when found
+  int right_link = 0;  // where next lookup starts
+};
+
+// Pads or cuts a text to the 25-byte key value.
+std::string KeyValue(std::string_view text);
+
+// A user-facing sentence for a status that is not kOk.
+std::string IndexStatusMessage(IndexStatus status);
+
+// Reads just the live record count the way the report program does: 0 when
+// the index file is empty or missing (the map file is then not read).
+int16_t ReadLiveCount(Files& files);
+
+}  // namespace korvant

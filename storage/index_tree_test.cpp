@@ -1,0 +1,128 @@
+#include "storage/index_tree.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/files_memory.h"
+#include "storage/data_file.h"
+#include "storage/test_bytes.h"
+
+namespace korvant {
+namespace {
+
+using namespace korvant::testing;
+
+// The tree loaded straight from bytes, without the checks made at open, so
+// that the walks themselves meet the damage.
+std::unique_ptr<IndexTree> Load(MemoryFiles& files, const std::string& index, const std::string& map) {
+  files.SetBytes(kIndexFileName, index);
+  files.SetBytes(kMapFileName, map);
+  std::unique_ptr<IndexTree> tree;
+  std::string message;
+  EXPECT_EQ(OpenStatus::kOk, IndexTree::Open(files, tree, message));
+  return tree;
+}
+
+TEST(IndexTree, NodeRecordLayout) {
+  Node n;
+  n.left = 2;
+  n.right = 0x1234;
+  n.SetKey("ABC");
+  n.status = 'A';
+  uint8_t bytes[30];
+  EncodeNode(n, bytes);
+  EXPECT_EQ(NodeBytes(2, 0x1234, "ABC"), std::string(bytes, bytes + 30));
+  const Node back = DecodeNode(bytes);
+  EXPECT_EQ(0x1234, back.right);
+  EXPECT_EQ("ABC" + std::string(22, ' '), back.Key());
+}
+
+TEST(IndexTree, KeysCompareAsUnsignedBytes) {
+  MemoryFiles files;
+  // Root "a"; 0xE9 (an accented letter in code page 437) sorts after every
+  // ASCII letter, so it goes right.
+  auto tree = Load(files, NodeBytes(0, 0, "a"), MapBytes(1, 1, 1));
+  int node = 0;
+  ASSERT_EQ(IndexStatus::kOk, tree->Insert(KeyValue("\xE9"), node));
+  ASSERT_EQ(IndexStatus::kOk, tree->Insert(KeyValue("Z"), node));
+  EXPECT_EQ(2, tree->NodeAt(1).right);
+  EXPECT_EQ(3, tree->NodeAt(1).left);
+  EXPECT_TRUE(tree->Lookup(KeyValue("\xE9")).found);
+}
+
+TEST(IndexTree, EmptyIndexLooksUpNothing) {
+  MemoryFiles files;
+  auto tree = Load(files, "", "");
+  EXPECT_FALSE(tree->Lookup(KeyValue("M")).found);
+  EXPECT_FALSE(tree->NextLookup(KeyValue("M"), 0).found);
+  EXPECT_EQ(-1, tree->MapLengthAtOpen());  // the map file was not read
+}
+
+struct WalkDamage {
+  const char* name;
+  std::string index;
+  std::string map;
+};
+
+TEST(IndexTree, EveryWalkIntoDamageStopsAndWritesNothing) {
+  const WalkDamage cases[] = {
+      // M -> T (right), T -> M (left): a walk for P circles.
+      {"cycle", NodeBytes(0, 2, "M") + NodeBytes(1, 0, "T"), MapBytes(1, 2, 2)},
+      {"link beyond the file", NodeBytes(0, 7, "M") + NodeBytes(0, 0, "T"), MapBytes(1, 2, 2)},
+      {"link beyond the highest", NodeBytes(0, 2, "M") + NodeBytes(0, 0, "T"), MapBytes(1, 1, 1)},
+      {"negative link", NodeBytes(0, -1, "M"), MapBytes(1, 1, 1)},
+  };
+  for (const WalkDamage& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFiles files;
+    auto tree = Load(files, c.index, c.map);
+    EXPECT_EQ(IndexStatus::kDamaged, tree->Lookup(KeyValue("P")).status);
+    EXPECT_EQ(IndexStatus::kDamaged, tree->NextLookup(KeyValue("P"), 1).status);
+    int node = 0;
+    EXPECT_EQ(IndexStatus::kDamaged, tree->Insert(KeyValue("P"), node));
+    EXPECT_EQ(IndexStatus::kDamaged, tree->Delete(KeyValue("P"), 2));
+    EXPECT_EQ(0, files.WriteCount());
+    EXPECT_EQ(c.index, files.Bytes(kIndexFileName));
+    EXPECT_EQ(c.map, files.Bytes(kMapFileName));
+  }
+}
+
+TEST(IndexTree, DeletionOfTwoChildrenWithDamagedRightSubtreeWritesNothing) {
+  MemoryFiles files;
+  // T = 1 has left 2 and right 3; 3's left link runs back to 1.
+  auto tree = Load(files, NodeBytes(2, 3, "M") + NodeBytes(0, 0, "D") + NodeBytes(1, 0, "T"), MapBytes(1, 3, 3));
+  EXPECT_EQ(IndexStatus::kDamaged, tree->Delete(KeyValue("M"), 1));
+  EXPECT_EQ(0, files.WriteCount());
+}
+
+TEST(IndexTree, ExamineFindsCyclesSharedNodesAndTheHighestReached) {
+  struct Case {
+    const char* name;
+    std::string index;
+    std::string map;
+    bool damaged;
+    int shared;
+    int max_reached;
+    int live;
+  };
+  const Case cases[] = {
+      {"sound", NodeBytes(2, 3, "M") + NodeBytes(0, 0, "D", 'D') + NodeBytes(0, 0, "T"), MapBytes(1, 3, 2), false, 0, 3, 2},
+      {"node beyond highest linked", NodeBytes(0, 2, "M") + NodeBytes(0, 0, "T"), MapBytes(1, 1, 1), false, 0, 2, 2},
+      {"cycle", NodeBytes(0, 2, "M") + NodeBytes(1, 0, "T"), MapBytes(1, 2, 2), true, 0, 0, 0},
+      {"shared", NodeBytes(2, 3, "M") + NodeBytes(0, 0, "D") + NodeBytes(2, 0, "T"), MapBytes(1, 3, 3), false, 2, 3, 3},
+      {"beyond the file", NodeBytes(0, 3, "M") + NodeBytes(0, 0, "T"), MapBytes(1, 2, 2), true, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFiles files;
+    auto tree = Load(files, c.index, c.map);
+    const TreeShape shape = tree->Examine();
+    EXPECT_EQ(c.damaged, shape.damaged) << shape.why;
+    if (c.damaged) continue;
+    EXPECT_EQ(c.shared, shape.shared);
+    EXPECT_EQ(c.max_reached, shape.max_reached);
+    EXPECT_EQ(c.live, shape.live);
+  }
+}
+
+}  // namespace
+}  // namespace korvant

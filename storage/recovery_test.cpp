@@ -1,0 +1,151 @@
+// What the open does when the three files disagree: nothing saved is lost,
+// nothing is overwritten or extended without a word in the warning.
+#include <gtest/gtest.h>
+
+#include "storage/test_bytes.h"
+#include "storage/test_check.h"
+
+namespace korvant {
+namespace {
+
+using namespace korvant::testing;
+
+class RecoveryTest : public CatalogueFixture {
+ protected:
+  void Files(const std::string& index, const std::string& map, const std::string& data) {
+    Clear();
+    if (!index.empty()) files_.SetBytes(kIndexFileName, index);
+    if (!map.empty()) files_.SetBytes(kMapFileName, map);
+    if (!data.empty()) files_.SetBytes(kDataFileName, data);
+  }
+  bool Says(const std::string& words) const { return opened_.warning.find(words) != std::string::npos; }
+};
+
+TEST_F(RecoveryTest, LostMapFileIsRebuiltFromTheDataFile) {
+  // Records A and C live, record 2 deleted; the map file is gone and the
+  // index holds stale nodes.
+  Files(NodeBytes(9, 9, "OLD") + NodeBytes(9, 9, "OLD") + NodeBytes(9, 9, "OLD"), "",
+        RecordBytes("A") + DeletedRecordBytes() + RecordBytes("C"));
+  Reopen();
+  EXPECT_TRUE(Says("KORVANT.MAP is missing")) << opened_.warning;
+  EXPECT_TRUE(Says("2 records of KORVANT.DAT were not in the index")) << opened_.warning;
+  EXPECT_EQ(NodeBytes(0, 3, "A") + NodeBytes(0, 0, "", 'D') + NodeBytes(0, 0, "C"), Isi());
+  EXPECT_EQ(MapBytes(1, 3, 2), Map());
+  EXPECT_EQ(RecordBytes("A") + DeletedRecordBytes() + RecordBytes("C"), Dat());  // data untouched
+  EXPECT_EQ(4, Add("B"));
+  EXPECT_TRUE(Sound(files_, *cat_));
+}
+
+TEST_F(RecoveryTest, LostIndexFileIsRebuiltSoNoAddOverwritesARecord) {
+  // Without this the empty index would start again at node 1 and the next
+  // add would overwrite record 1.
+  Files("", MapBytes(1, 2, 2), DeletedRecordBytes() + RecordBytes("B", "keep"));
+  Reopen();
+  EXPECT_TRUE(Says("1 record of KORVANT.DAT was not in the index")) << opened_.warning;
+  EXPECT_EQ(NodeBytes(0, 0, "", 'D') + NodeBytes(0, 0, "B"), Isi());
+  EXPECT_EQ(MapBytes(2, 2, 1), Map());
+  EXPECT_EQ(3, Add("C"));
+  EXPECT_EQ(RecordBytes("B", "keep"), Dat().substr(206, 206));
+  EXPECT_TRUE(Sound(files_, *cat_));
+}
+
+TEST_F(RecoveryTest, ShortDataFileReadsAsDeletedAndIsSaidSo) {
+  Files(NodeBytes(0, 2, "A") + NodeBytes(0, 0, "B"), MapBytes(1, 2, 2), RecordBytes("A"));
+  Reopen();
+  EXPECT_TRUE(Says("KORVANT.DAT holds 1 of 2 records")) << opened_.warning;
+  EXPECT_EQ(2, cat_->LiveCount());
+  EXPECT_EQ(3, Add("C"));  // numbers come from the index
+  EXPECT_EQ(RecordBytes("A") + DeletedRecordBytes() + RecordBytes("C"), Dat());
+}
+
+TEST_F(RecoveryTest, PartNodeAndPartRecordAreIgnoredAndSaidSo) {
+  Files(NodeBytes(0, 0, "A") + "xxxxxxxxxx", MapBytes(1, 1, 1), RecordBytes("A") + "yyyy");
+  Reopen();
+  EXPECT_TRUE(Says("KORVANT.ISI ends in a part node of 10 bytes")) << opened_.warning;
+  EXPECT_TRUE(Says("KORVANT.DAT ends in a part record of 4 bytes")) << opened_.warning;
+  EXPECT_EQ(1, cat_->Tree().NodeCount());
+  EXPECT_EQ(2, Add("B"));
+  EXPECT_EQ(NodeBytes(0, 2, "A") + NodeBytes(0, 0, "B"), Isi());
+  EXPECT_EQ(RecordBytes("A") + RecordBytes("B"), Dat());
+}
+
+TEST_F(RecoveryTest, ShortMapRecordKeepsWhatItHolds) {
+  Files(NodeBytes(0, 0, "A"), MapBytes(1, 1, 1).substr(0, 6) + "RRRR", RecordBytes("A"));
+  Reopen();
+  EXPECT_TRUE(Says("KORVANT.MAP is shorter than one record")) << opened_.warning;
+  EXPECT_EQ(2, Add("B"));
+  EXPECT_EQ(MapBytes(1, 2, 2, "RRRR" + std::string(46, '\0')), Map());
+}
+
+TEST_F(RecoveryTest, MapCountingMoreNodesThanTheIndexHoldsIsCappedAndRecordsReindexed) {
+  // The map says 3, the index holds 2, the data file has a live record 3.
+  Files(NodeBytes(0, 2, "A") + NodeBytes(0, 0, "B"), MapBytes(1, 3, 3),
+        RecordBytes("A") + RecordBytes("B") + RecordBytes("C"));
+  Reopen();
+  EXPECT_TRUE(Says("KORVANT.MAP counts 3 records, KORVANT.ISI holds 2")) << opened_.warning;
+  EXPECT_EQ(MapBytes(1, 3, 3), Map());
+  EXPECT_EQ(NodeBytes(0, 2, "A") + NodeBytes(0, 3, "B") + NodeBytes(0, 0, "C"), Isi());
+  EXPECT_TRUE(Sound(files_, *cat_));
+}
+
+TEST_F(RecoveryTest, WrongLiveCountIsCountedAgain) {
+  Files(NodeBytes(0, 2, "A") + NodeBytes(0, 0, "B", 'D'), MapBytes(1, 2, 2), RecordBytes("A") + DeletedRecordBytes());
+  Reopen();
+  EXPECT_TRUE(Says("The record count was 2 and is now 1")) << opened_.warning;
+  EXPECT_EQ(MapBytes(1, 2, 1), Map());
+}
+
+TEST_F(RecoveryTest, RecordUnderARemovedNodeOfAnotherKeyIsMovedNotBlanked) {
+  // Index and map from before the index last emptied, data file from after:
+  // record 2 is a live record Y, but node 2 is the removed B.
+  Files(NodeBytes(0, 3, "A") + NodeBytes(0, 0, "B", 'D') + NodeBytes(0, 0, "C"), MapBytes(1, 3, 2),
+        RecordBytes("A") + RecordBytes("Y", "keep") + RecordBytes("C"));
+  Reopen();
+  EXPECT_TRUE(Says("1 record was kept under a removed index node: moved")) << opened_.warning;
+  EXPECT_EQ(std::vector<int>{4}, Chain(*cat_, "Y"));
+  EXPECT_EQ(RecordBytes("A") + DeletedRecordBytes() + RecordBytes("C") + RecordBytes("Y", "keep"), Dat());
+  EXPECT_EQ(MapBytes(1, 4, 3), Map());
+  EXPECT_TRUE(Sound(files_, *cat_));
+  // A deletion stopped before its record was blanked carries the node's key:
+  // that record is blanked.
+  Files(NodeBytes(0, 2, "A") + NodeBytes(0, 0, "B", 'D'), MapBytes(1, 2, 1), RecordBytes("A") + RecordBytes("B"));
+  Reopen();
+  EXPECT_TRUE(Says("now blanked")) << opened_.warning;
+  EXPECT_EQ(RecordBytes("A") + DeletedRecordBytes(), Dat());
+}
+
+TEST_F(RecoveryTest, DamagedControlRecordBlocksEveryRepairWrite) {
+  // P with M below it; M is removed with its left subtree D also hung below
+  // T (a two-children deletion stopped half way), but the live count is
+  // negative: the map is damaged and the half deletion is not finished.
+  const std::string index =
+      NodeBytes(2, 0, "P") + NodeBytes(3, 4, "M", 'D') + NodeBytes(0, 0, "D") + NodeBytes(3, 0, "T");
+  Files(index, MapBytes(1, 4, -1), RecordBytes("P") + DeletedRecordBytes() + RecordBytes("D") + RecordBytes("T"));
+  Reopen();
+  EXPECT_TRUE(cat_->Damaged());
+  EXPECT_EQ(0, files_.WriteCount());
+  EXPECT_EQ(index, Isi());
+}
+
+TEST_F(RecoveryTest, RebuiltNodesAreOnDiskBeforeTheControlRecord) {
+  Files(NodeBytes(0, 0, "OLD"), "", RecordBytes("A") + RecordBytes("B"));
+  Reopen();
+  ASSERT_TRUE(Says("KORVANT.MAP is missing")) << opened_.warning;
+  // After each node write, the index file is synced before the map is written.
+  const std::vector<std::string>& log = files_.Log();
+  bool unsynced_node = false;
+  int map_writes = 0;
+  for (const std::string& entry : log) {
+    if (entry == std::string("write ") + kIndexFileName) unsynced_node = true;
+    if (entry == std::string("sync ") + kIndexFileName) unsynced_node = false;
+    if (entry == std::string("write ") + kMapFileName) {
+      ++map_writes;
+      EXPECT_FALSE(unsynced_node) << "control record written before the nodes were synced";
+    }
+  }
+  EXPECT_EQ(1, map_writes);
+  EXPECT_EQ(MapBytes(1, 2, 2), Map());
+}
+
+}  // namespace
+}  // namespace korvant
