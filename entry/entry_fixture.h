@@ -15,7 +15,6 @@
 #include "platform/scripted.h"
 #include "storage/data_file.h"
 #include "entry/data_entry.h"
-#include "entry/messages.h"
 #include "tests/support/session.h"
 
 namespace korvant::testing {
@@ -32,6 +31,21 @@ inline int16_t Int16At(const std::string& bytes, size_t offset) {
 
 inline constexpr int kRecordLength = 206;
 inline const std::string kUsrScr = "Welcome to the software catalogue.\r\nPress Enter.\r\n";
+
+// The files, prompts and messages as the user sees them, written out here so
+// that a slip in the program's own texts fails the tests.
+inline const std::string kDataFile = "KORVANT.DAT";
+inline const std::string kIndexFile = "KORVANT.ISI";
+inline const std::string kMapFile = "KORVANT.MAP";
+inline constexpr char kFillCell = '\xFE';  // an empty cell of a field being entered
+inline const std::string kMenuPrompt = "<A>dd Record, <G>et Record, <S>earch, <P>rint or <E>nd Program: ";
+inline const std::string kFormEntryHelp = "Press backspace key to back up (or in Program field to abort):";
+inline const std::string kSearchQuestion = "Search for data in a <F>ield, <A>nywhere, or <R>etrieve all records? ";
+inline const std::string kMatchPrompt = "<C>hange, <D>elete, <S>top or Enter to continue: ";
+inline const std::string kRecordNotFound = " --- Record Not Found ---";
+inline const std::string kNoMoreRecords = " --- No More Records Found ---";
+// Under a problem notice (row 25), while the program waits for a key.
+inline const std::string kProblemKeyHint = "Strike any key to continue....";
 
 // Field values of a record by field number; the rest are left empty.
 using Fields = std::map<int, std::string>;
@@ -50,7 +64,7 @@ class EntryDriver {
   EntryOutcome outcome;
   bool returned = false;
 
-  EntryDriver() { files.SetBytes(messages::kStartUpText, kUsrScr); }
+  EntryDriver() { files.SetBytes("USR.SCR", kUsrScr); }
 
   // Runs a DataEntry until it first waits for a key.
   void Start(bool back_from_report = false) {
@@ -140,7 +154,7 @@ class EntryDriver {
   bool StatusStarts(const std::string& prompt) const {
     return Row(23).compare(0, prompt.size(), prompt) == 0;
   }
-  bool AtMenu() const { return !returned && Text(23, 1, static_cast<int>(messages::kMenuPrompt.size())) == messages::kMenuPrompt; }
+  bool AtMenu() const { return !returned && StatusStarts(kMenuPrompt); }
   // Whether the status line ever began with `text` since the last Forget().
   bool StatusShowed(const std::string& text) const {
     for (const std::string& row : console.status_history)
@@ -161,7 +175,7 @@ class EntryDriver {
   }
 
   // Files.
-  std::string DataBytes() const { return files.Bytes(kDataFileName); }
+  std::string DataBytes() const { return files.Bytes(kDataFile); }
   std::string Record(int n) const {
     const std::string bytes = DataBytes();
     const size_t at = static_cast<size_t>(n - 1) * kRecordLength;
@@ -173,9 +187,9 @@ class EntryDriver {
     return Record(n).substr(kOffsets[field], kOffsets[field + 1] - kOffsets[field]);
   }
   int RecordCount() const { return static_cast<int>(DataBytes().size() / kRecordLength); }
-  int16_t MapRoot() const { return Int16At(files.Bytes(kMapFileName), 0); }
-  int16_t MapHighest() const { return Int16At(files.Bytes(kMapFileName), 2); }
-  int16_t MapLive() const { return Int16At(files.Bytes(kMapFileName), 4); }
+  int16_t MapRoot() const { return Int16At(files.Bytes(kMapFile), 0); }
+  int16_t MapHighest() const { return Int16At(files.Bytes(kMapFile), 2); }
+  int16_t MapLive() const { return Int16At(files.Bytes(kMapFile), 4); }
   // A record of `fields` as the data file holds it.
   static std::string RecordImage(const Fields& fields) {
     static const int kLengths[] = {0, 25, 18, 6, 23, 8, 6, 48, 1, 1, 1, 1, 1, 1, 1, 1, 1, 63};

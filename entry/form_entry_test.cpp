@@ -2,15 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "entry/entry_fixture.h"
-#include "screen/field_editor.h"
-#include "storage/index.h"
 
 namespace korvant::testing {
 namespace {
 
 const std::string kMarker(6, '\x04');
+const std::string kDamagedIndex = "Index file KORVANT.ISI is damaged - nothing was changed";
 
-std::string FillMarks(int n) { return std::string(n, kFillMark); }
+std::string FillMarks(int n) { return std::string(n, kFillCell); }
 
 class FormEntry : public EntryTest {
  protected:
@@ -18,9 +17,9 @@ class FormEntry : public EntryTest {
   // then Change.
   void ChangeOf(std::string_view key) {
     Get(key);
-    ASSERT_EQ(messages::kMatchPrompt, Text(23, 1, static_cast<int>(messages::kMatchPrompt.size()))) << Dump();
+    ASSERT_EQ(kMatchPrompt, Text(23, 1, static_cast<int>(kMatchPrompt.size()))) << Dump();
     Lines({"c"});
-    ASSERT_EQ(messages::kFormEntryHelp, Status());
+    ASSERT_EQ(kFormEntryHelp, Status());
   }
   // Enter in `n` fields in a row.
   void Enters(int n) {
@@ -32,7 +31,7 @@ class FormEntry : public EntryTest {
 TEST_F(FormEntry, AddWithEnterInEveryFieldButProgramStoresBlanks) {
   StartAtMainMenu();
   Lines({"a"});
-  EXPECT_EQ(messages::kFormEntryHelp, Status());
+  EXPECT_EQ(kFormEntryHelp, Status());
   EXPECT_EQ(FillMarks(25), Text(3, 11, 25));
   Lines({"ABC"});
   EXPECT_EQ("ABC" + std::string(22, ' '), Text(3, 11, 25));
@@ -46,8 +45,8 @@ TEST_F(FormEntry, AddWithEnterInEveryFieldButProgramStoresBlanks) {
   ASSERT_TRUE(AtMenu()) << Dump();
 
   EXPECT_EQ(RecordImage({{1, "ABC"}}), DataBytes());
-  EXPECT_EQ(std::string(4, '\0') + "ABC" + std::string(22, ' ') + "A", files.Bytes(kIndexFileName));
-  EXPECT_EQ(56u, files.Bytes(kMapFileName).size());
+  EXPECT_EQ(std::string(4, '\0') + "ABC" + std::string(22, ' ') + "A", files.Bytes(kIndexFile));
+  EXPECT_EQ(56u, files.Bytes(kMapFile).size());
   EXPECT_EQ(1, MapRoot());
   EXPECT_EQ(1, MapHighest());
   EXPECT_EQ(1, MapLive());
@@ -71,7 +70,7 @@ TEST_F(FormEntry, EveryFieldIsStoredAtItsPlace) {
 TEST_F(FormEntry, BackspaceInProgramLeavesWithNothingWritten) {
   StartAtMainMenu();
   AddRecord({{1, "KEEP"}});
-  const std::string data = DataBytes(), index = files.Bytes(kIndexFileName), map = files.Bytes(kMapFileName);
+  const std::string data = DataBytes(), index = files.Bytes(kIndexFile), map = files.Bytes(kMapFile);
   const int writes = files.WriteCount();
   Line("a");
   Type("AB");
@@ -82,8 +81,8 @@ TEST_F(FormEntry, BackspaceInProgramLeavesWithNothingWritten) {
   ASSERT_TRUE(AtMenu()) << Dump();
   EXPECT_EQ(writes, files.WriteCount());
   EXPECT_EQ(data, DataBytes());
-  EXPECT_EQ(index, files.Bytes(kIndexFileName));
-  EXPECT_EQ(map, files.Bytes(kMapFileName));
+  EXPECT_EQ(index, files.Bytes(kIndexFile));
+  EXPECT_EQ(map, files.Bytes(kMapFile));
   EXPECT_EQ("     1 Records", Text(1, 61, 14));
 }
 
@@ -100,7 +99,7 @@ TEST_F(FormEntry, BackingUpFromTypeInAddOffersProgramEmptyAndRefusesItBlank) {
   EXPECT_EQ(11, console.CursorCol());
 
   Lines({""});  // a blank key: the key-field notice waits for a key
-  EXPECT_EQ(messages::kFormEntryHelp, Status());
+  EXPECT_EQ(kFormEntryHelp, Status());
   EXPECT_EQ(0, Tones());
   Key("z");  // consumed by the notice
   RunUntilWaiting();
@@ -158,7 +157,7 @@ TEST_F(FormEntry, RefusedAmountSoundsTheToneAndIsOfferedAgain) {
     EXPECT_EQ(FillMarks(6), Text(5, 68, 6)) << refused;
     EXPECT_EQ(5, console.CursorRow()) << refused;
     EXPECT_EQ(68, console.CursorCol()) << refused;
-    EXPECT_EQ(messages::kFormEntryHelp, Status()) << refused;
+    EXPECT_EQ(kFormEntryHelp, Status()) << refused;
   }
   Lines({"3"});
   Enters(11);
@@ -169,7 +168,7 @@ TEST_F(FormEntry, RefusedAmountSoundsTheToneAndIsOfferedAgain) {
 TEST_F(FormEntry, ChangeWithTheSameProgramRewritesInPlace) {
   StartAtMainMenu();
   AddRecords({{{1, "ABC"}, {2, "Utility"}, {6, "12.5"}}, {{1, "DEF"}}});
-  const std::string index = files.Bytes(kIndexFileName);
+  const std::string index = files.Bytes(kIndexFile);
   ChangeOf("ABC");
   // The form starts from the record: Enter keeps each stored value.
   Enters(1);
@@ -178,7 +177,7 @@ TEST_F(FormEntry, ChangeWithTheSameProgramRewritesInPlace) {
   ASSERT_TRUE(AtMenu()) << Dump();
   EXPECT_EQ(RecordImage({{1, "ABC"}, {2, "Games"}, {6, " 12.50"}}), Record(1));
   EXPECT_EQ(2, RecordCount());
-  EXPECT_EQ(index, files.Bytes(kIndexFileName));
+  EXPECT_EQ(index, files.Bytes(kIndexFile));
   EXPECT_EQ(2, MapHighest());
   EXPECT_EQ(2, MapLive());
 }
@@ -196,11 +195,11 @@ TEST_F(FormEntry, ChangeWithANewProgramMovesTheRecordAndLeavesADeletedOne) {
   EXPECT_EQ(3, MapHighest());
   EXPECT_EQ(2, MapLive());
   EXPECT_EQ("     2 Records", Text(1, 61, 14));
-  EXPECT_EQ('D', files.Bytes(kIndexFileName)[29]);  // node 1 removed
+  EXPECT_EQ('D', files.Bytes(kIndexFile)[29]);  // node 1 removed
   // The old key is gone, the new one found.
   Get("ABC");
   EXPECT_TRUE(AtMenu());
-  EXPECT_TRUE(StatusShowed(messages::kRecordNotFound));
+  EXPECT_TRUE(StatusShowed(kRecordNotFound));
   Get("XYZ");
   EXPECT_EQ("Utility", Text(3, 42, 7));
 }
@@ -294,47 +293,47 @@ class DamagedIndex : public EntryTest {
  protected:
   void SetUp() override {
     std::string node = std::string("\0\0\x07\0", 4) + "ABC" + std::string(22, ' ') + "A";
-    files.SetBytes(kIndexFileName, node);
+    files.SetBytes(kIndexFile, node);
     std::string map = std::string("\x01\0\x01\0\x01\0", 6) + std::string(50, '\0');
-    files.SetBytes(kMapFileName, map);
-    files.SetBytes(kDataFileName, RecordImage({{1, "ABC"}}));
+    files.SetBytes(kMapFile, map);
+    files.SetBytes(kDataFile, RecordImage({{1, "ABC"}}));
     StartPastOpenWarnings();
   }
 };
 
 TEST_F(DamagedIndex, AddShowsTheProblemUntilAKeyAndChangesNothing) {
-  const std::string data = DataBytes(), index = files.Bytes(kIndexFileName);
+  const std::string data = DataBytes(), index = files.Bytes(kIndexFile);
   Forget();
   Line("a");
   Line("NEW");
   for (int i = 0; i < 16; ++i) Key(keys::kEnter);
   RunUntilWaiting();
   EXPECT_FALSE(AtMenu());
-  EXPECT_TRUE(StatusStarts(IndexStatusMessage(IndexStatus::kDamaged))) << Dump();
-  EXPECT_EQ(messages::kProblemKeyHint, Text(25, 1, static_cast<int>(messages::kProblemKeyHint.size())));
+  EXPECT_TRUE(StatusStarts(kDamagedIndex)) << Dump();
+  EXPECT_EQ(kProblemKeyHint, Text(25, 1, static_cast<int>(kProblemKeyHint.size())));
   Key(" ");
   RunUntilWaiting();
   ASSERT_TRUE(AtMenu()) << Dump();
   EXPECT_EQ(data, DataBytes());
-  EXPECT_EQ(index, files.Bytes(kIndexFileName));
+  EXPECT_EQ(index, files.Bytes(kIndexFile));
 }
 
 TEST_F(EntryTest, NextLookupsRoundACircleOfLinksStopWithTheProblem) {
   // Node 1 ABC, its right link to node 2 ABC, whose right link leads back.
   const std::string abc = "ABC" + std::string(22, ' ');
-  files.SetBytes(kIndexFileName, std::string("\0\0\x02\0", 4) + abc + "A" + std::string("\0\0\x01\0", 4) + abc + "A");
-  files.SetBytes(kMapFileName, std::string("\x01\0\x02\0\x02\0", 6) + std::string(50, '\0'));
-  files.SetBytes(kDataFileName, RecordImage({{1, "ABC"}, {2, "one"}}) + RecordImage({{1, "ABC"}, {2, "two"}}));
+  files.SetBytes(kIndexFile, std::string("\0\0\x02\0", 4) + abc + "A" + std::string("\0\0\x01\0", 4) + abc + "A");
+  files.SetBytes(kMapFile, std::string("\x01\0\x02\0\x02\0", 6) + std::string(50, '\0'));
+  files.SetBytes(kDataFile, RecordImage({{1, "ABC"}, {2, "one"}}) + RecordImage({{1, "ABC"}, {2, "two"}}));
   StartPastOpenWarnings();
   Get("ABC");
-  ASSERT_TRUE(StatusStarts(messages::kMatchPrompt)) << Dump();
+  ASSERT_TRUE(StatusStarts(kMatchPrompt)) << Dump();
   Line("");  // match 2
   RunUntilWaiting();
-  ASSERT_TRUE(StatusStarts(messages::kMatchPrompt)) << Dump();
+  ASSERT_TRUE(StatusStarts(kMatchPrompt)) << Dump();
   EXPECT_EQ("two", TrimRight(Text(3, 42, 18)));
   Line("");  // back to node 1: seen already
   RunUntilWaiting();
-  EXPECT_TRUE(StatusStarts(IndexStatusMessage(IndexStatus::kDamaged))) << Dump();
+  EXPECT_TRUE(StatusStarts(kDamagedIndex)) << Dump();
   Key(" ");
   RunUntilWaiting();
   EXPECT_TRUE(AtMenu()) << Dump();
@@ -343,27 +342,27 @@ TEST_F(EntryTest, NextLookupsRoundACircleOfLinksStopWithTheProblem) {
 TEST_F(DamagedIndex, GetThatMeetsTheBadLinkShowsTheProblem) {
   Get("ZZZ");  // walks right from the root, into the bad link
   EXPECT_FALSE(AtMenu());
-  EXPECT_TRUE(StatusStarts(IndexStatusMessage(IndexStatus::kDamaged).substr(0, 20))) << Dump();
+  EXPECT_TRUE(StatusStarts(kDamagedIndex)) << Dump();
   Key(" ");
   RunUntilWaiting();
   EXPECT_TRUE(AtMenu()) << Dump();
-  EXPECT_FALSE(StatusShowed(messages::kRecordNotFound));
+  EXPECT_FALSE(StatusShowed(kRecordNotFound));
 }
 
 TEST_F(EntryTest, GetOfARecordMissingFromTheDataFileSaysSoAndCanDeleteIt) {
   // Index and map for one live key; the data file holds no record for it.
-  files.SetBytes(kIndexFileName, std::string("\0\0\0\0", 4) + "ABC" + std::string(22, ' ') + "A");
-  files.SetBytes(kMapFileName, std::string("\x01\0\x01\0\x01\0", 6) + std::string(50, '\0'));
+  files.SetBytes(kIndexFile, std::string("\0\0\0\0", 4) + "ABC" + std::string(22, ' ') + "A");
+  files.SetBytes(kMapFile, std::string("\x01\0\x01\0\x01\0", 6) + std::string(50, '\0'));
   StartPastOpenWarnings();
   Get("ABC");
-  EXPECT_TRUE(StatusStarts("Record 1 is missing from KORVANT.DAT")) << Dump();
+  EXPECT_TRUE(StatusStarts("Record 1 is missing from KORVANT.DAT; only its index entry is left")) << Dump();
   Key(" ");
   RunUntilWaiting();
-  EXPECT_TRUE(StatusStarts(messages::kMatchPrompt)) << Dump();
+  EXPECT_TRUE(StatusStarts(kMatchPrompt)) << Dump();
   Lines({"d", "y"});
   ASSERT_TRUE(AtMenu()) << Dump();
   EXPECT_EQ(0, MapLive());
-  EXPECT_EQ('D', files.Bytes(kIndexFileName)[29]);
+  EXPECT_EQ('D', files.Bytes(kIndexFile)[29]);
 }
 
 }  // namespace

@@ -2,10 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "entry/entry_fixture.h"
-#include "screen/field_editor.h"
 
 namespace korvant::testing {
 namespace {
+
+const std::string kScanPrompt = "<S> to stop search or any other key for more...";
 
 class Finding : public EntryTest {
  protected:
@@ -15,12 +16,12 @@ class Finding : public EntryTest {
   std::vector<std::string> ScanResults() {
     std::vector<std::string> programs;
     while (!AtMenu() && programs.size() < 100) {
-      if (Text(23, 1, static_cast<int>(messages::kScanPrompt.size())) != messages::kScanPrompt) {
+      if (Text(23, 1, static_cast<int>(kScanPrompt.size())) != kScanPrompt) {
         ADD_FAILURE() << "not at a match\n" << Dump();
         break;
       }
       programs.push_back(TrimRight(Text(3, 11, 25)));
-      EXPECT_EQ(messages::kMatchNumberWords + " " + std::to_string(programs.size()) + " ...",
+      EXPECT_EQ("This record is match number " + std::to_string(programs.size()) + " ...",
                 TrimRight(Row(24)));
       Key(" ");
       RunUntilWaiting();
@@ -49,7 +50,7 @@ TEST_F(Finding, GetOfAMissingKeyEndsWithRecordNotFound) {
   StartAtMainMenu();
   Get("ABC");  // an empty index
   EXPECT_TRUE(AtMenu());
-  EXPECT_TRUE(StatusShowed(messages::kRecordNotFound));
+  EXPECT_TRUE(StatusShowed(kRecordNotFound));
   AddRecords({{{1, "ABC"}}, {{1, "abc"}}});
   const struct {
     const char* label;
@@ -64,19 +65,19 @@ TEST_F(Finding, GetOfAMissingKeyEndsWithRecordNotFound) {
     Forget();
     Get(c.key);
     EXPECT_TRUE(AtMenu()) << c.label << "\n" << Dump();
-    EXPECT_TRUE(StatusShowed(messages::kRecordNotFound)) << c.label;
-    EXPECT_FALSE(StatusShowed(messages::kNoMoreRecords)) << c.label;
+    EXPECT_TRUE(StatusShowed(kRecordNotFound)) << c.label;
+    EXPECT_FALSE(StatusShowed(kNoMoreRecords)) << c.label;
   }
 }
 
 TEST_F(Finding, EmptyGetKeyReturnsWithoutAMessage) {
   StartAtMainMenu();
   Lines({"g"});
-  EXPECT_EQ(std::string(25, kFillMark), Text(3, 11, 25));
+  EXPECT_EQ(std::string(25, kFillCell), Text(3, 11, 25));
   Forget();
   Lines({""});
   EXPECT_TRUE(AtMenu());
-  EXPECT_FALSE(StatusShowed(messages::kRecordNotFound));
+  EXPECT_FALSE(StatusShowed(kRecordNotFound));
 }
 
 TEST_F(Finding, MatchDisplayShowsEveryFieldInItsColour) {
@@ -98,11 +99,11 @@ TEST_F(Finding, MatchDisplayShowsEveryFieldInItsColour) {
     EXPECT_EQ(e.fg, At(e.row, e.col).fg) << e.text;
     EXPECT_EQ(0, At(e.row, e.col).bg) << e.text;
   }
-  EXPECT_EQ(messages::kMatchNumberWords + " 1 ...", TrimRight(Row(24)));
-  EXPECT_TRUE(StatusStarts(messages::kMatchPrompt)) << Dump();
+  EXPECT_EQ("This record is match number 1 ...", TrimRight(Row(24)));
+  EXPECT_TRUE(StatusStarts(kMatchPrompt)) << Dump();
   EXPECT_EQ(7, At(23, 1).fg);
   EXPECT_EQ(23, console.CursorRow());
-  EXPECT_EQ(static_cast<int>(messages::kMatchPrompt.size()) + 1, console.CursorCol());
+  EXPECT_EQ(static_cast<int>(kMatchPrompt.size()) + 1, console.CursorCol());
 }
 
 TEST_F(Finding, AmountOnTheMatchDisplay) {
@@ -123,12 +124,12 @@ TEST_F(Finding, AmountOnTheMatchDisplay) {
 TEST_F(Finding, SearchQuestionRepeatsOnOtherAnswersWithoutATone) {
   StartAtMainMenu();
   Lines({"s"});
-  EXPECT_TRUE(StatusStarts(messages::kSearchQuestion)) << Dump();
+  EXPECT_TRUE(StatusStarts(kSearchQuestion)) << Dump();
   Lines({"x", "", "g"});
   Key(keys::kBackspace);
   RunUntilWaiting();
   EXPECT_EQ(0, Tones());
-  EXPECT_TRUE(StatusStarts(messages::kSearchQuestion)) << Dump();
+  EXPECT_TRUE(StatusStarts(kSearchQuestion)) << Dump();
 }
 
 TEST_F(Finding, FieldSearchInTypeIsACaseSensitiveSubstring) {
@@ -149,30 +150,30 @@ TEST_F(Finding, FieldSearchInTypeIsACaseSensitiveSubstring) {
     Forget();
     FieldSearch(2, c.text);
     EXPECT_EQ(c.found, ScanResults()) << "'" << c.text << "'";
-    EXPECT_TRUE(StatusShowed(messages::kNoMoreRecords)) << c.text;
+    EXPECT_TRUE(StatusShowed(kNoMoreRecords)) << c.text;
   }
   Forget();
   FieldSearch(2, "Games");
   EXPECT_EQ(std::vector<std::string>{}, ScanResults());
-  EXPECT_TRUE(StatusShowed(messages::kRecordNotFound));
+  EXPECT_TRUE(StatusShowed(kRecordNotFound));
 }
 
 TEST_F(Finding, FieldWalkShowsItsHelpAndEndsPastTheLastField) {
   StartAtMainMenu();
   AddRecord({{1, "one"}});
   Lines({"s", "f"});
-  EXPECT_TRUE(StatusStarts(messages::kSelectFieldHelp));
+  EXPECT_TRUE(StatusStarts("Press Enter to select the field to search in."));
   Lines({"typed text is ignored"});
-  EXPECT_EQ(messages::kFieldWalkHelp, Status());
-  EXPECT_EQ(std::string(25, kFillMark), Text(3, 11, 25));
+  EXPECT_EQ("When you're at the field you want to search, type the search string.", Status());
+  EXPECT_EQ(std::string(25, kFillCell), Text(3, 11, 25));
   EXPECT_EQ(3, console.CursorRow());
   EXPECT_EQ(11, console.CursorCol());
   Forget();
   for (int f = 1; f <= 17; ++f) Line("");
   RunUntilWaiting();
   EXPECT_TRUE(AtMenu()) << Dump();
-  EXPECT_FALSE(StatusShowed(messages::kRecordNotFound));
-  EXPECT_FALSE(StatusShowed(messages::kNoMoreRecords));
+  EXPECT_FALSE(StatusShowed(kRecordNotFound));
+  EXPECT_FALSE(StatusShowed(kNoMoreRecords));
 }
 
 TEST_F(Finding, AmountComparisons) {
@@ -208,12 +209,12 @@ TEST_F(Finding, AmountSearchRefusesANonNumberAndAsksAgain) {
   Lines({"1-2"});
   EXPECT_EQ(1, Tones());
   EXPECT_EQ("Field 6 requires numeric input.", Status());
-  EXPECT_EQ(std::string(6, kFillMark), Text(5, 68, 6));
+  EXPECT_EQ(std::string(6, kFillCell), Text(5, 68, 6));
   EXPECT_EQ(68, console.CursorCol());
   Lines({"5"});
-  EXPECT_TRUE(StatusStarts(messages::kComparisonQuestion));
+  EXPECT_TRUE(StatusStarts("Show if <G>reater than, <L>ess than or <E>qual to what you typed? -"));
   Lines({"x"});  // not L, G or E: asked again
-  EXPECT_TRUE(StatusStarts(messages::kComparisonQuestion));
+  EXPECT_TRUE(StatusStarts("Show if <G>reater than, <L>ess than or <E>qual to what you typed? -"));
   Lines({"E"});
   EXPECT_EQ(std::vector<std::string>{"five"}, ScanResults());
 }
@@ -225,7 +226,7 @@ TEST_F(Finding, EmptyComparisonAbandonsTheSearch) {
   FieldSearch(6, "5", "");
   Lines({""});
   EXPECT_TRUE(AtMenu()) << Dump();
-  EXPECT_FALSE(StatusShowed(messages::kRecordNotFound));
+  EXPECT_FALSE(StatusShowed(kRecordNotFound));
 }
 
 TEST_F(Finding, AnywhereSearchLooksThroughTheWholeRecord) {
@@ -245,15 +246,15 @@ TEST_F(Finding, AnywhereSearchLooksThroughTheWholeRecord) {
   for (const auto& c : cases) {
     Forget();
     Lines({"s", "a"});
-    EXPECT_TRUE(StatusStarts(messages::kAnywhereQuestion)) << Dump();
+    EXPECT_TRUE(StatusStarts("Search for what ? ")) << Dump();
     Lines({c.text});
     EXPECT_EQ(c.found, ScanResults()) << c.text;
-    EXPECT_TRUE(StatusShowed(c.found.empty() ? messages::kRecordNotFound : messages::kNoMoreRecords)) << c.text;
+    EXPECT_TRUE(StatusShowed(c.found.empty() ? kRecordNotFound : kNoMoreRecords)) << c.text;
   }
   Forget();
   Lines({"s", "a", ""});
   EXPECT_TRUE(AtMenu());
-  EXPECT_FALSE(StatusShowed(messages::kRecordNotFound));
+  EXPECT_FALSE(StatusShowed(kRecordNotFound));
 }
 
 TEST_F(Finding, RetrieveAllSkipsDeletedRecordsAndNumbersWithoutGaps) {
@@ -262,7 +263,7 @@ TEST_F(Finding, RetrieveAllSkipsDeletedRecordsAndNumbersWithoutGaps) {
   DeleteByGet("two");
   Lines({"s", "R"});
   EXPECT_EQ(std::vector<std::string>({"one", "three"}), ScanResults());
-  EXPECT_TRUE(StatusShowed(messages::kNoMoreRecords));
+  EXPECT_TRUE(StatusShowed(kNoMoreRecords));
 }
 
 TEST_F(Finding, RetrieveAllOnAFileOfDeletedRecordsSaysNoMoreRecords) {
@@ -274,8 +275,8 @@ TEST_F(Finding, RetrieveAllOnAFileOfDeletedRecordsSaysNoMoreRecords) {
   Forget();
   Lines({"s", "r"});
   EXPECT_TRUE(AtMenu()) << Dump();
-  EXPECT_TRUE(StatusShowed(messages::kNoMoreRecords));
-  EXPECT_FALSE(StatusShowed(messages::kScanPrompt));
+  EXPECT_TRUE(StatusShowed(kNoMoreRecords));
+  EXPECT_FALSE(StatusShowed(kScanPrompt));
 }
 
 TEST_F(Finding, NumberingStartsAgainAtOneOnceEveryRecordIsDeleted) {
@@ -301,12 +302,12 @@ TEST_F(Finding, SStopsASearchWithoutAClosingMessage) {
     Forget();
     Lines({"s", "r"});
     EXPECT_EQ("one", TrimRight(Text(3, 11, 25)));
-    EXPECT_EQ(messages::kScanPrompt, Status());
+    EXPECT_EQ(kScanPrompt, Status());
     Key(stop);  // one key, no Enter
     RunUntilWaiting();
     EXPECT_TRUE(AtMenu()) << stop;
-    EXPECT_FALSE(StatusShowed(messages::kNoMoreRecords)) << stop;
-    EXPECT_FALSE(StatusShowed(messages::kRecordNotFound)) << stop;
+    EXPECT_FALSE(StatusShowed(kNoMoreRecords)) << stop;
+    EXPECT_FALSE(StatusShowed(kRecordNotFound)) << stop;
   }
 }
 
@@ -314,9 +315,9 @@ TEST_F(Finding, SearchDisplayOffersNoMatchPrompt) {
   StartAtMainMenu();
   AddRecord({{1, "one"}, {2, "Games"}});
   Lines({"s", "r"});
-  EXPECT_EQ(messages::kScanPrompt, Status());
-  EXPECT_EQ(messages::kMatchNumberWords + " 1 ...", TrimRight(Row(24)));
-  EXPECT_FALSE(StatusShowed(messages::kMatchPrompt));
+  EXPECT_EQ(kScanPrompt, Status());
+  EXPECT_EQ("This record is match number 1 ...", TrimRight(Row(24)));
+  EXPECT_FALSE(StatusShowed(kMatchPrompt));
   // The key is read without echo and without Enter.
   Key("c");
   RunUntilWaiting();

@@ -1,9 +1,7 @@
 // The key pause: the statistics display on Ctrl-T, and the notice box.
 #include <gtest/gtest.h>
 
-#include "screen/form.h"
 #include "entry/entry_fixture.h"
-#include "screen/field_editor.h"
 #include "entry/notice_box.h"
 
 namespace korvant::testing {
@@ -47,14 +45,14 @@ TEST_F(KeyPause, CtrlTInTheAmountShowsTheStatisticsAndTheEntryGoesOn) {
   EXPECT_EQ(5, console.CursorRow());
   EXPECT_EQ(70, console.CursorCol());
   EXPECT_TRUE(console.screen().CursorVisible());
-  EXPECT_EQ("12" + std::string(4, kFillMark), Text(5, 68, 6));
+  EXPECT_EQ("12" + std::string(4, kFillCell), Text(5, 68, 6));
   Line("3");
   for (int i = 0; i < 11; ++i) Key(keys::kEnter);
   RunUntilWaiting();
   ASSERT_TRUE(AtMenu()) << Dump();
   EXPECT_EQ("123.00", StoredField(4, 6));
   // The main screen draws the form again over the statistics.
-  EXPECT_EQ(FormRows()[10].substr(16, 8), Text(12, 17, 8));
+  EXPECT_EQ(std::string(8, '\xC4'), Text(12, 17, 8));  // the separator row
 }
 
 TEST_F(KeyPause, CtrlTAtTheMainMenuWaitsThenTheAnswerGoesOn) {
@@ -62,12 +60,12 @@ TEST_F(KeyPause, CtrlTAtTheMainMenuWaitsThenTheAnswerGoesOn) {
   Key(keys::kCtrlT);
   RunUntilWaiting();
   ExpectStatistics({{12, 17, "     0"}, {12, 40, "     0"}}, 7);
-  EXPECT_TRUE(StatusStarts(messages::kMenuPrompt));
+  EXPECT_TRUE(StatusStarts(kMenuPrompt));
   Key("x");
   RunUntilWaiting();
   EXPECT_EQ(23, console.CursorRow());
   EXPECT_EQ(65, console.CursorCol());
-  EXPECT_EQ(kFillMark, static_cast<char>(At(23, 65).ch));  // the x was the pause's
+  EXPECT_EQ(kFillCell, static_cast<char>(At(23, 65).ch));  // the x was the pause's
   Lines({"e"});
   EXPECT_TRUE(returned);
 }
@@ -90,7 +88,7 @@ TEST_F(KeyPause, CtrlTAsTheFirstKeyOfAChangeFieldClearsItFirst) {
   Lines({"g", "ABC", "c", ""});
   Key(keys::kCtrlT);
   RunUntilWaiting();
-  EXPECT_EQ(std::string(18, kFillMark), Text(3, 42, 18));
+  EXPECT_EQ(std::string(18, kFillCell), Text(3, 42, 18));
   EXPECT_EQ("     1", Text(12, 17, 6));
   Key(" ");
   Line("Games");

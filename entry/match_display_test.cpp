@@ -2,10 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "entry/entry_fixture.h"
-#include "screen/field_editor.h"
 
 namespace korvant::testing {
 namespace {
+
+const std::string kDeleteQuestion = "Are You Sure you want to DELETE (Y/N)? ";
 
 class Matches : public EntryTest {
  protected:
@@ -17,7 +18,7 @@ class Matches : public EntryTest {
   }
   std::string ShownType() const { return TrimRight(Text(3, 42, 18)); }
   std::string MatchLine() const { return TrimRight(Row(24)); }
-  bool AtMatchPrompt() const { return StatusStarts(messages::kMatchPrompt); }
+  bool AtMatchPrompt() const { return StatusStarts(kMatchPrompt); }
 };
 
 TEST_F(Matches, RecordsSharingAKeyComeInTheOrderAdded) {
@@ -30,20 +31,20 @@ TEST_F(Matches, RecordsSharingAKeyComeInTheOrderAdded) {
     Forget();
     Get("ABC");
     EXPECT_EQ("first", ShownType()) << c.label;
-    EXPECT_EQ(messages::kMatchNumberWords + " 1 ...", MatchLine()) << c.label;
+    EXPECT_EQ("This record is match number 1 ...", MatchLine()) << c.label;
     ASSERT_TRUE(AtMatchPrompt()) << Dump();
     if (c.next != keys::kEnter && c.next != keys::kBackspace) Type(c.next);
     if (c.next == keys::kBackspace) Key(keys::kBackspace);
     else Key(keys::kEnter);
     RunUntilWaiting();
     EXPECT_EQ("second", ShownType()) << c.label;
-    EXPECT_EQ(messages::kMatchNumberWords + " 2 ...", MatchLine()) << c.label;
+    EXPECT_EQ("This record is match number 2 ...", MatchLine()) << c.label;
     ASSERT_TRUE(AtMatchPrompt()) << Dump();
-    EXPECT_FALSE(StatusShowed(messages::kNoMoreRecords));
+    EXPECT_FALSE(StatusShowed(kNoMoreRecords));
     Lines({""});
     EXPECT_TRUE(AtMenu()) << c.label;
-    EXPECT_TRUE(StatusShowed(messages::kNoMoreRecords)) << c.label;
-    EXPECT_FALSE(StatusShowed(messages::kRecordNotFound)) << c.label;
+    EXPECT_TRUE(StatusShowed(kNoMoreRecords)) << c.label;
+    EXPECT_FALSE(StatusShowed(kRecordNotFound)) << c.label;
   }
 }
 
@@ -54,7 +55,7 @@ TEST_F(Matches, StopInEitherCaseReturnsToTheMenu) {
     Get("ABC");
     Lines({stop});
     EXPECT_TRUE(AtMenu()) << stop;
-    EXPECT_FALSE(StatusShowed(messages::kNoMoreRecords)) << stop;
+    EXPECT_FALSE(StatusShowed(kNoMoreRecords)) << stop;
   }
 }
 
@@ -63,16 +64,16 @@ TEST_F(Matches, DeletingTheSecondOfTwoLeavesTheFirst) {
   const std::string before = DataBytes();
   Get("ABC");
   Lines({"", "d"});
-  EXPECT_TRUE(StatusStarts(messages::kDeleteQuestion)) << Dump();
+  EXPECT_TRUE(StatusStarts(kDeleteQuestion)) << Dump();
   Lines({"y"});
   ASSERT_TRUE(AtMenu()) << Dump();
-  EXPECT_TRUE(StatusShowed(messages::kDeleted));
+  EXPECT_TRUE(StatusShowed("--> Deleted <--"));
   EXPECT_EQ(before.size(), DataBytes().size());
   EXPECT_EQ(before.substr(0, 2 * kRecordLength), DataBytes().substr(0, 2 * kRecordLength));
   EXPECT_EQ(std::string(kRecordLength, '\0'), Record(3));
   EXPECT_EQ(3, MapHighest());
   EXPECT_EQ(2, MapLive());
-  EXPECT_EQ('D', files.Bytes(kIndexFileName)[3 * 30 - 1]);
+  EXPECT_EQ('D', files.Bytes(kIndexFile)[3 * 30 - 1]);
   EXPECT_EQ("     2 Records", Text(1, 61, 14));
 
   Forget();
@@ -80,19 +81,19 @@ TEST_F(Matches, DeletingTheSecondOfTwoLeavesTheFirst) {
   EXPECT_EQ("first", ShownType());
   Lines({""});
   EXPECT_TRUE(AtMenu());
-  EXPECT_TRUE(StatusShowed(messages::kNoMoreRecords));
+  EXPECT_TRUE(StatusShowed(kNoMoreRecords));
 }
 
 TEST_F(Matches, DeleteQuestionIsAskedAgainAtTheCursorUntilYOrN) {
   StartWithTwoABCs();
   Get("XYZ");
   Lines({"D"});
-  const int col = static_cast<int>(messages::kDeleteQuestion.size()) + 1;
+  const int col = static_cast<int>(kDeleteQuestion.size()) + 1;
   EXPECT_EQ(col, console.CursorCol());
   Lines({"x"});
   // Not written again: the new answer waits where the cursor stood.
-  EXPECT_TRUE(StatusStarts(messages::kDeleteQuestion + "x "));
-  EXPECT_EQ(kFillMark, static_cast<char>(At(23, col + 2).ch));
+  EXPECT_TRUE(StatusStarts(kDeleteQuestion + "x "));
+  EXPECT_EQ(kFillCell, static_cast<char>(At(23, col + 2).ch));
   EXPECT_EQ(col + 2, console.CursorCol());
   EXPECT_EQ(0, Tones());
   Lines({""});
@@ -106,7 +107,7 @@ TEST_F(Matches, DeleteQuestionIsAskedAgainAtTheCursorUntilYOrN) {
 
 TEST_F(Matches, DeclinedDeleteSoundsTheToneAndChangesNothing) {
   StartWithTwoABCs();
-  const std::string data = DataBytes(), index = files.Bytes(kIndexFileName), map = files.Bytes(kMapFileName);
+  const std::string data = DataBytes(), index = files.Bytes(kIndexFile), map = files.Bytes(kMapFile);
   for (const char* no : {"n", "N"}) {
     Forget();
     Get("ABC");
@@ -114,12 +115,12 @@ TEST_F(Matches, DeclinedDeleteSoundsTheToneAndChangesNothing) {
     ASSERT_TRUE(AtMenu()) << Dump();
     ASSERT_EQ(1, Tones()) << no;
     EXPECT_EQ((ToneRecord{1500, 1}), console.Tones()[0]);
-    EXPECT_TRUE(StatusShowed(messages::kNotDeleted)) << no;
-    EXPECT_FALSE(StatusShowed(messages::kDeleted)) << no;
+    EXPECT_TRUE(StatusShowed("--> Not Deleted <--")) << no;
+    EXPECT_FALSE(StatusShowed("--> Deleted <--")) << no;
   }
   EXPECT_EQ(data, DataBytes());
-  EXPECT_EQ(index, files.Bytes(kIndexFileName));
-  EXPECT_EQ(map, files.Bytes(kMapFileName));
+  EXPECT_EQ(index, files.Bytes(kIndexFile));
+  EXPECT_EQ(map, files.Bytes(kMapFile));
 }
 
 TEST_F(Matches, ShortPauseLastsHalfASecondUnlessAKeyCutsIt) {
@@ -138,7 +139,7 @@ TEST_F(Matches, ShortPauseLastsHalfASecondUnlessAKeyCutsIt) {
     Key("z", c.after_polls);
     RunUntilWaiting();
     ASSERT_TRUE(AtMenu()) << Dump();
-    EXPECT_EQ(c.consumed ? kFillMark : 'z', static_cast<char>(At(23, 65).ch)) << c.after_polls;
+    EXPECT_EQ(c.consumed ? kFillCell : 'z', static_cast<char>(At(23, 65).ch)) << c.after_polls;
     if (!c.consumed) {
       Key(keys::kBackspace);  // take the z back
       RunUntilWaiting();
@@ -159,7 +160,7 @@ TEST_F(Matches, ChangeActsOnTheRecordOnDisplay) {
   StartWithTwoABCs();
   Get("ABC");
   Lines({"", "C"});
-  EXPECT_EQ(messages::kFormEntryHelp, Status());
+  EXPECT_EQ(kFormEntryHelp, Status());
   EXPECT_EQ("second", ShownType());
   Lines({"", "changed"});
   for (int i = 0; i < 15; ++i) Key(keys::kEnter);

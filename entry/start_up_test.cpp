@@ -1,13 +1,12 @@
 // Start-up, the main screen and the main menu.
 #include <gtest/gtest.h>
 
-#include "screen/form.h"
 #include "entry/entry_fixture.h"
-#include "screen/field_editor.h"
-#include "entry/notice_box.h"
 
 namespace korvant::testing {
 namespace {
+
+const std::string kPrinterPrompt = "If printer is on line, adjust paper & press any key to continue.......... ";
 
 using StartUp = EntryTest;
 
@@ -23,14 +22,24 @@ TEST_F(StartUp, FreshStartShowsTextWaitsForEnterThenFormNoticeBoxAndOneKey) {
   Line("ignored");
   RunUntilWaiting();
   EXPECT_EQ(1, console.FunctionKeysOffCalls());
-  EXPECT_EQ(" Date: 12/22/26" + kDataEntryTitle, Text(1, 1, 31));
-  EXPECT_EQ(FormRows()[0], Text(2, 1, 75));
-  // The notice box, with its beep, and no menu yet.
+  EXPECT_EQ(" Date: 12/22/26         KORVANT", Text(1, 1, 31));
+  EXPECT_EQ("\xC9" + std::string(73, '\xCD') + "\xBB", Text(2, 1, 75));
+  // The notice box (code page 437 frame), with its beep, and no menu yet.
+  const std::string notice[] = {
+      "\xC9" + std::string(37, '\xCD') + "\xBB",
+      "\xBA KORVANT keeps a catalogue of your   \xBA",
+      "\xBA programs, one record for each.      \xBA",
+      "\xBA Enter accepts a field. Backspace    \xBA",
+      "\xBA backs up a field; in the Program    \xBA",
+      "\xBA field it leaves the form unsaved.   \xBA",
+      "\xBA Ctrl-T shows the file statistics.   \xBA",
+      "\xC8" + std::string(37, '\xCD') + "\xBC",
+  };
   for (int i = 0; i < 8; ++i) {
-    EXPECT_EQ(NoticeBoxRows()[i], Text(15 + i, 20, 39)) << "row " << 15 + i;
-    EXPECT_EQ((Cell{static_cast<uint8_t>(NoticeBoxRows()[i][0]), 14, 12}), At(15 + i, 20)) << "row " << 15 + i;
+    EXPECT_EQ(notice[i], Text(15 + i, 20, 39)) << "row " << 15 + i;
+    EXPECT_EQ((Cell{static_cast<uint8_t>(notice[i][0]), 14, 12}), At(15 + i, 20)) << "row " << 15 + i;
   }
-  EXPECT_EQ(messages::kStrikeAnyKey, Text(23, 20, 39));
+  EXPECT_EQ("     Strike any key to continue....    ", Text(23, 20, 39));
   EXPECT_EQ(1, At(23, 20).bg);
   EXPECT_EQ(1, console.Beeps());
   EXPECT_FALSE(AtMenu());
@@ -47,20 +56,21 @@ TEST_F(StartUp, FreshStartShowsTextWaitsForEnterThenFormNoticeBoxAndOneKey) {
   EXPECT_EQ("     0 Records", Text(1, 61, 14));
   EXPECT_EQ((Cell{'0', 14, 1}), At(1, 66));
   // The answer is read in place after the prompt, one cell wide.
-  EXPECT_EQ(kFillMark, static_cast<char>(At(23, 65).ch));
+  EXPECT_EQ(kFillCell, static_cast<char>(At(23, 65).ch));
   EXPECT_EQ(23, console.CursorRow());
   EXPECT_EQ(65, console.CursorCol());
   EXPECT_EQ(7, At(23, 1).fg);
   EXPECT_EQ(0, At(23, 1).bg);
-  EXPECT_TRUE(files.Has(kDataFileName));
+  EXPECT_TRUE(files.Has(kDataFile));
 }
 
 TEST_F(StartUp, MissingStartUpTextEndsAfterItsMessageAndEnter) {
-  files.Remove(messages::kStartUpText);
+  files.Remove("USR.SCR");
   Start();
   EXPECT_EQ(1, console.Beeps());
   EXPECT_TRUE(shell.commands.empty());
-  EXPECT_EQ(messages::kMissingStartUpText, Text(12, 20, static_cast<int>(messages::kMissingStartUpText.size())));
+  const std::string missing = "THE FILE USR.SCR IS MISSING, PRESS ENTER ";
+  EXPECT_EQ(missing, Text(12, 20, static_cast<int>(missing.size())));
   EXPECT_EQ(std::string(19, ' '), Text(12, 1, 19));
 
   Type("ok");  // echoed, then ignored
@@ -75,8 +85,8 @@ TEST_F(StartUp, MissingStartUpTextEndsAfterItsMessageAndEnter) {
   EXPECT_EQ(std::string(80, ' '), Row(12));
   EXPECT_EQ((Cell{' ', 7, 0}), At(12, 20));
   EXPECT_EQ(0, console.screen().Border());
-  EXPECT_FALSE(files.Has(kDataFileName));
-  EXPECT_FALSE(files.Has(kIndexFileName));
+  EXPECT_FALSE(files.Has(kDataFile));
+  EXPECT_FALSE(files.Has(kIndexFile));
 }
 
 TEST_F(StartUp, BackFromReportShowsNoTextNoBoxAndDoesNotWait) {
@@ -90,7 +100,7 @@ TEST_F(StartUp, BackFromReportShowsNoTextNoBoxAndDoesNotWait) {
   EXPECT_EQ(1, console.Beeps());
   Line("p");
   RunUntilWaiting();
-  EXPECT_EQ(messages::kPrinterPrompt, Text(23, 1, 74));
+  EXPECT_EQ(kPrinterPrompt, Text(23, 1, 74));
   Key("q");  // the printer prompt's key
   RunUntilWaiting();
   // The report program would run here; the data-entry program is back with
@@ -113,29 +123,29 @@ TEST_F(StartUp, BackFromReportOnItsOwnGoesStraightToTheMenu) {
 }
 
 TEST_F(StartUp, CatalogueInUseEndsWithItsMessage) {
-  files.LockByOtherProcess(kDataFileName);
+  files.LockByOtherProcess(kDataFile);
   Start();
   Line("");
   RunUntilWaiting();
   ASSERT_TRUE(returned);
   EXPECT_EQ(EntryExit::kEnd, outcome.exit);
   EXPECT_NE("", outcome.message);
-  EXPECT_FALSE(files.Has(kIndexFileName));
-  EXPECT_FALSE(files.Has(kMapFileName));
+  EXPECT_FALSE(files.Has(kIndexFile));
+  EXPECT_FALSE(files.Has(kMapFile));
 }
 
 TEST_F(StartUp, WarningFromOpeningIsShownUntilAKeyAtTheFirstMenu) {
   // An index node with no map file: the files disagree.
   std::string node = std::string(4, '\0') + "ABC" + std::string(22, ' ') + "A";
-  files.SetBytes(kIndexFileName, node);
-  files.SetBytes(kDataFileName, RecordImage({{1, "ABC"}}));
+  files.SetBytes(kIndexFile, node);
+  files.SetBytes(kDataFile, RecordImage({{1, "ABC"}}));
   Start();
   Line("");
   Key(" ");  // the notice box
   RunUntilWaiting();
   EXPECT_FALSE(AtMenu());
   EXPECT_TRUE(StatusShowed("KORVANT.MAP")) << Dump();
-  EXPECT_EQ(messages::kProblemKeyHint, Text(25, 1, static_cast<int>(messages::kProblemKeyHint.size())));
+  EXPECT_EQ(kProblemKeyHint, Text(25, 1, static_cast<int>(kProblemKeyHint.size())));
   for (int i = 0; i < 10 && !AtMenu(); ++i) {
     Key(" ");
     RunUntilWaiting();
@@ -169,7 +179,7 @@ TEST_F(MainMenu, RefusedAnswersSoundTheToneAndAskAgain) {
       EXPECT_EQ((ToneRecord{1500, 1}), console.Tones()[0]) << c.label;
     }
     EXPECT_TRUE(AtMenu()) << c.label << "\n" << Dump();
-    EXPECT_EQ(kFillMark + std::string(10, ' '), Text(23, 65, 11)) << c.label;
+    EXPECT_EQ(kFillCell + std::string(10, ' '), Text(23, 65, 11)) << c.label;
   }
 }
 
@@ -191,7 +201,7 @@ TEST_F(MainMenu, EndInEitherCaseLeavesAtOnce) {
 TEST_F(MainMenu, PrintWritesThePrinterPromptAndHandsOverAfterAnyKey) {
   StartAtMainMenu();
   Lines({"P"});
-  EXPECT_EQ(messages::kPrinterPrompt + std::string(6, ' '), Text(23, 1, 80));
+  EXPECT_EQ(kPrinterPrompt + std::string(6, ' '), Text(23, 1, 80));
   EXPECT_FALSE(returned);
   Key(keys::Scan(keys::kF1));
   RunUntilWaiting();
@@ -206,21 +216,21 @@ TEST_F(MainMenu, EachChoiceInEitherCaseLeadsToItsOperation) {
   Key(" ");
   RunUntilWaiting();
   ASSERT_TRUE(AtMenu()) << Dump();
-  const std::string program_marks(25, kFillMark);
+  const std::string program_marks(25, kFillCell);
   const struct {
     const char* answer;
     std::string status;  // what row 23 begins with once the choice is taken
     bool program_field;  // the Program field waits for an entry
     std::vector<std::string> back;  // keys that lead back to the menu
   } cases[] = {
-      {"a", messages::kFormEntryHelp, true, {keys::kBackspace}},
-      {"A", messages::kFormEntryHelp, true, {keys::kBackspace}},
-      {"g", messages::kMenuPrompt + "g", true, {keys::kEnter}},
-      {"G", messages::kMenuPrompt + "G", true, {keys::kEnter}},
-      {"s", messages::kSearchQuestion, false, {"r", keys::kEnter}},
-      {"S", messages::kSearchQuestion, false, {"r", keys::kEnter}},
-      {"p", messages::kPrinterPrompt, false, {"q"}},
-      {"P", messages::kPrinterPrompt, false, {"q"}},
+      {"a", kFormEntryHelp, true, {keys::kBackspace}},
+      {"A", kFormEntryHelp, true, {keys::kBackspace}},
+      {"g", kMenuPrompt + "g", true, {keys::kEnter}},
+      {"G", kMenuPrompt + "G", true, {keys::kEnter}},
+      {"s", kSearchQuestion, false, {"r", keys::kEnter}},
+      {"S", kSearchQuestion, false, {"r", keys::kEnter}},
+      {"p", kPrinterPrompt, false, {"q"}},
+      {"P", kPrinterPrompt, false, {"q"}},
   };
   size_t hand_overs = 0;
   for (const auto& c : cases) {
@@ -236,10 +246,10 @@ TEST_F(MainMenu, EachChoiceInEitherCaseLeadsToItsOperation) {
     for (const std::string& k : c.back) Key(k);
     RunUntilWaiting();
     ASSERT_TRUE(AtMenu()) << c.answer << "\n" << Dump();
-    if (c.status == messages::kPrinterPrompt) ++hand_overs;
+    if (c.status == kPrinterPrompt) ++hand_overs;
     EXPECT_EQ(hand_overs, outcomes.size()) << c.answer;
   }
-  EXPECT_EQ("", files.Bytes(kIndexFileName));
+  EXPECT_EQ("", files.Bytes(kIndexFile));
 }
 
 TEST_F(MainMenu, AnswersOtherThanTheChoicesNeverReachAnOperation) {
@@ -247,7 +257,7 @@ TEST_F(MainMenu, AnswersOtherThanTheChoicesNeverReachAnOperation) {
   Lines({"c", "d"});
   EXPECT_EQ(2, Tones());
   EXPECT_TRUE(AtMenu());
-  EXPECT_EQ("", files.Bytes(kIndexFileName));
+  EXPECT_EQ("", files.Bytes(kIndexFile));
 }
 
 }  // namespace
