@@ -4,6 +4,8 @@
 #include <cassert>
 
 #include "core/number.h"
+#include "entry/data_entry.h"
+#include "screen/number_format.h"
 
 namespace korvant {
 
@@ -33,14 +35,13 @@ int FieldColour(int field) {
   return kFieldColours[field];
 }
 
-void ShowField(RunState& state, int field, const std::string& text) {
-  Console& console = state.console;
-  console.Locate(state.table.ScreenRow(field), state.table.ScreenCol(field));
-  console.SetColours(FieldColour(field), 0);
-  if (state.table.Row(field).type == FieldType::kNumeric && (text.empty() || text[0] != kOverflowChar)) {
-    console.WriteNumber(NumberFormat::kAmount, ReadNumber(text));
+void DataEntry::ShowField(int field, const std::string& text) {
+  console_.Locate(table_.ScreenRow(field), table_.ScreenCol(field));
+  console_.SetColours(FieldColour(field), 0);
+  if (table_.Row(field).type == FieldType::kNumeric && (text.empty() || text[0] != kOverflowChar)) {
+    WriteNumber(console_, NumberFormat::kAmount, ReadNumber(text));
   } else {
-    console.Write(text);
+    console_.Write(text);
   }
 }
 

@@ -4,16 +4,10 @@
 // the overflow marker, which shows as it is (six diamonds).
 #pragma once
 
-#include <string>
-
-#include "entry/run_state.h"
 
 namespace korvant {
 
 // The entry colour of field 1..17 (always on colour 0).
-int FieldColour(int field);
-
-// Writes `text` at the field's screen position in its colour on 0.
-void ShowField(RunState& state, int field, const std::string& text);
+int FieldColour(int field);  // DataEntry::ShowField draws with it
 
 }  // namespace korvant

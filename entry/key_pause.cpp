@@ -1,39 +1,33 @@
-#include "entry/key_pause.h"
-
+// The key pause and the two services built on it: the statistics display
+// (Ctrl-T in any entry) and the key-field notice (a blank Program in Add).
+// The key pause leaves the text cursor visible and the colours 15 on 0.
+#include "entry/data_entry.h"
+#include "screen/number_format.h"
 #include "storage/data_file.h"
 
 namespace korvant {
 
-namespace {
-
-void WriteStatistics(RunState& state) {
-  Console& console = state.console;
+// The five statistics values over rows 11 to 13 of the form, no labels.
+void DataEntry::WriteStatistics() {
   // In the colours current at the moment: they are the entry's.
-  console.Locate(11, 42);
-  console.Write(std::string(kShortName) + ":");
-  console.Locate(12, 17);
-  console.WriteNumber(NumberFormat::kCount, state.catalogue->LiveCount());
-  console.Locate(12, 40);
-  console.WriteNumber(NumberFormat::kCount, state.catalogue->DeletedCount());
-  console.Locate(13, 17);
-  console.WriteNumber(NumberFormat::kTwoDigits, state.table.Count());
-  console.Locate(13, 34);
-  console.WriteNumber(NumberFormat::kLength, state.table.RecordLength());
+  console_.Locate(11, 42);
+  console_.Write(std::string(kShortName) + ":");
+  console_.Locate(12, 17);
+  WriteNumber(console_, NumberFormat::kCount, catalogue_->LiveCount());
+  console_.Locate(12, 40);
+  WriteNumber(console_, NumberFormat::kCount, catalogue_->DeletedCount());
+  console_.Locate(13, 17);
+  WriteNumber(console_, NumberFormat::kTwoDigits, table_.Count());
+  console_.Locate(13, 34);
+  WriteNumber(console_, NumberFormat::kLength, table_.RecordLength());
 }
 
-}  // namespace
-
-void KeyPause(RunState& state, bool statistics) {
-  Console& console = state.console;
-  const int row = console.CursorRow(), col = console.CursorCol();
-  if (statistics) WriteStatistics(state);
-  if (!state.back_from_report) WaitKey(console);
-  console.Locate(row, col, true);
-  console.SetColours(15, 0);
+void DataEntry::KeyPause(bool statistics) {
+  const int row = console_.CursorRow(), col = console_.CursorCol();
+  if (statistics) WriteStatistics();
+  if (!back_from_report_) WaitKey(console_);
+  console_.Locate(row, col, true);
+  console_.SetColours(15, 0);
 }
-
-void StatisticsDisplay(RunState& state) { KeyPause(state, true); }
-
-void KeyFieldNotice(RunState& state) { KeyPause(state, false); }
 
 }  // namespace korvant

@@ -2,6 +2,7 @@
 // file, the run of the sort program and the hand-over of the sorted list.
 #include "core/number.h"
 #include "report/report_program.h"
+#include "screen/prompt.h"
 #include "report/sort_command.h"
 
 namespace korvant {
@@ -20,9 +21,9 @@ ReportProgram::Step ReportProgram::SortedOrder() {
       Status("Do you want your Report in sorted order (Y/N)? ");
       answer = editor_.ReportEntry(1);
     } while (answer.empty());
-    if (answer == "N" || answer == "n") return ToUnsortedScan();
+    if (IsAnswer(answer, 'N')) return ToUnsortedScan();
     // A blank counts as yes; anything else asks again, without a sound.
-    if (answer != " " && answer != "Y" && answer != "y") continue;
+    if (answer != " " && !IsAnswer(answer, 'Y')) continue;
     ShowFieldNumbers();
     const int field = SortFieldQuestion();
     if (!table_.IsStored(field)) {

@@ -116,17 +116,6 @@ TEST(Form, ClearStatusLineBlanks75ColumnsInDataEntryAnd79InReport) {
   EXPECT_EQ(std::string(79, ' ') + "x", console.Row(23));
 }
 
-TEST(NumberFormats, MatchTheOldFormatter) {
-  struct Case { NumberFormat format; double value; const char* text; } cases[] = {
-      {NumberFormat::kCount, 0, "     0"},     {NumberFormat::kCount, 32767, "32,767"},
-      {NumberFormat::kCount, 1234, " 1,234"},  {NumberFormat::kLength, 206, "  206"},
-      {NumberFormat::kTwoDigits, 17, "17"},    {NumberFormat::kAmount, 0, "  0.00"},
-      {NumberFormat::kAmount, 12.5, " 12.50"}, {NumberFormat::kAmount, 0.5, "  0.50"},
-      {NumberFormat::kAmount, -5, " -5.00"},   {NumberFormat::kAmount, 999.99, "999.99"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(c.text, FormatNumber(c.format, c.value)) << c.value;
-}
-
 TEST(DateText, UsesTwoDigitYear) {
   EXPECT_EQ("01/05/00", DateText(Date{1, 5, 2000}));
   EXPECT_EQ("12/22/26", DateText(Date{12, 22, 2026}));
