@@ -38,19 +38,16 @@ TEST_F(PromptTest, APauseBegunJustBeforeMidnightEnds) {
 }
 
 TEST_F(PromptTest, StatusLineIsClearedToEachProgramsWidthThenWritten) {
+  // 75 columns in the data-entry program, 79 in the report program.
   const struct {
     PreparedStrings strings;
-    const char* row;
-  } cases[] = {
-      {PreparedStrings::DataEntry(), "Prompt? " },
-      {PreparedStrings::Report(), "Prompt? "},
-  };
+    int blanks;
+  } cases[] = {{PreparedStrings::DataEntry(), 75}, {PreparedStrings::Report(), 79}};
   for (const auto& c : cases) {
     console.Locate(23, 1);
     console.Write(std::string(80, 'x'));
     WriteStatus(console, c.strings, "Prompt? ");
-    const size_t blanks = c.strings.blank_line.size();
-    EXPECT_EQ(std::string(c.row) + std::string(blanks - 8, ' ') + std::string(80 - blanks, 'x'), console.Row(23));
+    EXPECT_EQ("Prompt? " + std::string(c.blanks - 8, ' ') + std::string(80 - c.blanks, 'x'), console.Row(23));
     EXPECT_EQ(23, console.CursorRow());
     EXPECT_EQ(9, console.CursorCol());
   }
