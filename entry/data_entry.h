@@ -16,14 +16,14 @@
 // Change) is an argument, never a flag left in the state.
 //
 // The member functions live in one file per screen:
-//   data_entry.cpp      the Run loop, the status line, the problem notices
+//   data_entry.cpp      the Run loop, the status line, the problem notices,
+//                       the key pause, statistics display, key-field notice,
+//                       a field's text at its place in its colour
 //   start_up.cpp        start-up, main screen, main menu, open warnings
 //   form_entry.cpp      the walk over the fields and the store (Add, Change)
 //   get_search.cpp      Get, Search and the scan
 //   match_display.cpp   the match display and the delete question
-//   key_pause.cpp       the key pause, statistics display, key-field notice
 //   notice_box.cpp      the notice box
-//   field_display.cpp   a field's text at its place in its colour
 #pragma once
 
 #include <memory>
@@ -50,6 +50,10 @@ struct EntryOutcome {
   // (the catalogue is in use by another copy, or could not be opened).
   std::string message;
 };
+
+// The entry colour of field 1..17 (a text colour, always on colour 0), the
+// same in the form entry and the match display.
+int FieldColour(int field);
 
 // The record a Change replaces: the key it was found under (the Get key, 25
 // bytes) and its record number (the node of the match on display).
@@ -82,6 +86,16 @@ class DataEntry {
   // message on the status line; then a key.
   void ShowStoreProblem(IndexStatus status, std::string_view message);
   void HintAndWait();
+  // Saves the cursor, writes the statistics when asked, waits for one key
+  // (not after a restart from the report program), puts the cursor back and
+  // leaves the colours 15 on 0.
+  void KeyPause(bool statistics);
+  void WriteStatistics();
+  void StatisticsDisplay() { KeyPause(true); }  // Ctrl-T in any entry
+  void KeyFieldNotice() { KeyPause(false); }    // a blank Program in Add
+  // `text` at the field's place in its colour on 0; the Amount as "###.##"
+  // unless it holds the overflow marker, which shows as it is.
+  void ShowField(int field, const std::string& text);
 
   // start_up.cpp
   // Shows the start-up text (not after a restart from the report program)
@@ -124,20 +138,8 @@ class DataEntry {
   Step ShowGetMatches(const std::string& key, LookupResult lookup);
   void ConfirmDelete(const RecordInHand& record);
 
-  // key_pause.cpp
-  // Saves the cursor, writes the statistics when asked, waits for one key
-  // (not after a restart from the report program), puts the cursor back and
-  // leaves the colours 15 on 0.
-  void KeyPause(bool statistics);
-  void WriteStatistics();
-  void StatisticsDisplay() { KeyPause(true); }  // Ctrl-T in any entry
-  void KeyFieldNotice() { KeyPause(false); }    // a blank Program in Add
-
   // notice_box.cpp: draws the box, sets notice shown and beeps.
   void ShowNoticeBox();
-
-  // field_display.cpp: `text` at the field's place in its colour on 0.
-  void ShowField(int field, const std::string& text);
 
   Platform& platform_;
   Console& console_;

@@ -6,7 +6,6 @@
 // Both end at the main screen.
 #include "core/number.h"
 #include "entry/data_entry.h"
-#include "entry/field_display.h"
 #include "entry/messages.h"
 
 namespace korvant {

@@ -8,7 +8,7 @@
 #include "entry/messages.h"
 #include "entry/record_match.h"
 #include "screen/number_format.h"
-#include "screen/prompt.h"
+#include "screen/form.h"
 
 namespace korvant {
 

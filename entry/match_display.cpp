@@ -6,7 +6,7 @@
 #include "entry/data_entry.h"
 #include "entry/messages.h"
 #include "screen/number_format.h"
-#include "screen/prompt.h"
+#include "screen/form.h"
 
 namespace korvant {
 

@@ -2,7 +2,7 @@
 #include "entry/messages.h"
 #include "entry/notice_box.h"
 #include "screen/number_format.h"
-#include "screen/prompt.h"
+#include "screen/form.h"
 #include "storage/data_file.h"
 
 namespace korvant {

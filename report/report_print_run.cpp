@@ -4,7 +4,6 @@
 #include "screen/number_format.h"
 #include "platform/keys.h"
 #include "report/report_program.h"
-#include "screen/prompt.h"
 #include "report/sort_command.h"
 
 namespace korvant {

@@ -4,7 +4,6 @@
 #include "storage/index.h"
 #include "report/report_columns.h"
 #include "screen/number_format.h"
-#include "screen/prompt.h"
 
 namespace korvant {
 

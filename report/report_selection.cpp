@@ -1,6 +1,5 @@
 // The selection dialogue and the unsorted scan of the report program.
 #include "report/report_program.h"
-#include "screen/prompt.h"
 
 namespace korvant {
 

@@ -2,7 +2,6 @@
 // file, the run of the sort program and the hand-over of the sorted list.
 #include "core/number.h"
 #include "report/report_program.h"
-#include "screen/prompt.h"
 #include "report/sort_command.h"
 
 namespace korvant {
