@@ -123,7 +123,7 @@ std::optional<EntryOutcome> DataEntry::StartUp() {
   if (back_from_report_) notice_shown_ = true;
   date_text_ = DateText(platform_.clock.Today());
   // The prepared strings, the field table and the record buffer layout are
-  // built with the run state.
+  // built with the program object.
   CatalogueOpen open = Catalogue::Open(platform_.files, table_, catalogue_);
   if (open.status != DataOpenStatus::kOk) {
     LeaveScreen(console_);
