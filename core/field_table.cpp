@@ -35,9 +35,12 @@ FieldTable FieldTable::BuiltIn() {
 }
 
 FieldTable::FieldTable(std::vector<FieldRow> rows) : rows_(std::move(rows)) {
+  int stored = 0;
   for (const FieldRow& row : rows_) {
     assert(row.length >= 1 && row.length <= 255);
-    if (row.type != FieldType::kDisplayOnly) record_length_ += row.length;
+    const bool is_stored = row.type != FieldType::kDisplayOnly;
+    if (is_stored) record_length_ += row.length;
+    stored_numbers_.push_back(is_stored ? ++stored : 0);
   }
 }
 

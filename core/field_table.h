@@ -40,9 +40,14 @@ class FieldTable {
   // Byte offset of a stored field in the record: the lengths of the stored
   // fields before it (what the sort command file calls the offset).
   int SortOffset(int field) const;
+  // The place of a stored field among the stored fields (1 for the first),
+  // which numbers its view in the record buffer; 0 for a display-only
+  // field. Equal to the field number in the built-in table.
+  int StoredNumber(int field) const { return stored_numbers_[field - 1]; }
 
  private:
   std::vector<FieldRow> rows_;
+  std::vector<int> stored_numbers_;
   int record_length_ = 0;
 };
 

@@ -127,6 +127,11 @@ TEST(RecordBuffer, DisplayOnlyFieldIsLeftOutOfTheRecord) {
   EXPECT_EQ(4, buffer.FieldViewPlace(2).width);
   EXPECT_EQ(9, buffer.FieldViewPlace(3).offset);
   EXPECT_EQ(9, table.SortOffset(4));
+  // Stored fields are numbered past the display-only one, which has none.
+  EXPECT_EQ(1, table.StoredNumber(1));
+  EXPECT_EQ(0, table.StoredNumber(2));
+  EXPECT_EQ(2, table.StoredNumber(3));
+  EXPECT_EQ(3, table.StoredNumber(4));
 
   FieldValues values(4);
   values.text = {"", "ab", "ZZZ", "1.5", "cd"};

@@ -63,19 +63,17 @@ bool RecordBuffer::IsDeleted() const {
 }
 
 void BufferToFields(const FieldTable& table, const RecordBuffer& buffer, FieldValues& values) {
-  int j = 0;
   for (int i = 1; i <= table.Count(); ++i) {
     if (!table.IsStored(i)) continue;  // a display-only field keeps its text
-    values.text[i] = buffer.FieldView(++j);
+    values.text[i] = buffer.FieldView(table.StoredNumber(i));
     if (table.Row(i).type == FieldType::kNumeric) values.numeric[i] = ReadNumber(values.text[i]);
   }
 }
 
 void FieldsToBuffer(const FieldTable& table, const FieldValues& values, RecordBuffer& buffer) {
-  int j = 0;
   for (int i = 1; i <= table.Count(); ++i) {
     if (!table.IsStored(i)) continue;
-    buffer.SetFieldView(++j, values.text[i]);
+    buffer.SetFieldView(table.StoredNumber(i), values.text[i]);
   }
 }
 

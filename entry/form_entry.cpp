@@ -1,10 +1,12 @@
-#include "entry/form_entry.h"
-
+// The form entry: the seventeen fields typed one after the other in place on
+// the form, then stored. Add starts from an empty form and stores a new
+// record; Change starts from the record on display after a Get (field texts
+// and record buffer) and replaces the record in hand. Nothing is written
+// before the store, so backing out of the Program field discards the entry.
+// Both end at the main screen.
 #include "core/number.h"
-#include "entry/field_display.h"
-#include "entry/key_pause.h"
+#include "entry/data_entry.h"
 #include "entry/messages.h"
-#include "storage/index.h"
 
 namespace korvant {
 
@@ -16,80 +18,79 @@ void PadTo(std::string& text, int width) {
   if (static_cast<int>(text.size()) < width) text.append(width - text.size(), ' ');
 }
 
-// Writes the record: a new one in Add, over the old one or under a new key
-// in Change. A storage problem is shown to the user; nothing else changes.
-void Store(RunState& state, const std::string& key) {
-  FieldsToBuffer(state.table, state.values, state.buffer);
-  Catalogue& catalogue = *state.catalogue;
+}  // namespace
+
+// Writes the record: a new one when nothing is in hand (Add), else over the
+// record in hand, or under a new key when the Program was changed. Decided
+// from the record handed over by the match display and nothing else, so no
+// flag of the menu can turn a Change into an Add. A storage problem is shown
+// to the user; nothing else changes.
+void DataEntry::Store(const std::string& key, const std::optional<RecordInHand>& changing) {
+  FieldsToBuffer(table_, values_, buffer_);
+  Catalogue& catalogue = *catalogue_;
   StoreResult result;
-  if (state.entry_mode != EntryMode::kGet) {
-    result = catalogue.Add(key, state.buffer);
-  } else if (key == state.old_key) {
-    result = catalogue.Rewrite(state.record_number, state.buffer);
+  if (!changing) {
+    result = catalogue.Add(key, buffer_);
+  } else if (key == changing->key) {
+    result = catalogue.Rewrite(changing->record_number, buffer_);
   } else {
-    result = catalogue.ChangeKey(state.old_key, state.record_number, key, state.buffer);
+    result = catalogue.ChangeKey(changing->key, changing->record_number, key, buffer_);
   }
-  if (result.status != IndexStatus::kOk) ShowStoreProblem(state, result.status, result.message);
+  if (result.status != IndexStatus::kOk) ShowStoreProblem(result.status, result.message);
 }
 
 // The walk over the fields: forward on each answer, back on each back-up
 // signal, out of the form only from the Program field.
-Next FormEntry(RunState& state) {
-  Console& console = state.console;
-  const FieldTable& table = state.table;
-  state.StatusLine(messages::kFormEntryHelp);
+DataEntry::Step DataEntry::FormEntry(const std::optional<RecordInHand>& changing) {
+  StatusLine(messages::kFormEntryHelp);
   std::string key;
   int field = 1;
-  while (field <= table.Count()) {
-    if (!table.IsStored(field)) {  // a display-only field has no view to edit
+  while (field <= table_.Count()) {
+    if (!table_.IsStored(field)) {  // a display-only field has no view to edit
       ++field;
       continue;
     }
-    const int width = table.Row(field).length;
-    const bool numeric = table.Row(field).type == FieldType::kNumeric;
-    const std::string view = state.buffer.FieldView(StoredFieldNumber(table, field));
-    console.Locate(table.ScreenRow(field), table.ScreenCol(field));
-    console.SetColours(FieldColour(field), 0);
-    std::string edit = state.editor.EditEntry(view, width);
+    const int width = table_.Row(field).length;
+    const bool numeric = table_.Row(field).type == FieldType::kNumeric;
+    const std::string view = buffer_.FieldView(table_.StoredNumber(field));
+    console_.Locate(table_.ScreenRow(field), table_.ScreenCol(field));
+    console_.SetColours(FieldColour(field), 0);
+    std::string edit = editor_.EditEntry(view, width);
 
     if (edit.empty()) {
       if (field == kKeyField) {
-        KeyFieldNotice(state);
+        KeyFieldNotice();
         continue;
       }
       // The field text keeps the value it had.
     } else if (IsBackUp(edit)) {
-      if (field == kKeyField) return Next::kMainScreen;
+      if (field == kKeyField) return Step::kMainScreen;
       // The field shows again what the record buffer holds.
-      console.Locate(table.ScreenRow(field), table.ScreenCol(field));
-      console.SetColours(FieldColour(field), 0);
-      console.Write(view);
+      console_.Locate(table_.ScreenRow(field), table_.ScreenCol(field));
+      console_.SetColours(FieldColour(field), 0);
+      console_.Write(view);
       do --field;
-      while (!table.IsStored(field));  // the key field always is
+      while (!table_.IsStored(field));  // the key field always is
       continue;
     } else if (numeric) {
-      if (!NumericCheck(console, edit)) continue;  // its tone has sounded
-      state.values.text[field] = NormaliseNumber(ReadNumber(edit), width, 2);
-      state.values.numeric[field] = ReadNumber(state.values.text[field]);
+      if (!NumericCheck(console_, edit)) continue;  // its tone has sounded
+      values_.text[field] = NormaliseNumber(ReadNumber(edit), width, 2);
+      values_.numeric[field] = ReadNumber(values_.text[field]);
     } else {
-      state.values.text[field] = edit;
+      values_.text[field] = edit;
     }
-    if (!numeric) PadTo(state.values.text[field], width);
-    ShowField(state, field, state.values.text[field]);
-    if (field == kKeyField) key = KeyValue(state.values.text[field]);
+    if (!numeric) PadTo(values_.text[field], width);
+    ShowField(field, values_.text[field]);
+    if (field == kKeyField) key = KeyValue(values_.text[field]);
     ++field;
   }
-  Store(state, key);
-  return Next::kMainScreen;
+  Store(key, changing);
+  return Step::kMainScreen;
 }
 
-}  // namespace
+// One walk serves both; only the store tells them apart.
+DataEntry::Step DataEntry::AddRecord() { return FormEntry(std::nullopt); }
 
-// One walk serves both: the match display has put the record to change in
-// hand, and the store tells a Change from an Add by the entry mode ("YES"
-// after a Get), which the main screen clears.
-Next AddRecord(RunState& state) { return FormEntry(state); }
-
-Next ChangeRecord(RunState& state) { return FormEntry(state); }
+DataEntry::Step DataEntry::ChangeRecord(const RecordInHand& record) { return FormEntry(record); }
 
 }  // namespace korvant

@@ -1,11 +1,14 @@
-#include "entry/get_search.h"
-
+// Finding records. Get looks a typed key up in the index and goes on to the
+// match display; Search reads the data file in record-number order and
+// shows each record that passes the chosen test (a text in one field or a
+// number comparison, a text anywhere, or every record), one per key.
 #include <optional>
 
-#include "entry/match_display.h"
+#include "entry/data_entry.h"
 #include "entry/messages.h"
 #include "entry/record_match.h"
-#include "storage/index.h"
+#include "screen/number_format.h"
+#include "screen/form.h"
 
 namespace korvant {
 
@@ -21,12 +24,14 @@ std::optional<SearchMode> SearchModeOf(const std::string& answer) {
   }
 }
 
+}  // namespace
+
 // The comparison choice for a numeric field; nothing when the answer is
 // empty (the search is abandoned).
-std::optional<Comparison> AskComparison(RunState& state) {
+std::optional<Comparison> DataEntry::AskComparison() {
   for (;;) {
-    state.StatusLine(messages::kComparisonQuestion);
-    const std::string answer = state.editor.FreshEntry(1);
+    StatusLine(messages::kComparisonQuestion);
+    const std::string answer = editor_.FreshEntry(1);
     if (answer.empty()) return std::nullopt;
     // Capital by clearing the bit of value 32, then its place in "LGE".
     const char capital = static_cast<char>(answer[0] & ~32);
@@ -38,26 +43,24 @@ std::optional<Comparison> AskComparison(RunState& state) {
 
 // The field walk: Enter passes a field, a typed text picks it. Nothing
 // when the walk runs past the last field or the comparison is abandoned.
-std::optional<SearchTest> AskFieldSearch(RunState& state) {
-  Console& console = state.console;
-  const FieldTable& table = state.table;
-  state.StatusLine(messages::kSelectFieldHelp);
-  state.editor.FreshEntry(1);  // whatever is typed is ignored
-  state.StatusLine(messages::kFieldWalkHelp);
-  for (int field = 1; field <= table.Count(); ++field) {
-    if (!table.IsStored(field)) continue;
+std::optional<SearchTest> DataEntry::AskFieldSearch() {
+  StatusLine(messages::kSelectFieldHelp);
+  editor_.FreshEntry(1);  // whatever is typed is ignored
+  StatusLine(messages::kFieldWalkHelp);
+  for (int field = 1; field <= table_.Count(); ++field) {
+    if (!table_.IsStored(field)) continue;
     for (;;) {
-      console.Locate(table.ScreenRow(field), table.ScreenCol(field));
-      const std::string text = state.editor.FreshEntry(table.Row(field).length);
+      console_.Locate(table_.ScreenRow(field), table_.ScreenCol(field));
+      const std::string text = editor_.FreshEntry(table_.Row(field).length);
       if (text.empty()) break;
-      const bool numeric = table.Row(field).type != FieldType::kText;
-      if (numeric && !NumericCheck(console, text)) {
-        state.StatusLine(messages::kFieldWord + NumberText(field) + messages::kRequiresNumeric);
+      const bool numeric = table_.Row(field).type != FieldType::kText;
+      if (numeric && !NumericCheck(console_, text)) {
+        StatusLine(messages::kFieldWord + NumberText(field) + messages::kRequiresNumeric);
         continue;
       }
       SearchTest test{SearchMode::kField, field, text, Comparison::kEqual};
-      if (table.Row(field).type == FieldType::kNumeric) {
-        std::optional<Comparison> comparison = AskComparison(state);
+      if (table_.Row(field).type == FieldType::kNumeric) {
+        std::optional<Comparison> comparison = AskComparison();
         if (!comparison) return std::nullopt;
         test.comparison = *comparison;
       }
@@ -68,67 +71,62 @@ std::optional<SearchTest> AskFieldSearch(RunState& state) {
 }
 
 // The scan, one match at a time, each waiting for a key; "S" stops it.
-Next Scan(RunState& state, const SearchTest& test, bool found_any) {
-  Console& console = state.console;
-  DataFile& data = state.catalogue->Data();
+DataEntry::Step DataEntry::Scan(const SearchTest& test, bool found_any) {
+  DataFile& data = catalogue_->Data();
   const int64_t places = data.RecordPlaces();
   int matches = 0;
-  for (int64_t r = 0; (r = NextMatch(data, state.buffer, state.table, test, r, places)) != 0;) {
+  for (int64_t r = 0; (r = NextMatch(data, buffer_, table_, test, r, places)) != 0;) {
     ++matches;
     found_any = true;
-    ShowRecord(state);
-    state.SetForeground(7);
-    state.ClearStatusLine();
-    console.WriteLine(messages::kScanPrompt);
-    console.Write(messages::kMatchNumberWords + NumberText(matches) + messages::kMatchNumberEnd);
-    const std::string key = WaitKey(console);
-    if (key == "S" || key == "s") return Next::kMainScreen;
+    ShowRecord();
+    SetForeground(7);
+    ClearStatusLine();
+    console_.WriteLine(messages::kScanPrompt);
+    console_.Write(messages::kMatchNumberWords + NumberText(matches) + messages::kMatchNumberEnd);
+    const std::string key = WaitKey(console_);
+    if (IsAnswer(key, 'S')) return Step::kMainScreen;
   }
-  Closing(state, found_any);
-  return Next::kMainScreen;
+  Closing(found_any);
+  return Step::kMainScreen;
 }
 
-}  // namespace
-
-Next GetRecord(RunState& state) {
-  Console& console = state.console;
-  console.Locate(state.table.ScreenRow(1), state.table.ScreenCol(1));
-  const std::string text = state.editor.FreshEntry(kKeyLength);
-  if (text.empty()) return Next::kMainScreen;
+DataEntry::Step DataEntry::GetRecord() {
+  console_.Locate(table_.ScreenRow(1), table_.ScreenCol(1));
+  const std::string text = editor_.FreshEntry(kKeyLength);
+  if (text.empty()) return Step::kMainScreen;
   // A back-up signal is not special here: it is a key no record has.
-  state.key_value = KeyValue(text);
-  return ShowGetMatches(state, state.catalogue->Find(state.key_value));
+  const std::string key = KeyValue(text);
+  return ShowGetMatches(key, catalogue_->Find(key));
 }
 
-Next SearchRecords(RunState& state) {
-  state.entry_mode = EntryMode::kSearch;
+DataEntry::Step DataEntry::SearchRecords() {
   std::optional<SearchMode> mode;
   while (!mode) {
-    state.StatusLine(messages::kSearchQuestion);
-    mode = SearchModeOf(state.editor.FreshEntry(1));
+    StatusLine(messages::kSearchQuestion);
+    mode = SearchModeOf(editor_.FreshEntry(1));
   }
   switch (*mode) {
     case SearchMode::kField: {
-      std::optional<SearchTest> test = AskFieldSearch(state);
-      if (!test) return Next::kMainScreen;
-      return Scan(state, *test, false);
+      std::optional<SearchTest> test = AskFieldSearch();
+      if (!test) return Step::kMainScreen;
+      return Scan(*test, false);
     }
     case SearchMode::kAnywhere: {
-      state.SetForeground(7);
-      state.StatusLine(messages::kAnywhereQuestion);
-      const std::string text = state.editor.FreshEntry(30);
-      if (text.empty()) return Next::kMainScreen;
-      return Scan(state, SearchTest{SearchMode::kAnywhere, 0, text, Comparison::kEqual}, false);
+      SetForeground(7);
+      StatusLine(messages::kAnywhereQuestion);
+      const std::string text = editor_.FreshEntry(30);
+      if (text.empty()) return Step::kMainScreen;
+      return Scan(SearchTest{SearchMode::kAnywhere, 0, text, Comparison::kEqual}, false);
     }
     case SearchMode::kAll:
       // Retrieve all ends with "No More Records" even when nothing was shown.
-      return Scan(state, SearchTest{}, true);
+      return Scan(SearchTest{}, true);
   }
-  return Next::kMainScreen;
+  return Step::kMainScreen;
 }
 
-void Closing(RunState& state, bool found_any) {
-  state.StatusLine(found_any ? messages::kNoMoreRecords : messages::kRecordNotFound);
+void DataEntry::Closing(bool found_any) {
+  StatusLine(found_any ? messages::kNoMoreRecords : messages::kRecordNotFound);
 }
 
 }  // namespace korvant

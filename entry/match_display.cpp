@@ -1,50 +1,51 @@
-#include "entry/match_display.h"
-
+// The match display: a found record's fields put on the form. After a Get
+// it numbers the match on row 24 and offers Change, Delete (confirmed), Stop
+// or the next record with the same key, in the order they were added.
 #include <set>
 
-#include "entry/field_display.h"
-#include "entry/get_search.h"
+#include "entry/data_entry.h"
 #include "entry/messages.h"
+#include "screen/number_format.h"
+#include "screen/form.h"
 
 namespace korvant {
 
 namespace {
 
+// How long "--> Not Deleted <--" stays unless a key cuts it.
 constexpr double kShortPauseSeconds = 0.5;
 
+}  // namespace
+
 // The delete question, asked again at the cursor until Y or N.
-void ConfirmDelete(RunState& state) {
-  Console& console = state.console;
-  state.StatusLine(messages::kDeleteQuestion);
+void DataEntry::ConfirmDelete(const RecordInHand& record) {
+  StatusLine(messages::kDeleteQuestion);
   for (;;) {
-    const std::string answer = state.editor.FreshEntry(1);
+    const std::string answer = editor_.FreshEntry(1);
     if (IsAnswer(answer, 'N')) {
-      ErrorTone(console);
-      state.StatusLine(messages::kNotDeleted);
-      ShortPause(state);
+      ErrorTone(console_);
+      StatusLine(messages::kNotDeleted);
+      Pause(console_, platform_.clock, kShortPauseSeconds);
       return;
     }
     if (IsAnswer(answer, 'Y')) {
-      state.StatusLine(messages::kDeleted);
-      StoreResult result = state.catalogue->Delete(state.key_value, state.record_number);
-      if (result.status != IndexStatus::kOk) ShowStoreProblem(state, result.status, result.message);
+      StatusLine(messages::kDeleted);
+      StoreResult result = catalogue_->Delete(record.key, record.record_number);
+      if (result.status != IndexStatus::kOk) ShowStoreProblem(result.status, result.message);
       return;
     }
   }
 }
 
-}  // namespace
-
-void ShowRecord(RunState& state) {
-  BufferToFields(state.table, state.buffer, state.values);
-  state.old_key = state.key_value;
-  for (int field = 1; field <= state.table.Count(); ++field) ShowField(state, field, state.values.text[field]);
-  state.console.SetColours(15, 0);
+void DataEntry::ShowRecord() {
+  BufferToFields(table_, buffer_, values_);
+  for (int field = 1; field <= table_.Count(); ++field) ShowField(field, values_.text[field]);
+  console_.SetColours(15, 0);
 }
 
-Next ShowGetMatches(RunState& state, LookupResult lookup) {
-  Console& console = state.console;
+DataEntry::Step DataEntry::ShowGetMatches(const std::string& key, LookupResult lookup) {
   bool found_any = false;
+  int match_counter = 0;
   // Each step of the chain is bounded by the tree; a damaged index whose
   // links run in a circle would still offer the same records for ever.
   std::set<int> shown;
@@ -53,54 +54,42 @@ Next ShowGetMatches(RunState& state, LookupResult lookup) {
       lookup.status = IndexStatus::kDamaged;
     }
     if (lookup.status != IndexStatus::kOk) {
-      ShowProblem(state, IndexStatusMessage(lookup.status));
-      return Next::kMainScreen;
+      ShowProblem(IndexStatusMessage(lookup.status));
+      return Step::kMainScreen;
     }
     if (!lookup.found) {
-      Closing(state, found_any);
-      return Next::kMainScreen;
+      Closing(found_any);
+      return Step::kMainScreen;
     }
-    state.record_number = lookup.node;
-    state.catalogue->Data().Read(lookup.node, state.buffer);
-    if (state.buffer.IsDeleted()) {
+    const RecordInHand in_hand{key, lookup.node};
+    catalogue_->Data().Read(lookup.node, buffer_);
+    if (buffer_.IsDeleted()) {
       // Said first; the empty record is still offered, so that Delete can
       // remove the index entry that is left.
-      ShowProblem(state, messages::kRecordMissingStart + NumberText(lookup.node) + messages::kRecordMissingEnd);
+      ShowProblem(messages::kRecordMissingStart + NumberText(lookup.node) + messages::kRecordMissingEnd);
     }
-    ShowRecord(state);
+    ShowRecord();
 
-    ++state.match_counter;
-    console.Locate(24, 1);
-    console.Write(messages::kMatchNumberWords + NumberText(state.match_counter) + messages::kMatchNumberEnd);
-    console.Locate(23, 1);
-    console.Write(state.strings.blank_line);
-    state.SetForeground(7);
-    console.Locate(23, 1);
-    console.Write(messages::kMatchPrompt);
+    ++match_counter;
+    console_.Locate(24, 1);
+    console_.Write(messages::kMatchNumberWords + NumberText(match_counter) + messages::kMatchNumberEnd);
+    console_.Locate(23, 1);
+    console_.Write(strings_.blank_line);
+    SetForeground(7);
+    console_.Locate(23, 1);
+    console_.Write(messages::kMatchPrompt);
 
-    const std::string answer = state.editor.FreshEntry(1);
-    if (IsAnswer(answer, 'S')) return Next::kMainScreen;
-    if (IsAnswer(answer, 'C')) return Next::kChange;
+    const std::string answer = editor_.FreshEntry(1);
+    if (IsAnswer(answer, 'S')) return Step::kMainScreen;
+    if (IsAnswer(answer, 'C')) return ChangeRecord(in_hand);
     if (IsAnswer(answer, 'D')) {
-      ConfirmDelete(state);
-      return Next::kMainScreen;
+      ConfirmDelete(in_hand);
+      return Step::kMainScreen;
     }
     // Anything else, Enter alone and the back-up signal included: the next
     // record with the same key.
     found_any = true;
-    lookup = state.catalogue->FindNext(state.key_value, lookup.right_link);
-  }
-}
-
-void ShortPause(RunState& state) {
-  // Measured on the monotonic clock: the time of day wraps at midnight,
-  // where a pause measured on it would never end.
-  Console& console = state.console;
-  const double start = state.platform.clock.MonotonicSeconds();
-  for (;;) {
-    if (!console.ReadKey().empty()) return;
-    if (state.platform.clock.MonotonicSeconds() - start >= kShortPauseSeconds) return;
-    console.Idle();
+    lookup = catalogue_->FindNext(key, lookup.right_link);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "entry/notice_box.h"
 
+#include "entry/data_entry.h"
 #include "entry/messages.h"
 
 namespace korvant {
@@ -33,19 +34,18 @@ const std::array<std::string, 8>& NoticeBoxRows() {
   return rows;
 }
 
-void ShowNoticeBox(RunState& state) {
-  Console& console = state.console;
-  console.SetColours(14, 12);
+void DataEntry::ShowNoticeBox() {
+  console_.SetColours(14, 12);
   int row = kNoticeTopRow;
   for (const std::string& text : NoticeBoxRows()) {
-    console.Locate(row++, kNoticeCol);
-    console.WriteLine(text);
+    console_.Locate(row++, kNoticeCol);
+    console_.WriteLine(text);
   }
-  console.SetColours(14, 1, 1);
-  console.Locate(23, kNoticeCol);
-  console.WriteLine(messages::kStrikeAnyKey);
-  state.notice_shown = true;
-  console.Beep();
+  console_.SetColours(14, 1, 1);
+  console_.Locate(23, kNoticeCol);
+  console_.WriteLine(messages::kStrikeAnyKey);
+  notice_shown_ = true;
+  console_.Beep();
 }
 
 }  // namespace korvant

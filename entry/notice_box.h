@@ -7,7 +7,6 @@
 #include <array>
 #include <string>
 
-#include "entry/run_state.h"
 
 namespace korvant {
 
@@ -17,8 +16,5 @@ inline constexpr int kNoticeWidth = 39;
 
 // Rows 15 to 22 of the box, code page 437 bytes, 39 each.
 const std::array<std::string, 8>& NoticeBoxRows();
-
-// Draws the box, sets notice shown and beeps.
-void ShowNoticeBox(RunState& state);
 
 }  // namespace korvant

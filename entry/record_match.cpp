@@ -1,11 +1,10 @@
 #include "entry/record_match.h"
 
 #include "core/number.h"
-#include "entry/run_state.h"
 
 namespace korvant {
 
-bool RecordMatches(const FieldTable& table, const RecordBuffer& buffer, const SearchTest& test) {
+bool PassesSearchTest(const FieldTable& table, const RecordBuffer& buffer, const SearchTest& test) {
   switch (test.mode) {
     case SearchMode::kAll:
       return true;
@@ -15,7 +14,7 @@ bool RecordMatches(const FieldTable& table, const RecordBuffer& buffer, const Se
       }
       return false;
     case SearchMode::kField: {
-      const std::string field = buffer.FieldView(StoredFieldNumber(table, test.field));
+      const std::string field = buffer.FieldView(table.StoredNumber(test.field));
       if (table.Row(test.field).type == FieldType::kText) return field.find(test.text) != std::string::npos;
       const double value = ReadNumber(field), wanted = ReadNumber(test.text);
       switch (test.comparison) {
@@ -34,7 +33,7 @@ int64_t NextMatch(DataFile& data, RecordBuffer& buffer, const FieldTable& table,
   for (int64_t r = after + 1; r <= places; ++r) {
     data.Read(static_cast<int>(r), buffer);
     if (buffer.IsDeleted()) continue;
-    if (RecordMatches(table, buffer, test)) return r;
+    if (PassesSearchTest(table, buffer, test)) return r;
   }
   return 0;
 }

@@ -33,7 +33,7 @@ struct SearchTest {
 // an anywhere search looks in each record slot, so a text may run from one
 // field into the next. A numeric field compares the numbers both texts read
 // as (the overflow marker and a blank read as 0).
-bool RecordMatches(const FieldTable& table, const RecordBuffer& buffer, const SearchTest& test);
+bool PassesSearchTest(const FieldTable& table, const RecordBuffer& buffer, const SearchTest& test);
 
 // The next live record after record `after`, up to `places`, that passes:
 // its number, with the record in `buffer`; 0 when there is none.

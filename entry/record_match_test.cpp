@@ -47,7 +47,7 @@ TEST(RecordTests, OnTheBuiltInTable) {
       {"overflow not greater", overflow, {SearchMode::kField, 6, "1", Comparison::kGreater}, false},
       {"blank search text reads 0", blank_amount, {SearchMode::kField, 6, " ", Comparison::kEqual}, true},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.matches, RecordMatches(table, c.record, c.test)) << c.label;
+  for (const auto& c : cases) EXPECT_EQ(c.matches, PassesSearchTest(table, c.record, c.test)) << c.label;
 }
 
 TEST(RecordTests, DisplayOnlyFieldsAndSlotsOfAnotherTable) {
@@ -72,7 +72,7 @@ TEST(RecordTests, DisplayOnlyFieldsAndSlotsOfAnotherTable) {
       {"within slot 2", {SearchMode::kAnywhere, 0, "second", Comparison::kEqual}, true},
       {"not across the slot boundary", {SearchMode::kAnywhere, 0, "AB", Comparison::kEqual}, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(c.matches, RecordMatches(table, record, c.test)) << c.label;
+  for (const auto& c : cases) EXPECT_EQ(c.matches, PassesSearchTest(table, record, c.test)) << c.label;
 }
 
 TEST(Scan, VisitsLiveRecordsInOrderAndSkipsDeletedOnes) {

@@ -1,9 +1,9 @@
-#include "entry/start_up.h"
-
-#include "storage/data_file.h"
-#include "entry/key_pause.h"
+#include "entry/data_entry.h"
 #include "entry/messages.h"
 #include "entry/notice_box.h"
+#include "screen/number_format.h"
+#include "screen/form.h"
+#include "storage/data_file.h"
 
 namespace korvant {
 
@@ -41,125 +41,113 @@ void MissingStartUpText(Console& console) {
   LeaveScreen(console);
 }
 
-// What Catalogue::Open found wrong and mended, one line at a time on the
-// status line until a key, then rows 23 to 25 are blue again.
-void ShowOpenWarning(RunState& state) {
-  if (state.open_warning.empty()) return;
-  Console& console = state.console;
-  std::string_view rest = state.open_warning;
-  while (!rest.empty()) {
-    const size_t end = rest.find('\n');
-    console.SetColours(14, 1);
-    console.Locate(23, 1);
-    console.Write(std::string(2 * Screen::kCols, ' '));  // a long line runs on into row 24
-    ShowProblem(state, rest.substr(0, end));
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-  }
-  console.SetColours(15, 1);
-  console.Locate(23, 1);
-  console.Write(std::string(2 * Screen::kCols, ' '));
-  console.Write(std::string(Screen::kCols - 1, ' '));  // the last cell of row 25 would scroll
-  state.open_warning.clear();
-}
-
-void ShowRecordCount(RunState& state) {
-  Console& console = state.console;
-  console.SetColours(14, 1);
-  console.Locate(1, 61);
-  console.WriteNumber(NumberFormat::kCount, state.catalogue->LiveCount());
-  console.Write(messages::kRecordsSuffix);
-  console.Locate(1, 1);
-  console.SetColours(15, 0);
-}
-
-void ClearNoticeArea(RunState& state) {
-  Console& console = state.console;
-  console.SetColours(14, 1);
-  for (int row = kNoticeTopRow; row < kNoticeTopRow + 8; ++row) {
-    console.Locate(row, kNoticeCol);
-    console.Write(std::string(kNoticeWidth, ' '));
-  }
-  console.SetColours(7, 0);
-}
-
-Next MainMenu(RunState& state) {
-  Console& console = state.console;
-  for (;;) {
-    state.StatusLine(messages::kMenuPrompt);
-    const std::string answer = state.editor.FreshEntry(1);
-    console.SetColours(7, 0);
-    if (IsAnswer(answer, 'A')) return Next::kAdd;
-    if (IsAnswer(answer, 'G')) {
-      state.entry_mode = EntryMode::kGet;
-      state.match_counter = 0;
-      return Next::kGet;
-    }
-    if (IsAnswer(answer, 'E')) {
-      LeaveScreen(console);
-      return Next::kEnd;
-    }
-    if (IsAnswer(answer, 'S')) return Next::kSearch;
-    if (IsAnswer(answer, 'P')) {
-      console.Locate(23, 1);
-      console.Write(std::string(70, ' '));
-      console.Locate(23, 1);
-      console.Write(messages::kPrinterPrompt);
-      WaitKey(console);
-      return Next::kPrint;
-    }
-    // Backspace on the empty answer (the back-up signal) lands here too.
-    ErrorTone(console);
-  }
-}
-
 }  // namespace
 
-std::optional<EntryOutcome> StartUp(RunState& state) {
-  Console& console = state.console;
-  Platform& platform = state.platform;
-  if (!state.back_from_report) {
-    if (!StartUpTextExists(platform.files)) {
-      MissingStartUpText(console);
+// What Catalogue::Open found wrong and mended, one line at a time on the
+// status line until a key, then rows 23 to 25 are blue again.
+void DataEntry::ShowOpenWarning() {
+  if (open_warning_.empty()) return;
+  std::string_view rest = open_warning_;
+  while (!rest.empty()) {
+    const size_t end = rest.find('\n');
+    console_.SetColours(14, 1);
+    console_.Locate(23, 1);
+    console_.Write(std::string(2 * Screen::kCols, ' '));  // a long line runs on into row 24
+    ShowProblem(rest.substr(0, end));
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  }
+  console_.SetColours(15, 1);
+  console_.Locate(23, 1);
+  console_.Write(std::string(2 * Screen::kCols, ' '));
+  console_.Write(std::string(Screen::kCols - 1, ' '));  // the last cell of row 25 would scroll
+  open_warning_.clear();
+}
+
+void DataEntry::ShowRecordCount() {
+  console_.SetColours(14, 1);
+  console_.Locate(1, 61);
+  WriteNumber(console_, NumberFormat::kCount, catalogue_->LiveCount());
+  console_.Write(messages::kRecordsSuffix);
+  console_.Locate(1, 1);
+  console_.SetColours(15, 0);
+}
+
+void DataEntry::ClearNoticeArea() {
+  console_.SetColours(14, 1);
+  for (int row = kNoticeTopRow; row < kNoticeTopRow + 8; ++row) {
+    console_.Locate(row, kNoticeCol);
+    console_.Write(std::string(kNoticeWidth, ' '));
+  }
+  console_.SetColours(7, 0);
+}
+
+DataEntry::Step DataEntry::MainMenu() {
+  for (;;) {
+    StatusLine(messages::kMenuPrompt);
+    const std::string answer = editor_.FreshEntry(1);
+    console_.SetColours(7, 0);
+    if (IsAnswer(answer, 'A')) return Step::kAdd;
+    if (IsAnswer(answer, 'G')) return Step::kGet;
+    if (IsAnswer(answer, 'E')) {
+      LeaveScreen(console_);
+      return Step::kEnd;
+    }
+    if (IsAnswer(answer, 'S')) return Step::kSearch;
+    if (IsAnswer(answer, 'P')) {
+      console_.Locate(23, 1);
+      console_.Write(std::string(70, ' '));
+      console_.Locate(23, 1);
+      console_.Write(messages::kPrinterPrompt);
+      WaitKey(console_);
+      return Step::kPrint;
+    }
+    // Backspace on the empty answer (the back-up signal) lands here too.
+    ErrorTone(console_);
+  }
+}
+
+std::optional<EntryOutcome> DataEntry::StartUp() {
+  if (!back_from_report_) {
+    if (!StartUpTextExists(platform_.files)) {
+      MissingStartUpText(console_);
       return EntryOutcome{EntryExit::kEnd, {}};
     }
-    platform.shell.Run(messages::kTypeStartUpText);
-    console.ReadLine("");
+    platform_.shell.Run(messages::kTypeStartUpText);
+    console_.ReadLine("");
   }
-  console.FunctionKeysOff();
-  console.SetColours(15, 1, 1);
-  console.ClearScreen();
+  console_.FunctionKeysOff();
+  console_.SetColours(15, 1, 1);
+  console_.ClearScreen();
   // Nothing is open yet, so there are no file buffers to flush here.
-  state.first_menu = true;
-  if (state.back_from_report) state.notice_shown = true;
-  state.date_text = DateText(platform.clock.Today());
+  first_menu_ = true;
+  if (back_from_report_) notice_shown_ = true;
+  date_text_ = DateText(platform_.clock.Today());
   // The prepared strings, the field table and the record buffer layout are
-  // built with the run state.
-  CatalogueOpen open = Catalogue::Open(platform.files, state.table, state.catalogue);
+  // built with the program object.
+  CatalogueOpen open = Catalogue::Open(platform_.files, table_, catalogue_);
   if (open.status != DataOpenStatus::kOk) {
-    LeaveScreen(console);
+    LeaveScreen(console_);
     return EntryOutcome{EntryExit::kEnd, open.message};
   }
-  state.open_warning = open.warning;
+  open_warning_ = open.warning;
   return std::nullopt;
 }
 
-Next MainScreen(RunState& state) {
-  Console& console = state.console;
-  DrawForm(console, state.date_text, kDataEntryTitle, true);
-  if (!state.notice_shown) ShowNoticeBox(state);
-  state.entry_mode = EntryMode::kNone;
-  if (state.first_menu) {
+DataEntry::Step DataEntry::MainScreen() {
+  DrawForm(console_, date_text_, kDataEntryTitle, true);
+  if (!notice_shown_) ShowNoticeBox();
+  if (first_menu_) {
     // At a fresh start this is the key that closes the notice box; after a
     // restart from the report program it does not wait.
-    KeyPause(state, false);
-    state.first_menu = false;
-    ShowOpenWarning(state);
+    KeyPause(false);
+    first_menu_ = false;
+    ShowOpenWarning();
   }
-  state.values = FieldValues(state.table.Count());
-  FieldsToBuffer(state.table, state.values, state.buffer);
-  ShowRecordCount(state);
-  ClearNoticeArea(state);
-  return MainMenu(state);
+  values_ = FieldValues(table_.Count());
+  FieldsToBuffer(table_, values_, buffer_);
+  ShowRecordCount();
+  ClearNoticeArea();
+  return MainMenu();
 }
 
 }  // namespace korvant

@@ -1,59 +1,6 @@
 #include "platform/console.h"
 
-#include <cmath>
-#include <cstdio>
-
 namespace korvant {
-
-namespace {
-
-std::string GroupThousands(long long n) {
-  std::string digits = std::to_string(n < 0 ? -n : n);
-  std::string out;
-  int count = 0;
-  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-    if (count > 0 && count % 3 == 0) out.insert(out.begin(), ',');
-    out.insert(out.begin(), *it);
-    ++count;
-  }
-  if (n < 0) out.insert(out.begin(), '-');
-  return out;
-}
-
-std::string RightAlign(std::string text, size_t width) {
-  if (text.size() > width) return "%" + text;
-  return std::string(width - text.size(), ' ') + text;
-}
-
-}  // namespace
-
-std::string FormatNumber(NumberFormat format, double value) {
-  switch (format) {
-    case NumberFormat::kCount:
-      return RightAlign(GroupThousands(std::llround(value)), 6);
-    case NumberFormat::kLength:
-      return RightAlign(GroupThousands(std::llround(value)), 5);
-    case NumberFormat::kTwoDigits:
-      return RightAlign(std::to_string(std::llround(value)), 2);
-    case NumberFormat::kAmount: {
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "%.2f", value);
-      std::string text = buf;
-      // The old formatter wrote no zero before the point only when the
-      // format had no digit place there; "###.##" has three, so 0.5 is 0.50.
-      if (text == "-0.00") text = "0.00";
-      return RightAlign(text, 6);
-    }
-  }
-  return {};
-}
-
-std::string NumberText(long value) {
-  std::string text(1, value < 0 ? '-' : ' ');
-  text += std::to_string(value < 0 ? -value : value);
-  text += ' ';
-  return text;
-}
 
 void Console::SetColours(int fg, int bg, std::optional<int> border) {
   screen_.SetColours(fg, bg);

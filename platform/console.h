@@ -14,21 +14,6 @@
 
 namespace korvant {
 
-// Number formats of the screen: right-aligned in their width, commas where
-// the format has them.
-enum class NumberFormat {
-  kCount,       // "##,###"  width 6: record counts
-  kLength,      // "#,###"   width 5: record length
-  kTwoDigits,   // "##"      width 2: field count
-  kAmount,      // "###.##"  width 6: the Amount on the form
-};
-// The text a format gives for a value (a value too wide for the format is
-// shown as "%" and the plain number, as the old console did).
-std::string FormatNumber(NumberFormat format, double value);
-// A number as the old console and printer print a plain number: a blank (or
-// the minus sign) before the digits and a blank after: " 12 ", "-5 ".
-std::string NumberText(long value);
-
 // Thrown out of a key wait when the program is asked to end (SIGTERM, SIGHUP,
 // SIGINT). Key waits are the only points where every file is consistent.
 class TerminationRequested : public std::runtime_error {
@@ -50,7 +35,6 @@ class Console {
   // Acts on control characters 11, 12, 28, 29, 31; code 7 sounds the bell.
   void Write(std::string_view text);
   void WriteLine(std::string_view text = {});
-  void WriteNumber(NumberFormat format, double value) { Write(FormatNumber(format, value)); }
 
   // The next key: "" at once when none is waiting, else one character or
   // code 0 and a scan code (platform/keys.h). Never blocks.

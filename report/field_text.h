@@ -12,10 +12,7 @@ namespace korvant {
 
 inline std::string ReportFieldText(const FieldTable& table, const RecordBuffer& buffer, int field) {
   if (field < 1 || field > table.Count() || !table.IsStored(field)) return {};
-  int stored = 0;
-  for (int i = 1; i <= field; ++i)
-    if (table.IsStored(i)) ++stored;
-  return buffer.FieldView(stored);
+  return buffer.FieldView(table.StoredNumber(field));
 }
 
 }  // namespace korvant

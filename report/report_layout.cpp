@@ -1,6 +1,6 @@
 #include "report/report_layout.h"
 
-#include "platform/console.h"
+#include "screen/number_format.h"
 #include "report/field_text.h"
 #include "report/report_columns.h"
 

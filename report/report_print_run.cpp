@@ -1,7 +1,7 @@
 // The sorted print run: the sorted list walked forward or backward, the run
 // control keys, the another-copy question, and the end of the run, which
 // always deletes the sorted list and restarts the report program.
-#include "platform/console.h"
+#include "screen/number_format.h"
 #include "platform/keys.h"
 #include "report/report_program.h"
 #include "report/sort_command.h"
@@ -35,7 +35,7 @@ ReportProgram::Step ReportProgram::SortedPrintRun() {
       const int record = ReadSortedListEntry(*sorted_list_, static_cast<int>(position));
       if (record < 1 || record > data_->RecordPlaces()) return ShowSortError(SortError::kRecordNotInDataFile);
       data_->Read(record, buffer_);
-      if (RecordMatches(table_, buffer_, selection_)) {
+      if (SelectedForReport(table_, buffer_, selection_)) {
         layout_.PrintRecord(table_, buffer_);
         if (PrinterFault()) return ShowSortError(SortError::kPrinterFailed);
       }
@@ -76,8 +76,8 @@ int ReportProgram::DirectionQuestion() {
   for (;;) {
     Status("Print in <F>orward or <R>everse order? ");
     const std::string answer = editor_.ReportEntry(1);
-    if (answer == "R" || answer == "r") return -1;
-    if (answer == "F" || answer == "f") return 1;
+    if (IsAnswer(answer, 'R')) return -1;
+    if (IsAnswer(answer, 'F')) return 1;
   }
 }
 
@@ -90,8 +90,8 @@ bool ReportProgram::AnotherCopyQuestion() {
     do {
       answer = editor_.ReportEntry(1);
     } while (answer.empty());
-    if (answer == "N" || answer == "n") return false;
-    if (answer == "Y" || answer == "y") return true;
+    if (IsAnswer(answer, 'N')) return false;
+    if (IsAnswer(answer, 'Y')) return true;
   }
 }
 

@@ -3,6 +3,7 @@
 #include "core/sort_exchange.h"
 #include "storage/index.h"
 #include "report/report_columns.h"
+#include "screen/number_format.h"
 
 namespace korvant {
 
@@ -134,15 +135,15 @@ ReportProgram::Step ReportProgram::ReportMenu() {
   for (;;) {
     console_.SetColours(14, 1);
     console_.Locate(1, 61);
-    console_.WriteNumber(NumberFormat::kCount, live_count_);
+    WriteNumber(console_, NumberFormat::kCount, live_count_);
     console_.Write(" Records");
     console_.Locate(1, 1);
     console_.SetColours(7, 0);
     Status("<S>earch, Sort, <D>ata Entry Screen or <E>nd: ");
     const std::string answer = editor_.ReportEntry(1);
-    if (answer == "D" || answer == "d") return Step::kDataEntry;
-    if (answer == "E" || answer == "e") return Step::kEnd;
-    if (answer == "S" || answer == "s") {
+    if (IsAnswer(answer, 'D')) return Step::kDataEntry;
+    if (IsAnswer(answer, 'E')) return Step::kEnd;
+    if (IsAnswer(answer, 'S')) {
       if (live_count_ > 0) return Step::kSearchType;
       Status("No Records In Data File");
       TimedPause();
@@ -171,21 +172,9 @@ ReportExit ReportProgram::End() {
   return ReportExit::kEnd;
 }
 
-// Measured on the monotonic clock: the time of day wraps at midnight, and a
-// pause begun just before it would never see its 4 seconds pass.
-void ReportProgram::TimedPause() {
-  const double start = platform_.clock.MonotonicSeconds();
-  for (;;) {
-    if (!console_.ReadKey().empty()) return;  // the key is thrown away
-    if (platform_.clock.MonotonicSeconds() - start >= kTimedPauseSeconds) return;
-    console_.Idle();
-  }
-}
+void ReportProgram::TimedPause() { Pause(console_, platform_.clock, kTimedPauseSeconds); }
 
-void ReportProgram::Status(std::string_view text) {
-  console_.Write(strings_.clear_status_line);
-  console_.Write(text);
-}
+void ReportProgram::Status(std::string_view text) { WriteStatus(console_, strings_, text); }
 
 bool ReportProgram::PrinterFault() {
   std::optional<std::string> error = printer_.TakeError();

@@ -3,8 +3,14 @@
 // its state from its start until it is left; it shares nothing with the
 // data-entry program. Leaving is a return to the top-level loop: kEnd ends
 // the whole program, kDataEntry restarts the data-entry program (as back
-// from report). Inside, every "go to" is a state of the Run loop, so the
-// call depth never grows with use.
+// from report).
+//
+// Shape, the same as the data-entry program's: one object owns the whole run
+// state (private), each screen is a member function that returns the Step
+// where the program goes next, and Run's loop dispatches, so every "go to"
+// is a return and the call depth never grows with use. One class rather
+// than free functions over a public state struct: the state lives exactly
+// as long as the program, and this header is the one map of its screens.
 //
 // The member functions live in four files, one per concern:
 //   report_program.cpp     start-up, report screen and menu, timed pause,
@@ -20,15 +26,15 @@
 #include <string>
 #include <string_view>
 
-#include "screen/form.h"
-#include "platform/platform.h"
-#include "storage/data_file.h"
 #include "core/field_table.h"
 #include "core/record_buffer.h"
-#include "screen/field_editor.h"
+#include "platform/platform.h"
 #include "report/report_layout.h"
 #include "report/selection.h"
 #include "report/sort_errors.h"
+#include "screen/field_editor.h"
+#include "screen/form.h"
+#include "storage/data_file.h"
 
 namespace korvant {
 
@@ -66,7 +72,7 @@ class ReportProgram {
   Step RestartReport();
   ReportExit LeaveToDataEntry();
   ReportExit End();
-  void TimedPause();
+  void TimedPause();  // four seconds, or until a key
   void Status(std::string_view text);
   // Takes the printer's fault, if any: shows it with a timed pause and ends
   // the job so that the next report starts afresh. True when there was one.

@@ -13,9 +13,9 @@ ReportProgram::Step ReportProgram::SearchTypeQuestion() {
   Status("Search in a <A>nywhere or <R>etrieve all records? ");
   const std::string answer = editor_.ReportEntry(1);
   // "F" is not offered by the prompt but starts the field walk.
-  if (answer == "F" || answer == "f") return FieldWalk();
-  if (answer == "A" || answer == "a") return Anywhere();
-  if (answer == "R" || answer == "r") {
+  if (IsAnswer(answer, 'F')) return FieldWalk();
+  if (IsAnswer(answer, 'A')) return Anywhere();
+  if (IsAnswer(answer, 'R')) {
     selection_.search_text.clear();
     selection_.mode = SelectionMode::kAll;
     ResetPage();
@@ -106,7 +106,7 @@ ReportProgram::Step ReportProgram::UnsortedScan() {
     if (!console_.ReadKey().empty()) return stopped();
     data_->Read(static_cast<int>(record), buffer_);
     if (selection_.mode != SelectionMode::kAnywhere) {
-      if (RecordMatches(table_, buffer_, selection_) && !print()) return stopped();
+      if (SelectedForReport(table_, buffer_, selection_) && !print()) return stopped();
       continue;
     }
     bool printed = false;

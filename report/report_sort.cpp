@@ -20,9 +20,9 @@ ReportProgram::Step ReportProgram::SortedOrder() {
       Status("Do you want your Report in sorted order (Y/N)? ");
       answer = editor_.ReportEntry(1);
     } while (answer.empty());
-    if (answer == "N" || answer == "n") return ToUnsortedScan();
+    if (IsAnswer(answer, 'N')) return ToUnsortedScan();
     // A blank counts as yes; anything else asks again, without a sound.
-    if (answer != " " && answer != "Y" && answer != "y") continue;
+    if (answer != " " && !IsAnswer(answer, 'Y')) continue;
     ShowFieldNumbers();
     const int field = SortFieldQuestion();
     if (!table_.IsStored(field)) {

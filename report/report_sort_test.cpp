@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/console.h"
+#include "screen/number_format.h"
 #include "report/report_test_support.h"
 #include "report/sort_command.h"
 

@@ -9,7 +9,7 @@ bool FieldHolds(const FieldTable& table, const RecordBuffer& buffer, int field, 
   return ReportFieldText(table, buffer, field).find(text) != std::string::npos;
 }
 
-bool RecordMatches(const FieldTable& table, const RecordBuffer& buffer, const Selection& selection) {
+bool SelectedForReport(const FieldTable& table, const RecordBuffer& buffer, const Selection& selection) {
   switch (selection.mode) {
     case SelectionMode::kAnywhere:
       for (int field = 1; field <= table.Count(); ++field) {

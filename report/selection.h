@@ -33,6 +33,6 @@ bool FieldHolds(const FieldTable& table, const RecordBuffer& buffer, int field, 
 
 // The record test. Modes 1 to 3 and 5 skip a deleted record; modes 0 and 4
 // cannot match one, since no typed text holds a zero byte.
-bool RecordMatches(const FieldTable& table, const RecordBuffer& buffer, const Selection& selection);
+bool SelectedForReport(const FieldTable& table, const RecordBuffer& buffer, const Selection& selection);
 
 }  // namespace korvant

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/console.h"
+#include "screen/number_format.h"
 #include "core/coding.h"
 
 namespace korvant {

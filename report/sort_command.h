@@ -1,14 +1,7 @@
 // The exchange with the external sort program: the command file that
 // describes the data file and the sort field, the command line that runs
-// it, and the sorted list of record numbers it leaves. Formats: doc/files.md.
-//
-// QUIKSORT.CMD, five lines each ended by CR LF:
-//   the data file name; the record length; the sort field's type ("A" or
-//   "N"); the sort field's length; its zero-based offset in the record.
-//   Numbers are written with a blank (or a minus sign) before and a blank
-//   after the digits: " 206 ".
-// SRTDLIST.QP3: 2-byte entries, each a record number as a 16-bit signed
-//   integer, low byte first, in ascending order of the sort field.
+// it, and the sorted list of record numbers it leaves. The formats of
+// QUIKSORT.CMD and SRTDLIST.QP3: doc/files.md, "The sort exchange".
 #pragma once
 
 #include <string>
@@ -18,7 +11,6 @@
 #include "core/sort_exchange.h"
 
 namespace korvant {
-
 
 // The bytes of the command file for sorting on `field` (a stored field of
 // `table`).

@@ -1,10 +1,14 @@
 // The look both programs share: the prepared control strings, the title row
-// and the boxed record form on rows 2 to 14, and the status line on row 23.
+// and the boxed record form on rows 2 to 14, and the status line on row 23;
+// and what every prompt is made of: the status line cleared and written, the
+// pause that holds a message there, and the test of a one-letter answer.
 #pragma once
 
 #include <array>
 #include <string>
+#include <string_view>
 
+#include "platform/clock.h"
 #include "platform/console.h"
 
 namespace korvant {
@@ -38,5 +42,18 @@ void DrawForm(Console& console, const std::string& date_text, const std::string&
 
 // Leaving either program: colours 7 on 0, border 0, screen cleared.
 void LeaveScreen(Console& console);
+
+// The status line cleared (each program's width, from its prepared
+// strings), then `text` from column 1.
+void ClearStatusLine(Console& console, const PreparedStrings& strings);
+void WriteStatus(Console& console, const PreparedStrings& strings, std::string_view text);
+
+// Holds the screen for `seconds` or until a key, which it consumes. Measured
+// on the monotonic clock: the time of day wraps at midnight, where a pause
+// begun just before it would never end.
+void Pause(Console& console, Clock& clock, double seconds);
+
+// A one-letter answer, upper or lower case alike ("d" and "D" for 'D').
+bool IsAnswer(std::string_view answer, char upper);
 
 }  // namespace korvant

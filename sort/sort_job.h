@@ -3,15 +3,7 @@
 // bytes of the sorted list SRTDLIST.QP3. sort_run.h puts them together with
 // the files; the tests call these directly on bytes.
 //
-// QUIKSORT.CMD: five lines, each ended by CR LF (LF alone is accepted too):
-//   1  the data file name, a plain name in the current folder
-//   2  the record length in bytes        (written " 206 ": blanks around
-//   3  the sort type, "A" or "N"          a number are allowed)
-//   4  the sort field length in bytes
-//   5  the sort field's zero-based offset in the record
-// SRTDLIST.QP3: one 16-bit signed little-endian record number (from 1) per
-// live record, in ascending order of the sort field; no header. A record of
-// all zero bytes is deleted and is not listed.
+// The formats of QUIKSORT.CMD and SRTDLIST.QP3: doc/files.md, "The sort exchange".
 #pragma once
 
 #include <cstdint>
