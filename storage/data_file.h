@@ -8,7 +8,7 @@
 
 #include "platform/files.h"
 #include "core/record_buffer.h"
-#include "storage/catalogue_files.h"
+#include "storage/catalogue_files.h"  // the name the data file is opened under
 
 namespace korvant {
 

@@ -63,7 +63,7 @@ void IgnorePartNodeAndRecord(RecoveryContext& r) {
 }
 
 // Rule 2: a map file missing or shorter than 6 bytes reads as all zeros (the
-// index counts as empty and rule 7 rebuilds it); a shorter record is used as
+// index counts as empty and rule 7c rebuilds it); a shorter record is used as
 // far as it goes.
 void ReadShortMapAsZeros(RecoveryContext& r) {
   if (r.tree.MapLengthAtOpen() < 6) {
@@ -104,19 +104,22 @@ bool FinishStoppedDeletion(RecoveryContext& r) {
   for (int i = 0; i < 2; ++i) {
     const int removed = r.shape.shared_parents[static_cast<size_t>(i)];
     const int leftmost = r.shape.shared_parents[static_cast<size_t>(1 - i)];
-    const Node& t = tree.NodeAt(removed);
-    if (t.status != kRemoved || t.left != shared || t.right == 0 || tree.NodeAt(leftmost).left != shared) continue;
-    int walk = t.right;
+    const Node& removed_node = tree.NodeAt(removed);
+    if (removed_node.status != kRemoved || removed_node.left != shared || removed_node.right == 0 ||
+        tree.NodeAt(leftmost).left != shared)
+      continue;
+    // `leftmost` must be the leftmost node of the removed node's right subtree.
+    int walk = removed_node.right;
     for (int steps = 0; steps <= tree.NodeCount() && tree.NodeAt(walk).left != 0 && walk != leftmost; ++steps)
       walk = tree.NodeAt(walk).left;
     if (walk != leftmost) continue;
     const int parent = r.shape.parent[static_cast<size_t>(removed)];
     if (parent == 0) {
-      r.control.root = t.right;
+      r.control.root = removed_node.right;
     } else {
-      Node p = tree.NodeAt(parent);
-      (p.left == removed ? p.left : p.right) = t.right;
-      tree.WriteNode(parent, p);
+      Node parent_node = tree.NodeAt(parent);
+      (parent_node.left == removed ? parent_node.left : parent_node.right) = removed_node.right;
+      tree.WriteNode(parent, parent_node);
     }
     tree.SetControl(r.control);
     r.control_changed = true;  // also syncs the parent's write
