@@ -161,6 +161,7 @@ TEST_F(WriteOrderTest, EveryEarlierRecordSurvivesAStopAfterAnyWrite) {
     ASSERT_GE(writes, 2);
 
     std::string warnings;
+    // Each kind of crash, after each write in turn.
     for (const MemoryFiles::Crash kind : kCrashes)
     for (int n = 0; n <= writes; ++n) {
       SCOPED_TRACE(CrashName(kind) + " after write " + std::to_string(n) + " of " + std::to_string(writes));
@@ -236,6 +237,7 @@ TEST_F(WriteOrderTest, RebuildingTheIndexSurvivesAStopAfterAnyWrite) {
   for (const Record& r : before) EXPECT_TRUE(Holds(r)) << r.key;
   EXPECT_TRUE(Sound(files_, *cat_));
 
+  // Each kind of crash, after each write in turn.
   for (const MemoryFiles::Crash kind : kCrashes)
   for (int n = 0; n < writes; ++n) {
     SCOPED_TRACE(CrashName(kind) + " after write " + std::to_string(n));
