@@ -7,29 +7,32 @@ namespace korvant {
 
 class MemoryFile : public File {
  public:
-  MemoryFile(MemoryFiles& owner, std::string name, std::shared_ptr<std::string> bytes, bool locked)
-      : owner_(owner), name_(std::move(name)), bytes_(std::move(bytes)), locked_(locked) {}
+  MemoryFile(MemoryFiles& owner, std::string name, std::shared_ptr<MemoryFiles::Stored> stored, bool locked)
+      : owner_(owner), name_(std::move(name)), stored_(std::move(stored)), locked_(locked) {}
   ~MemoryFile() override {
     if (locked_) owner_.own_locks_.erase(name_);
   }
 
-  int64_t Length() override { return static_cast<int64_t>(bytes_->size()); }
+  int64_t Length() override { return static_cast<int64_t>(stored_->bytes.size()); }
 
   size_t ReadAt(int64_t offset, std::span<uint8_t> out) override {
-    if (offset < 0 || static_cast<size_t>(offset) >= bytes_->size()) return 0;
-    size_t n = std::min(out.size(), bytes_->size() - static_cast<size_t>(offset));
-    std::memcpy(out.data(), bytes_->data() + offset, n);
+    const std::string& bytes = stored_->bytes;
+    if (offset < 0 || static_cast<size_t>(offset) >= bytes.size()) return 0;
+    size_t n = std::min(out.size(), bytes.size() - static_cast<size_t>(offset));
+    std::memcpy(out.data(), bytes.data() + offset, n);
     return n;
   }
 
   void WriteAt(int64_t offset, std::span<const uint8_t> in) override {
     owner_.CountWrite(name_);
+    std::string& bytes = stored_->bytes;
     size_t end = static_cast<size_t>(offset) + in.size();
-    if (bytes_->size() < end) bytes_->resize(end, '\0');
-    std::memcpy(bytes_->data() + offset, in.data(), in.size());
+    if (bytes.size() < end) bytes.resize(end, '\0');
+    std::memcpy(bytes.data() + offset, in.data(), in.size());
   }
 
   void Sync() override {
+    stored_->synced = stored_->bytes;
     ++owner_.sync_count_;
     owner_.log_.push_back("sync " + name_);
   }
@@ -37,12 +40,15 @@ class MemoryFile : public File {
  private:
   MemoryFiles& owner_;
   std::string name_;
-  std::shared_ptr<std::string> bytes_;
+  std::shared_ptr<MemoryFiles::Stored> stored_;
   bool locked_;
 };
 
 void MemoryFiles::CountWrite(const std::string& name) {
-  if (writes_left_ == 0) throw SimulatedCrash();
+  if (writes_left_ == 0) {
+    if (crash_ == Crash::kPowerCut) LoseUnsyncedWrites();
+    throw SimulatedCrash();
+  }
   if (writes_left_ > 0) --writes_left_;
   ++write_count_;
   log_.push_back("write " + name);
@@ -67,9 +73,9 @@ OpenResult MemoryFiles::Open(const std::string& name, OpenMode mode, bool lock) 
       r.message = "No such file or directory";
       return r;
     }
-    it = data_.emplace(name, std::make_shared<std::string>()).first;
+    it = data_.emplace(name, std::make_shared<Stored>()).first;
   } else if (mode == OpenMode::kTruncate) {
-    it->second->clear();
+    it->second->bytes.clear();
   }
   if (lock) own_locks_.insert(name);
   r.status = OpenStatus::kOk;
@@ -90,11 +96,18 @@ void MemoryFiles::Rename(const std::string& from, const std::string& to) {
 
 std::string MemoryFiles::Bytes(const std::string& name) const {
   auto it = data_.find(name);
-  return it == data_.end() ? std::string() : *it->second;
+  return it == data_.end() ? std::string() : it->second->bytes;
 }
 
 void MemoryFiles::SetBytes(const std::string& name, std::string bytes) {
-  data_[name] = std::make_shared<std::string>(std::move(bytes));
+  auto stored = std::make_shared<Stored>();
+  stored->synced = bytes;
+  stored->bytes = std::move(bytes);
+  data_[name] = std::move(stored);
+}
+
+void MemoryFiles::LoseUnsyncedWrites() {
+  for (auto& [name, stored] : data_) stored->bytes = stored->synced;
 }
 
 void MemoryFiles::FailOpen(const std::string& name, std::string message) {

@@ -3,6 +3,18 @@
 // failures: a named file that cannot be opened, and a crash after the Nth
 // write (every later write throws SimulatedCrash and changes nothing), which
 // is how the write-order tests stop a save half way.
+//
+// Two kinds of crash. kProcessKilled: every write made stays, as the system
+// keeps what a killed process wrote. kPowerCut: at the crash every file goes
+// back to its image at its last Sync, so only synced bytes survive (the
+// fault-injection idea of keeping, per file, the synced image beside the
+// unsynced writes). The model of the folder itself: creating a file (an
+// Open that creates it), Remove and Rename are durable at once, as if the
+// folder were synced after each; a file created and never synced comes back
+// empty; a renamed file takes its synced image with it; emptying a file by
+// OpenMode::kTruncate is a change of its bytes like a write, undone by a
+// power cut before its sync. SetBytes stands for files already on disk:
+// synced.
 #pragma once
 
 #include <map>
@@ -35,9 +47,16 @@ class MemoryFiles : public Files {
   // Staging failures.
   void FailOpen(const std::string& name, std::string message = "Permission denied");
   void LockByOtherProcess(const std::string& name) { foreign_locks_.insert(name); }
+  enum class Crash { kProcessKilled, kPowerCut };
   // After `n` more successful writes every write throws SimulatedCrash;
-  // a negative n switches the crash off.
-  void CrashAfterWrites(int n) { writes_left_ = n; }
+  // a negative n switches the crash off. With kPowerCut the first write that
+  // throws also drops every unsynced write first.
+  void CrashAfterWrites(int n, Crash kind = Crash::kProcessKilled) {
+    writes_left_ = n;
+    crash_ = kind;
+  }
+  // A power cut now: every file goes back to its last synced image.
+  void LoseUnsyncedWrites();
   int WriteCount() const { return write_count_; }
   int SyncCount() const { return sync_count_; }
   // Names of the files synced, in order, and the writes, for order checks.
@@ -47,11 +66,16 @@ class MemoryFiles : public Files {
   friend class MemoryFile;
   void CountWrite(const std::string& name);
 
-  std::map<std::string, std::shared_ptr<std::string>> data_;
+  struct Stored {
+    std::string bytes;   // what a read sees
+    std::string synced;  // what a power cut leaves
+  };
+  std::map<std::string, std::shared_ptr<Stored>> data_;
   std::map<std::string, std::string> fail_open_;
   std::set<std::string> foreign_locks_;
   std::set<std::string> own_locks_;
   int writes_left_ = -1;
+  Crash crash_ = Crash::kProcessKilled;
   int write_count_ = 0;
   int sync_count_ = 0;
   std::vector<std::string> log_;

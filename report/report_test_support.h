@@ -15,17 +15,15 @@
 
 #include "platform/files_memory.h"
 #include "report/report_program.h"
+#include "tests/support/catalogue_bytes.h"
 #include "tests/support/session.h"
 
 namespace korvant::report_testing {
 
-// One catalogue record, field by field; each text is padded or cut to its
-// field's length when the record is built.
-struct TestRecord {
-  std::string program, type, disk, location, date, amount, other;
-  std::string marks;  // fields 8 to 16, one character each
-  std::string remarks;
-};
+// One catalogue record, field by field (built byte by byte by
+// tests/support/catalogue_bytes.h).
+using TestRecord = testing::RecordFields;
+using testing::RecordBytes;
 
 inline std::string Pad(const std::string& text, size_t width) {
   std::string out = text.substr(0, std::min(text.size(), width));
@@ -33,27 +31,11 @@ inline std::string Pad(const std::string& text, size_t width) {
   return out;
 }
 
-// The 206-byte image: Program 0-24, Type 25-42, Disk 43-48, Location 49-71,
-// Date 72-79, Amount 80-85, Other 86-133, marks 134-142, Remarks 143-205.
-inline std::string RecordBytes(const TestRecord& r) {
-  std::string bytes = Pad(r.program, 25) + Pad(r.type, 18) + Pad(r.disk, 6) + Pad(r.location, 23) +
-                      Pad(r.date, 8) + Pad(r.amount, 6) + Pad(r.other, 48) + Pad(r.marks, 9) + Pad(r.remarks, 63);
-  EXPECT_EQ(206u, bytes.size());
-  return bytes;
-}
-
-inline const std::string kDeletedRecord(206, '\0');
-
 // A plain record that differs from its neighbours in every printed field.
 inline TestRecord NumberedRecord(int n) {
   const std::string s = std::to_string(n);
   return TestRecord{"Program " + s, "Type " + s,     "D" + s,        "Shelf " + s, "01/02/90",
                     "  5.00",       "Other " + s,    "X X X X X",    "Remark " + s};
-}
-
-inline std::string Int16(int value) {
-  const uint16_t u = static_cast<uint16_t>(static_cast<int16_t>(value));
-  return std::string{static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
 }
 
 // A catalogue of records in record-number order (std::nullopt: a deleted
@@ -74,7 +56,7 @@ inline void WriteCatalogue(MemoryFiles& files, const std::vector<std::optional<T
   for (size_t i = 0; i < records.size(); ++i) {
     const int n = static_cast<int>(i) + 1;
     if (!records[i]) {
-      data += kDeletedRecord;
+      data += testing::DeletedRecordBytes();
       nodes[n].key = Pad("removed", 25);
       continue;
     }
@@ -97,12 +79,12 @@ inline void WriteCatalogue(MemoryFiles& files, const std::vector<std::optional<T
   }
   std::string index;
   for (size_t n = 1; n < nodes.size(); ++n) {
-    index += Int16(nodes[n].left) + Int16(nodes[n].right) + nodes[n].key + nodes[n].status;
+    index += testing::NodeBytes(nodes[n].left, nodes[n].right, nodes[n].key, nodes[n].status);
   }
   files.SetBytes("KORVANT.DAT", data);
   files.SetBytes("KORVANT.ISI", index);
-  files.SetBytes("KORVANT.MAP", Int16(root) + Int16(static_cast<int>(records.size())) +
-                                    Int16(live_override.value_or(live)) + std::string(50, '\0'));
+  files.SetBytes("KORVANT.MAP",
+                 testing::MapBytes(root, static_cast<int>(records.size()), live_override.value_or(live)));
 }
 
 inline std::vector<std::optional<TestRecord>> NumberedRecords(int count) {
@@ -114,7 +96,7 @@ inline std::vector<std::optional<TestRecord>> NumberedRecords(int count) {
 // A sorted list file: 2-byte record numbers, low byte first.
 inline std::string SortedList(const std::vector<int>& numbers) {
   std::string bytes;
-  for (int n : numbers) bytes += Int16(n);
+  for (int n : numbers) bytes += testing::Le16(n);
   return bytes;
 }
 

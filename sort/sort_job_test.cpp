@@ -13,7 +13,7 @@ namespace {
 using testing::CatalogueRecord;
 using testing::CommandFile;
 using testing::DataFile;
-using testing::DeletedRecord;
+using testing::DeletedRecordBytes;
 using testing::kAmountLength;
 using testing::kAmountOffset;
 using testing::kProgramLength;
@@ -181,15 +181,15 @@ TEST(SortRecords, TextFieldByUnsignedByteValue) {
 }
 
 TEST(SortRecords, LeavesOutDeletedRecordsOnly) {
-  std::string almost_deleted = DeletedRecord();
+  std::string almost_deleted = DeletedRecordBytes();
   almost_deleted[205] = 1;  // one byte set outside the sort field
   std::string data = DataFile({
-      DeletedRecord(),               // 1
+      DeletedRecordBytes(),          // 1
       CatalogueRecord("Editor"),     // 2
-      DeletedRecord(),               // 3
+      DeletedRecordBytes(),          // 3
       almost_deleted,                // 4: field is zeros, sorts first
       CatalogueRecord("Assembler"),  // 5
-      DeletedRecord(),               // 6
+      DeletedRecordBytes(),          // 6
   });
   EXPECT_EQ((List{4, 5, 2}), Sorted(data, ProgramJob()));
 }
@@ -254,7 +254,7 @@ TEST(SortRecords, FieldAtTheRecordsLastBytes) {
 
 TEST(SortRecords, EmptyFileOrOnlyDeletedRecordsGiveAnEmptyList) {
   EXPECT_EQ(List{}, Sorted("", ProgramJob()));
-  EXPECT_EQ(List{}, Sorted(DataFile({DeletedRecord(), DeletedRecord()}),
+  EXPECT_EQ(List{}, Sorted(DataFile({DeletedRecordBytes(), DeletedRecordBytes()}),
                            AmountJob()));
 }
 

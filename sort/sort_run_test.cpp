@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 using testing::CatalogueRecord;
 using testing::CommandFile;
 using testing::DataFile;
-using testing::DeletedRecord;
+using testing::DeletedRecordBytes;
 
 // The program works in the current folder: each test gets a fresh one,
 // `work`, inside a temporary `root` that stands for the folder above it.
@@ -81,7 +81,7 @@ class SortFolder : public ::testing::Test {
   // Five records; by Program the order is 4, 1, 5, 2 (3 is deleted).
   static std::string SmallData() {
     return DataFile({CatalogueRecord("Editor", " 12.50"),
-                     CatalogueRecord("Spreadsheet", "  3.00"), DeletedRecord(),
+                     CatalogueRecord("Spreadsheet", "  3.00"), DeletedRecordBytes(),
                      CatalogueRecord("Assembler", "100.00"),
                      CatalogueRecord("Pascal", "\x04\x04\x04\x04\x04\x04")});
   }
@@ -115,7 +115,7 @@ TEST_F(SortFolder, ReplacesAnOldList) {
 }
 
 TEST_F(SortFolder, NoLiveRecordGivesAnEmptyList) {
-  for (const std::string& data : {std::string(), DataFile({DeletedRecord()})}) {
+  for (const std::string& data : {std::string(), DataFile({DeletedRecordBytes()})}) {
     EmptyFolder();
     Write("KORVANT.DAT", data);
     Write(kSortCommandFileName, ProgramCommand());

@@ -1,10 +1,13 @@
-// Data files for the sort tests, laid out as the catalogue lays out its
-// 206-byte records: Program at bytes 0-24, Amount at 80-85, blanks elsewhere.
+// Data files for the sort tests, of catalogue records built by
+// tests/support/catalogue_bytes.h: Program at bytes 0-24, Amount at 80-85,
+// blanks elsewhere.
 #pragma once
 
 #include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include "tests/support/catalogue_bytes.h"
 
 namespace korvant::testing {
 
@@ -17,13 +20,11 @@ inline constexpr int kAmountLength = 6;
 // A live record; `amount` is the stored text of the Amount field.
 inline std::string CatalogueRecord(std::string_view program,
                                    std::string_view amount = "  0.00") {
-  std::string record(kRecordLength, ' ');
-  record.replace(kProgramOffset, program.size(), program);
-  record.replace(kAmountOffset, amount.size(), amount);
-  return record;
+  RecordFields fields;
+  fields.program = program;
+  fields.amount = amount;
+  return RecordBytes(fields);
 }
-
-inline std::string DeletedRecord() { return std::string(kRecordLength, '\0'); }
 
 inline std::string DataFile(std::initializer_list<std::string> records) {
   std::string bytes;

@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "storage/data_file.h"
 #include "core/field_table.h"
 #include "core/record_buffer.h"
+#include "storage/catalogue_files.h"
+#include "storage/data_file.h"
 #include "storage/index.h"
 
 namespace korvant {
@@ -72,9 +73,6 @@ class Catalogue {
 
  private:
   Catalogue();
-  // Checks the three files against each other at open and mends what an
-  // interrupted save or a lost file left (doc/files.md, "Recovery at open").
-  void Recover(const FieldTable& table, std::vector<std::string>& notes);
   void WriteDeletedRecord(int n);
   std::unique_ptr<DataFile> data_;
   std::unique_ptr<IndexTree> tree_;

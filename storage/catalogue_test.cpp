@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "storage/test_bytes.h"
+#include "tests/support/catalogue_bytes.h"
 #include "storage/test_check.h"
 
 namespace korvant {

@@ -8,13 +8,9 @@
 
 #include "platform/files.h"
 #include "core/record_buffer.h"
+#include "storage/catalogue_files.h"  // the name the data file is opened under
 
 namespace korvant {
-
-inline constexpr const char* kDataFileName = "KORVANT.DAT";
-inline constexpr const char* kIndexFileName = "KORVANT.ISI";
-inline constexpr const char* kMapFileName = "KORVANT.MAP";
-inline constexpr const char* kShortName = "KORVANT";
 
 enum class DataOpenStatus { kOk, kInUse, kFailed };
 

@@ -1,8 +1,9 @@
 #include "storage/index.h"
 
 #include "core/coding.h"
-#include "storage/data_file.h"
 #include "core/field_table.h"
+#include "storage/catalogue_files.h"
+#include "storage/control_record.h"
 
 namespace korvant {
 
@@ -28,9 +29,8 @@ int16_t ReadLiveCount(Files& files) {
   if (index.status != OpenStatus::kOk || index.file->Length() < kNodeLength) return 0;
   OpenResult map = files.Open(kMapFileName, OpenMode::kReadOnly);
   if (map.status != OpenStatus::kOk) return 0;
-  uint8_t bytes[6] = {};
-  map.file->ReadAt(0, std::span<uint8_t>(bytes, sizeof bytes));
-  return DecodeInt16(bytes + 4);
+  ReservedBytes reserved;
+  return ReadControlRecord(*map.file, reserved).live;
 }
 
 }  // namespace korvant

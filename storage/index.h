@@ -14,18 +14,12 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "storage/control_record.h"
 
 namespace korvant {
 
 inline constexpr int kNodeLength = 30;     // key length + 5
-inline constexpr int kMapRecordLength = 56;
 inline constexpr int kMaxNodes = 32767;    // node numbers are 16-bit signed
-
-struct ControlRecord {
-  int16_t root = 0;     // 0: the index is empty
-  int16_t highest = 0;  // highest record number = nodes created so far
-  int16_t live = 0;     // live record count
-};
 
 enum class IndexStatus {
   kOk,

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/coding.h"
-#include "storage/data_file.h"
+#include "storage/catalogue_files.h"
 
 namespace korvant {
 
@@ -90,22 +90,12 @@ void IndexTree::WriteNode(int n, const Node& node) {
 }
 
 void IndexTree::SaveControl() {
-  uint8_t bytes[kMapRecordLength];
-  EncodeInt16(bytes, control_.root);
-  EncodeInt16(bytes + 2, control_.highest);
-  EncodeInt16(bytes + 4, control_.live);
-  std::memcpy(bytes + 6, reserved_.data(), reserved_.size());
-  map_->WriteAt(0, std::span<const uint8_t>(bytes, sizeof bytes));
+  WriteControlRecord(*map_, control_, reserved_);
   if (sync_each_write_) map_->Sync();
 }
 
 void IndexTree::RereadControl() {
-  uint8_t bytes[kMapRecordLength] = {};
-  map_->ReadAt(0, std::span<uint8_t>(bytes, sizeof bytes));
-  control_.root = DecodeInt16(bytes);
-  control_.highest = DecodeInt16(bytes + 2);
-  control_.live = DecodeInt16(bytes + 4);
-  std::memcpy(reserved_.data(), bytes + 6, reserved_.size());
+  control_ = ReadControlRecord(*map_, reserved_);
 }
 
 void IndexTree::Sync() {

@@ -30,7 +30,6 @@ namespace korvant {
 
 inline constexpr uint8_t kActive = 'A';
 inline constexpr uint8_t kRemoved = 'D';
-inline constexpr int kReservedLength = kMapRecordLength - 6;
 
 struct Node {
   int16_t left = 0;
@@ -89,7 +88,7 @@ class IndexTree {
   int NodeCount() const { return static_cast<int>(nodes_.size()); }
   const Node& NodeAt(int n) const { return nodes_[static_cast<size_t>(n - 1)]; }
   const ControlRecord& Control() const { return control_; }
-  const std::array<uint8_t, kReservedLength>& Reserved() const { return reserved_; }
+  const ReservedBytes& Reserved() const { return reserved_; }
   // Bytes after the last whole node (a part node; 0 normally).
   int PartNodeBytes() const { return part_node_bytes_; }
   // Length of the map file when it was read at open (-1: not read).
@@ -149,7 +148,7 @@ class IndexTree {
   std::unique_ptr<File> map_;
   std::vector<Node> nodes_;
   ControlRecord control_;
-  std::array<uint8_t, kReservedLength> reserved_{};
+  ReservedBytes reserved_{};
   int part_node_bytes_ = 0;
   int64_t map_length_at_open_ = -1;
   bool sync_each_write_ = false;

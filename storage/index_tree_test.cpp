@@ -4,7 +4,7 @@
 
 #include "platform/files_memory.h"
 #include "storage/data_file.h"
-#include "storage/test_bytes.h"
+#include "tests/support/catalogue_bytes.h"
 
 namespace korvant {
 namespace {

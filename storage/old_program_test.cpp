@@ -9,7 +9,7 @@
 #include <map>
 #include <random>
 
-#include "storage/test_bytes.h"
+#include "tests/support/catalogue_bytes.h"
 #include "storage/test_check.h"
 
 namespace korvant {

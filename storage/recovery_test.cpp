@@ -2,7 +2,7 @@
 // nothing is overwritten or extended without a word in the warning.
 #include <gtest/gtest.h>
 
-#include "storage/test_bytes.h"
+#include "tests/support/catalogue_bytes.h"
 #include "storage/test_check.h"
 
 namespace korvant {

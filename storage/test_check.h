@@ -14,15 +14,16 @@
 #include "storage/data_file.h"
 #include "storage/catalogue.h"
 #include "storage/index_tree.h"
+#include "tests/support/catalogue_bytes.h"
 
 namespace korvant::testing {
 
+// A record of the built-in table in a buffer: RecordBytes(key, remarks).
 inline RecordBuffer MakeRecord(const FieldTable& table, const std::string& key, const std::string& remarks = "") {
   RecordBuffer b(table);
-  FieldValues v(table.Count());
-  v.text[1] = key;
-  v.text[17] = remarks;
-  FieldsToBuffer(table, v, b);
+  const std::string bytes = RecordBytes(key, remarks);
+  EXPECT_EQ(bytes.size(), b.Bytes().size()) << "MakeRecord builds records of the built-in table";
+  b.Bytes().assign(bytes.begin(), bytes.end());
   return b;
 }
 

@@ -1,12 +1,15 @@
 // A save stopped after each of its writes in turn (MemoryFiles crashes on
-// the next write, as a killed process would stop): every earlier record
-// must still open, be found and read back intact, the files must be sound,
-// and a further add must work. An interrupted change may leave the old
-// version, the new one or both; an interrupted add or delete either way.
+// the next write), once as a killed process stops (every write made stays)
+// and once as a power cut (every write not yet synced is lost): every
+// earlier record must still open, be found and read back intact, no index
+// may reach a record whose bytes were lost, the files must be sound, and a
+// further add must work. An interrupted change may leave the old version,
+// the new one or both; an interrupted add or delete either way.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
+#include <set>
 
 #include "storage/test_check.h"
 
@@ -26,6 +29,47 @@ Snapshot Take(const MemoryFiles& files) {
 
 void Put(MemoryFiles& files, const Snapshot& s) {
   for (const auto& [name, bytes] : s) files.SetBytes(name, bytes);
+}
+
+constexpr MemoryFiles::Crash kCrashes[] = {MemoryFiles::Crash::kProcessKilled, MemoryFiles::Crash::kPowerCut};
+
+std::string CrashName(MemoryFiles::Crash kind) {
+  return kind == MemoryFiles::Crash::kPowerCut ? "power cut" : "process killed";
+}
+
+int Get16(const std::string& bytes, size_t at) {
+  return static_cast<int16_t>(static_cast<uint8_t>(bytes[at]) | (static_cast<uint8_t>(bytes[at + 1]) << 8));
+}
+
+// Read from the bytes left on "disk", before any open mends them: every
+// active node reachable from the control record's root has a data record
+// that carries its key. An index that reaches a record whose bytes were
+// lost would count it, and the next open would keep counting it.
+::testing::AssertionResult EveryIndexedRecordIsOnDisk(const MemoryFiles& files) {
+  const std::string isi = files.Bytes(kIndexFileName);
+  const std::string map = files.Bytes(kMapFileName);
+  const std::string dat = files.Bytes(kDataFileName);
+  if (isi.size() < 30 || map.size() < 6) return ::testing::AssertionSuccess();  // the index counts as empty
+  const int nodes = static_cast<int>(isi.size() / 30);
+  std::vector<int> to_visit{Get16(map, 0)};
+  std::set<int> seen;
+  while (!to_visit.empty()) {
+    const int n = to_visit.back();
+    to_visit.pop_back();
+    if (n == 0 || !seen.insert(n).second) continue;
+    if (n < 1 || n > nodes) return ::testing::AssertionFailure() << "a link to node " << n << " of " << nodes;
+    const std::string node = isi.substr(static_cast<size_t>(n - 1) * 30, 30);
+    if (node[29] == 'A') {
+      const size_t at = static_cast<size_t>(n - 1) * 206;
+      const std::string key = at + 206 <= dat.size() ? dat.substr(at, 25) : std::string();
+      if (key != node.substr(4, 25))
+        return ::testing::AssertionFailure() << "node " << n << " '" << node.substr(4, 25)
+                                             << "' is reachable but its data record is not on disk";
+    }
+    to_visit.push_back(Get16(node, 0));
+    to_visit.push_back(Get16(node, 2));
+  }
+  return ::testing::AssertionSuccess();
 }
 
 struct Scenario {
@@ -117,12 +161,14 @@ TEST_F(WriteOrderTest, EveryEarlierRecordSurvivesAStopAfterAnyWrite) {
     ASSERT_GE(writes, 2);
 
     std::string warnings;
+    // Each kind of crash, after each write in turn.
+    for (const MemoryFiles::Crash kind : kCrashes)
     for (int n = 0; n <= writes; ++n) {
-      SCOPED_TRACE("stopped after write " + std::to_string(n) + " of " + std::to_string(writes));
+      SCOPED_TRACE(CrashName(kind) + " after write " + std::to_string(n) + " of " + std::to_string(writes));
       Clear();
       Put(files_, base);
       Reopen();
-      files_.CrashAfterWrites(n);
+      files_.CrashAfterWrites(n, kind);
       bool crashed = false;
       try {
         Run(s);
@@ -131,8 +177,11 @@ TEST_F(WriteOrderTest, EveryEarlierRecordSurvivesAStopAfterAnyWrite) {
       }
       EXPECT_EQ(n < writes, crashed);
       if (!crashed) {
+        // A save is on disk when it returns: a power cut now loses nothing.
+        if (kind == MemoryFiles::Crash::kPowerCut) files_.LoseUnsyncedWrites();
         EXPECT_EQ(complete, Take(files_));
       }
+      EXPECT_TRUE(EveryIndexedRecordIsOnDisk(files_));
       files_.CrashAfterWrites(-1);
       Reopen();
       warnings += opened_.warning + "\n";
@@ -188,13 +237,16 @@ TEST_F(WriteOrderTest, RebuildingTheIndexSurvivesAStopAfterAnyWrite) {
   for (const Record& r : before) EXPECT_TRUE(Holds(r)) << r.key;
   EXPECT_TRUE(Sound(files_, *cat_));
 
+  // Each kind of crash, after each write in turn.
+  for (const MemoryFiles::Crash kind : kCrashes)
   for (int n = 0; n < writes; ++n) {
-    SCOPED_TRACE("stopped after write " + std::to_string(n));
+    SCOPED_TRACE(CrashName(kind) + " after write " + std::to_string(n));
     Clear();
     Put(files_, base);
-    files_.CrashAfterWrites(n);
+    files_.CrashAfterWrites(n, kind);
     std::unique_ptr<Catalogue> partial;
     EXPECT_THROW(Catalogue::Open(files_, table_, partial), SimulatedCrash);
+    EXPECT_TRUE(EveryIndexedRecordIsOnDisk(files_));
     files_.CrashAfterWrites(-1);
     Reopen();
     EXPECT_TRUE(Sound(files_, *cat_)) << opened_.warning;

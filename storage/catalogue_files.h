@@ -1,0 +1,12 @@
+// The names of the catalogue's three files in the data folder, and the
+// short name shown before the program's prompts. Formats: doc/files.md.
+#pragma once
+
+namespace korvant {
+
+inline constexpr const char* kDataFileName = "KORVANT.DAT";   // the records
+inline constexpr const char* kIndexFileName = "KORVANT.ISI";  // the index nodes
+inline constexpr const char* kMapFileName = "KORVANT.MAP";    // the control record
+inline constexpr const char* kShortName = "KORVANT";
+
+}  // namespace korvant

@@ -1,0 +1,307 @@
+#include "storage/recovery.h"
+
+#include "core/coding.h"
+#include "core/record_buffer.h"
+
+namespace korvant {
+
+namespace {
+
+// 1,234 with the thousands marked, as the warning shows counts.
+std::string Count(int64_t n) {
+  const std::string digits = std::to_string(n < 0 ? -n : n);
+  std::string out = n < 0 ? "-" : "";
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+// "1 record", "2 records".
+std::string Many(int64_t n, const std::string& one, const std::string& more) {
+  return Count(n) + " " + (n == 1 ? one : more);
+}
+
+// The key value of the record in the buffer: its Program field.
+std::string RecordKey(const RecordBuffer& buffer) {
+  return KeyValue(buffer.StoredCount() > 0 ? buffer.FieldView(1) : std::string());
+}
+
+// What the rules share while they run.
+struct RecoveryContext {
+  RecoveryContext(IndexTree& t, DataFile& d, const FieldTable& f) : tree(t), data(d), table(f), buffer(f) {}
+
+  IndexTree& tree;
+  DataFile& data;
+  const FieldTable& table;
+  RecordBuffer buffer;  // the record being looked at
+  // The control record as mended so far; the tree walks the one it was
+  // last handed (IndexTree::SetControl).
+  ControlRecord control;
+  bool control_changed = false;  // rule 8 saves it
+  bool damaged = false;
+  std::vector<std::string> notes;
+  TreeShape shape;                // rule 5's walk
+  int64_t places = 0;             // whole records in the data file
+  int in_use = 0;                 // record numbers in use: 1..in_use
+  std::vector<int> other_keys;    // rule 7b: removed nodes holding another key's record
+
+  // Reads record n into the buffer; true when it is a deleted record.
+  bool ReadIsDeleted(int n) {
+    data.Read(n, buffer);
+    return AllZero(buffer.Bytes().data(), buffer.Bytes().size());
+  }
+};
+
+// Rule 1: bytes after the last whole node or record are ignored.
+void IgnorePartNodeAndRecord(RecoveryContext& r) {
+  if (const int part = r.tree.PartNodeBytes(); part != 0)
+    r.notes.push_back("KORVANT.ISI ends in a part node of " + std::to_string(part) + " bytes: it is ignored");
+  if (const int64_t part = r.data.ByteLength() % r.data.RecordLength(); part != 0)
+    r.notes.push_back("KORVANT.DAT ends in a part record of " + std::to_string(part) + " bytes: it is ignored");
+}
+
+// Rule 2: a map file missing or shorter than 6 bytes reads as all zeros (the
+// index counts as empty and rule 7c rebuilds it); a shorter record is used as
+// far as it goes.
+void ReadShortMapAsZeros(RecoveryContext& r) {
+  if (r.tree.MapLengthAtOpen() < 6) {
+    r.notes.push_back("KORVANT.MAP is missing or empty while KORVANT.ISI holds " +
+                      Many(r.tree.NodeCount(), "node", "nodes"));
+    r.control = ControlRecord{};
+  } else if (r.tree.MapLengthAtOpen() < kMapRecordLength) {
+    r.notes.push_back("KORVANT.MAP is shorter than one record: its missing bytes read as zeros");
+  }
+}
+
+// Rule 3: negative numbers in the control record: damaged.
+void RefuseNegativeNumbers(RecoveryContext& r) {
+  if (r.control.root < 0 || r.control.highest < 0 || r.control.live < 0) {
+    r.damaged = true;
+    r.notes.push_back("KORVANT.MAP is damaged (it holds negative numbers)");
+  }
+}
+
+// Rule 4: a highest above the node count is lowered to it.
+void LowerHighestToNodeCount(RecoveryContext& r) {
+  const int nodes = r.tree.NodeCount();
+  if (r.control.highest > nodes) {
+    r.notes.push_back("KORVANT.MAP counts " + Count(r.control.highest) + " records, KORVANT.ISI holds " +
+                      Count(nodes));
+    r.control.highest = static_cast<int16_t>(nodes);
+    r.control_changed = true;
+  }
+}
+
+// Rule 5, the half deletion: node `shared` is linked from a removed node T
+// (its left link) and from the leftmost node M of T's right subtree. That is
+// a deletion of a node with two children stopped after hanging the left
+// subtree below M: finished by giving T's place to its right child.
+bool FinishStoppedDeletion(RecoveryContext& r) {
+  IndexTree& tree = r.tree;
+  const int shared = r.shape.shared;
+  for (int i = 0; i < 2; ++i) {
+    const int removed = r.shape.shared_parents[static_cast<size_t>(i)];
+    const int leftmost = r.shape.shared_parents[static_cast<size_t>(1 - i)];
+    const Node& removed_node = tree.NodeAt(removed);
+    if (removed_node.status != kRemoved || removed_node.left != shared || removed_node.right == 0 ||
+        tree.NodeAt(leftmost).left != shared)
+      continue;
+    // `leftmost` must be the leftmost node of the removed node's right subtree.
+    int walk = removed_node.right;
+    for (int steps = 0; steps <= tree.NodeCount() && tree.NodeAt(walk).left != 0 && walk != leftmost; ++steps)
+      walk = tree.NodeAt(walk).left;
+    if (walk != leftmost) continue;
+    const int parent = r.shape.parent[static_cast<size_t>(removed)];
+    if (parent == 0) {
+      r.control.root = removed_node.right;
+    } else {
+      Node parent_node = tree.NodeAt(parent);
+      (parent_node.left == removed ? parent_node.left : parent_node.right) = removed_node.right;
+      tree.WriteNode(parent, parent_node);
+    }
+    tree.SetControl(r.control);
+    r.control_changed = true;  // also syncs the parent's write
+    return true;
+  }
+  return false;
+}
+
+// Rule 5: the walk over the whole tree from the root. A link out of range
+// or a cycle is damage; one node linked from two places is a half deletion
+// to finish, or else damage. A damaged control record (rule 3) is never
+// written on: no repair of the tree then.
+void WalkTheTree(RecoveryContext& r) {
+  r.tree.SetControl(r.control);
+  r.shape = r.tree.Examine();
+  if (!r.damaged && !r.shape.damaged && r.shape.shared != 0) {
+    const int shared = r.shape.shared;
+    if (FinishStoppedDeletion(r)) {
+      r.notes.push_back("A deletion that had been stopped half way was finished");
+      r.shape = r.tree.Examine();
+    }
+    if (r.shape.shared != 0) {
+      r.shape.damaged = true;
+      r.shape.why = "node " + std::to_string(shared) + " is linked from two places";
+    }
+  }
+  if (r.shape.damaged) {
+    r.damaged = true;
+    r.notes.push_back("KORVANT.ISI is damaged (" + r.shape.why + ")");
+  }
+}
+
+// Rule 6: the counts from the walk. A reachable node beyond the highest is
+// an add stopped after its link; the live count is the reachable active
+// nodes.
+void CountFromTheWalk(RecoveryContext& r) {
+  if (r.shape.damaged) return;
+  if (r.shape.max_reached > r.control.highest) {
+    r.notes.push_back("A record whose save had been stopped was taken into the count");
+    r.control.highest = static_cast<int16_t>(r.shape.max_reached);
+    r.control_changed = true;
+  }
+  if (r.shape.live != r.control.live) {
+    r.notes.push_back("The record count was " + Count(r.control.live) + " and is now " + Count(r.shape.live));
+    r.control.live = static_cast<int16_t>(r.shape.live);
+    r.control_changed = true;
+  }
+  r.tree.SetControl(r.control);
+}
+
+// Rule 7a: a data file shorter than the highest record number is said; the
+// missing records read as deleted.
+void SayShortDataFile(RecoveryContext& r) {
+  r.places = r.data.RecordPlaces();
+  if (r.places < r.control.highest)
+    r.notes.push_back("KORVANT.DAT holds " + Count(r.places) + " of " + Count(r.control.highest) +
+                      " records: the others read as deleted");
+  // Numbers above these are given out again by the next adds.
+  r.in_use = r.control.root == 0 ? 0 : r.control.highest;
+}
+
+// Rule 7b: a removed node in use whose data record still holds bytes under
+// the node's key is a delete (or change of key) stopped before the record
+// was zeroed: it is zeroed. A record under another key is kept for rule 7d.
+void ZeroStoppedDeletions(RecoveryContext& r) {
+  int zeroed = 0;
+  for (int n = 1; n <= r.in_use && n <= r.places; ++n) {
+    if (r.tree.NodeAt(n).status != kRemoved) continue;
+    if (r.ReadIsDeleted(n)) continue;
+    if (RecordKey(r.buffer) != r.tree.NodeAt(n).Key()) {
+      r.other_keys.push_back(n);
+      continue;
+    }
+    r.buffer.Blank();
+    r.data.Write(n, r.buffer);
+    ++zeroed;
+  }
+  if (zeroed > 0) {
+    r.data.Sync();
+    r.notes.push_back(Many(zeroed, "deleted record still held", "deleted records still held") +
+                      " data in KORVANT.DAT: now blanked");
+  }
+}
+
+// Rule 7c: a live record above the numbers in use (an add stopped before its
+// link, or a lost index or map file) would be overwritten by the next add:
+// its key is inserted under its own number, the numbers between becoming
+// fillers. With the root 0 this starts again at node 1, which rebuilds a
+// lost index from the data file.
+void IndexRecordsAboveTheNumbersInUse(RecoveryContext& r) {
+  std::vector<int> unindexed;
+  for (int64_t n = r.in_use + 1; n <= r.places; ++n)
+    if (!r.ReadIsDeleted(static_cast<int>(n))) unindexed.push_back(static_cast<int>(n));
+  if (unindexed.empty()) return;
+  if (r.control.root == 0) r.control = ControlRecord{};
+  else r.control.highest = static_cast<int16_t>(r.in_use);
+  r.tree.SetControl(r.control);
+  int added = 0;
+  for (int n : unindexed) {
+    if (n > kMaxNodes) {
+      r.notes.push_back("KORVANT.DAT holds more records than the index can number (32,767)");
+      break;
+    }
+    while (r.tree.Control().highest + 1 < n) r.tree.AppendRemovedNode();
+    r.data.Read(n, r.buffer);
+    const std::string key = RecordKey(r.buffer);
+    InsertPlan plan = r.tree.PlanInsert(key, /*restart_when_empty=*/false);
+    if (plan.status != IndexStatus::kOk) break;
+    r.tree.ApplyInsert(plan, key);
+    ++added;
+  }
+  r.notes.push_back(Many(added, "record of KORVANT.DAT was", "records of KORVANT.DAT were") +
+                    " not in the index: now added to it");
+  r.control_changed = true;
+}
+
+// Rule 7d: a record kept under a removed node of another key (files from
+// different times) moves to a new number: copied there and indexed first,
+// zeroed at the old one last, so a stop in between leaves it twice, never
+// not at all. Every number above the highest is free by now (rule 7c).
+void MoveRecordsUnderAnotherKey(RecoveryContext& r) {
+  int moved = 0;
+  for (int n : r.other_keys) {
+    if (r.tree.Control().highest >= kMaxNodes) {
+      r.notes.push_back("Record " + Count(n) + " of KORVANT.DAT has no index node and the index is full");
+      continue;
+    }
+    r.data.Read(n, r.buffer);
+    const std::string key = RecordKey(r.buffer);
+    InsertPlan plan = r.tree.PlanInsert(key, /*restart_when_empty=*/false);
+    if (plan.status != IndexStatus::kOk) break;
+    RecordBuffer target(r.table);
+    r.data.Read(plan.node, target);
+    if (!AllZero(target.Bytes().data(), target.Bytes().size())) break;  // never over a live record
+    r.data.Write(plan.node, r.buffer);
+    r.data.Sync();
+    r.tree.ApplyInsert(plan, key);
+    r.tree.Sync();
+    r.data.WriteDeleted(n);
+    r.data.Sync();
+    ++moved;
+    r.control_changed = true;
+  }
+  if (moved > 0)
+    r.notes.push_back(Many(moved, "record was", "records were") +
+                      " kept under a removed index node: moved to new numbers");
+}
+
+// Rule 8: the nodes are on disk before the control record that counts them.
+void SaveRepairs(RecoveryContext& r) {
+  if (!r.control_changed) return;
+  r.tree.Sync();
+  r.tree.SaveControl();
+  r.tree.Sync();
+}
+
+}  // namespace
+
+RecoveryResult RecoverAtOpen(IndexTree& tree, DataFile& data, const FieldTable& table) {
+  RecoveryContext r(tree, data, table);
+  r.control = tree.Control();
+  IgnorePartNodeAndRecord(r);
+  // Rules 2 to 6 look at the map file and the tree, which an empty index
+  // file has not got.
+  if (tree.NodeCount() > 0) {
+    ReadShortMapAsZeros(r);
+    RefuseNegativeNumbers(r);
+    LowerHighestToNodeCount(r);
+    WalkTheTree(r);
+    CountFromTheWalk(r);
+  }
+  if (r.damaged) {
+    // A damaged index is never written, not even by the repairs.
+    r.notes.push_back("Nothing can be saved: delete KORVANT.ISI and KORVANT.MAP to rebuild them");
+    return {true, std::move(r.notes)};
+  }
+  SayShortDataFile(r);
+  ZeroStoppedDeletions(r);
+  IndexRecordsAboveTheNumbersInUse(r);
+  MoveRecordsUnderAnotherKey(r);
+  SaveRepairs(r);
+  return {false, std::move(r.notes)};
+}
+
+}  // namespace korvant

@@ -1,0 +1,28 @@
+// The recovery at open: the three catalogue files checked against each other
+// and mended where an interrupted save or a lost file left them disagreeing.
+// One function per numbered rule of doc/files.md, "Recovery at open"; the
+// rules run in that order on one RecoveryContext.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/field_table.h"
+#include "storage/data_file.h"
+#include "storage/index_tree.h"
+
+namespace korvant {
+
+struct RecoveryResult {
+  // Rules 3 and 5 found the index damaged: nothing was written, and no
+  // save may write either.
+  bool damaged = false;
+  // What was found and done, one sentence per line (at most 75 columns).
+  std::vector<std::string> notes;
+};
+
+// Runs every rule on the freshly opened files (the tree loaded, its file
+// writes not yet synced one by one).
+RecoveryResult RecoverAtOpen(IndexTree& tree, DataFile& data, const FieldTable& table);
+
+}  // namespace korvant
