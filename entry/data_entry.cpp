@@ -11,7 +11,7 @@
 #include "entry/messages.h"
 #include "screen/number_format.h"
 #include "screen/form.h"
-#include "storage/data_file.h"
+#include "storage/catalogue_files.h"
 
 namespace korvant {
 

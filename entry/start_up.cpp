@@ -3,7 +3,6 @@
 #include "entry/notice_box.h"
 #include "screen/number_format.h"
 #include "screen/form.h"
-#include "storage/data_file.h"
 
 namespace korvant {
 
