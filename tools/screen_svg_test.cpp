@@ -51,7 +51,7 @@ TEST(ScreenSvg, BorderCursorAndCodePage437Glyphs) {
 TEST(ScreenSvg, LineDrawingIsShapesNotText) {
   Screen screen;
   screen.SetColours(7, 0);
-  screen.Write(std::string("\xc9\xcd\xbb\xc4\xdb", 5));  // ╔═╗─█
+  screen.Write(std::string("\xc9\xcd\xbb\xc4\xdb\xc7", 6));  // ╔═╗─█╟
   const std::string svg = ScreenToSvg(screen, "t");
   EXPECT_FALSE(Has(svg, "<text")) << svg;
   // ─ in cell 4: a grey bar through its middle, as two arms that overlap
@@ -66,6 +66,9 @@ TEST(ScreenSvg, LineDrawingIsShapesNotText) {
   // ╔ in cell 1: its down arm's band reaches up past the middle to make the
   // outer corner.
   EXPECT_TRUE(Has(svg, "M13.75 18.75h6.5v13.25h-6.5z")) << svg;
+  // ╟ in cell 6: its single arm starts at the near one of the double lines
+  // (x 69.5), not across the gap between them.
+  EXPECT_TRUE(Has(svg, "M69.5 21.25h2.5v1.5h-2.5z")) << svg;
 }
 
 TEST(BoxGlyphs, ArmsOfTheCharactersTheFormUses) {
