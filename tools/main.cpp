@@ -50,6 +50,7 @@ const std::vector<Record> kRecords = {
 struct Shot {
   std::string file;
   std::string title;
+  std::string prompt;  // what row 23 begins with on that screen
 };
 
 struct Finished {};
@@ -85,8 +86,8 @@ int main(int argc, char** argv) {
 
   // Each time the keys run out the screen is what the user sees then.
   const std::vector<Shot> shots = {
-      {"main-screen.svg", "Korvant: the main screen"},
-      {"record.svg", "Korvant: a record found by Get"},
+      {"main-screen.svg", "Korvant: the main screen", "<A>dd Record, <G>et Record"},
+      {"record.svg", "Korvant: a record found by Get", "<C>hange, <D>elete"},
   };
   const std::vector<std::function<void()>> next_keys = {
       [&] { line("g"); line(kRecords[0][0]); },
@@ -96,7 +97,12 @@ int main(int argc, char** argv) {
   p.console.on_exhausted = [&] {
     const Shot& shot = shots[taken];
     const std::string path = folder + "/" + shot.file;
-    if (!WriteFile(path, korvant::tools::ScreenToSvg(p.console.screen(), shot.title))) {
+    const std::string status_line = p.console.Row(23);
+    if (status_line.compare(0, shot.prompt.size(), shot.prompt) != 0) {
+      std::fprintf(stderr, "korvant_screenshots: %s: not the screen wanted; row 23 reads \"%s\"\n",
+                   shot.file.c_str(), status_line.c_str());
+      failed = true;
+    } else if (!WriteFile(path, korvant::tools::ScreenToSvg(p.console.screen(), shot.title))) {
       std::fprintf(stderr, "korvant_screenshots: cannot write %s\n", path.c_str());
       failed = true;
     } else {
