@@ -1,10 +1,14 @@
 # Sourced by the other scripts: installs the Debian packages the catalogue
 # needs when any is missing.
-korvant_packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux)
+korvant_packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux man-db)
+# What scripts/package needs besides: dpkg-shlibdeps and dpkg-buildflags,
+# lintian, file.
+korvant_package_packages=(dpkg-dev lintian file)
 
+# Installs korvant_packages and any packages named as arguments.
 korvant_install_deps() {
   local missing=()
-  for p in "${korvant_packages[@]}"; do
+  for p in "${korvant_packages[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
