@@ -4,23 +4,9 @@
 #include <climits>
 
 #include "platform/real/real_platform.h"
+#include "platform/real/terminal_text.h"
 
 namespace korvant {
-
-namespace {
-
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;  // a closed pipe or terminal: nobody left to read it
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
-}  // namespace
 
 std::string RealStreams::ReadInput() {
   std::string bytes;
