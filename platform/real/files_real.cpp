@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -88,6 +89,19 @@ void SyncFolder(const std::string& name) {
   if (rc != 0 && err != EINVAL && err != EROFS) throw FileError(folder, SystemMessage(err));
 }
 
+// Takes the lock (LOCK_EX or LOCK_SH) without waiting; on failure the file
+// is closed and the failure returned.
+std::optional<OpenResult> TakeLock(int fd, int kind) {
+  int rc;
+  do {
+    rc = ::flock(fd, kind | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  if (rc == 0) return std::nullopt;
+  int err = errno;
+  ::close(fd);
+  return Failure(err == EWOULDBLOCK ? OpenStatus::kLocked : OpenStatus::kFailed, err);
+}
+
 OpenResult Opened(const std::string& name, int fd) {
   OpenResult r;
   r.status = OpenStatus::kOk;
@@ -114,15 +128,7 @@ OpenResult RealFiles::Open(const std::string& name, OpenMode mode, bool lock) {
   }
 
   if (lock) {
-    int rc;
-    do {
-      rc = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-      int err = errno;
-      ::close(fd);
-      return Failure(err == EWOULDBLOCK ? OpenStatus::kLocked : OpenStatus::kFailed, err);
-    }
+    if (auto refused = TakeLock(fd, LOCK_EX)) return std::move(*refused);
   }
   if (mode == OpenMode::kTruncate && ::ftruncate(fd, 0) != 0) {
     int err = errno;
@@ -178,15 +184,7 @@ bool RealFiles::LinkNew(const std::string& from, const std::string& to) {
 OpenResult RealFiles::OpenShared(const std::string& name) {
   int fd = OpenRetrying(name, O_RDONLY);
   if (fd < 0) return Failure(errno == ENOENT ? OpenStatus::kMissing : OpenStatus::kFailed, errno);
-  int rc;
-  do {
-    rc = ::flock(fd, LOCK_SH | LOCK_NB);
-  } while (rc != 0 && errno == EINTR);
-  if (rc != 0) {
-    int err = errno;
-    ::close(fd);
-    return Failure(err == EWOULDBLOCK ? OpenStatus::kLocked : OpenStatus::kFailed, err);
-  }
+  if (auto refused = TakeLock(fd, LOCK_SH)) return std::move(*refused);
   return Opened(name, fd);
 }
 
