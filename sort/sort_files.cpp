@@ -10,6 +10,8 @@ FileBytes ReadSortInput(Files& files, const std::string& name,
                         const std::function<std::string(uint64_t size)>& check_size) {
   FileBytes result;
   // Looked at before it is opened: opening a pipe would wait for a writer.
+  // (A pipe put in its place between the look and the open would still be
+  // waited on: a race only someone in this folder can stage.)
   FileKind kind = files.Kind(name);
   if (kind != FileKind::kMissing && kind != FileKind::kRegular) {
     result.error = Printable(name) + ": not a plain file";

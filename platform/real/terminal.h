@@ -47,7 +47,6 @@ class TerminalConsole : public Console {
   void OnOutput() override;
 
  private:
-  bool TooSmall() const;
   std::unique_ptr<TerminalState> state_;
 };
 

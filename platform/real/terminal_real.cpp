@@ -75,8 +75,6 @@ std::string TerminalConsole::ReadKey() {
   return NextKey(s, screen_);
 }
 
-bool TerminalConsole::TooSmall() const { return korvant::TooSmall(); }
-
 void TerminalConsole::Idle() {
   ThrowIfTerminationRequested();
   TerminalState& s = *state_;
