@@ -24,9 +24,10 @@
 #include <sstream>
 #include <string>
 
-#include "sort/sort_files.h"
+#include "platform/real/real_platform.h"
 #include "sort/sort_job.h"
 #include "sort/sort_run.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -42,8 +43,9 @@ double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-korvant::FileBytes ReadRaw() {
-  return korvant::ReadWholeFile("KORVANT.DAT", [](uint64_t) { return std::string(); });
+std::string ReadRaw() {
+  korvant::RealFiles files;
+  return korvant::ReadWholeFile(files, "KORVANT.DAT");
 }
 
 // The program works in the current folder; each benchmark goes into this
@@ -61,10 +63,7 @@ class InFolder {
 
 class Folder {
  public:
-  Folder() {
-    std::string pattern = (fs::temp_directory_path() / "qsort-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
+  Folder() : folder_(korvant::testing::TempFolder::Enter::kNo), path_(folder_.path()) {
     std::mt19937 random(1987);
     data_.reserve(static_cast<size_t>(kRecords) * kRecordLength);
     for (int n = 0; n < kRecords; ++n) {
@@ -87,17 +86,17 @@ class Folder {
     raw_seconds_ = 1e9;
     for (int i = 0; i < 20; ++i) {
       Clock::time_point start = Clock::now();
-      benchmark::DoNotOptimize(ReadRaw().bytes.data());
+      benchmark::DoNotOptimize(ReadRaw().data());
       raw_seconds_ = std::min(raw_seconds_, Seconds(start));
     }
   }
-  ~Folder() { fs::remove_all(path_); }
 
   const fs::path& path() const { return path_; }
   const std::string& data() const { return data_; }
   double raw_seconds() const { return raw_seconds_; }
 
  private:
+  korvant::testing::TempFolder folder_;
   fs::path path_;
   std::string data_;
   double raw_seconds_ = 0;
@@ -120,7 +119,7 @@ const SortJob kAmountJob{"KORVANT.DAT", kRecordLength, SortType::kNumber, 6, 80}
 void BM_ReadDataFileRaw(benchmark::State& state) {
   InFolder here(TheFolder().path());
   Clock::time_point start = Clock::now();
-  for (auto _ : state) benchmark::DoNotOptimize(ReadRaw().bytes.data());
+  for (auto _ : state) benchmark::DoNotOptimize(ReadRaw().data());
   SetRatio(state, Seconds(start));
 }
 BENCHMARK(BM_ReadDataFileRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -142,9 +141,10 @@ void BM_WholeRun(benchmark::State& state, const char* command) {
   InFolder here(TheFolder().path());
   std::ofstream(korvant::kSortCommandFileName, std::ios::binary) << command;
   std::ostringstream errors;
+  korvant::RealFiles files;
   Clock::time_point start = Clock::now();
   for (auto _ : state) {
-    if (korvant::RunSort(errors) != 0) {
+    if (korvant::RunSort(files, errors) != 0) {
       state.SkipWithError(errors.str().c_str());
       break;
     }

@@ -19,6 +19,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -97,8 +99,8 @@ void Stop(Child& child) {
 }
 
 void BM_MainMenuIdleAndEcho(benchmark::State& state) {
-  fs::path folder = fs::temp_directory_path() / ("korvant-bench-" + std::to_string(getpid()));
-  fs::create_directories(folder);
+  korvant::testing::TempFolder temp(korvant::testing::TempFolder::Enter::kNo);
+  const fs::path& folder = temp.path();
   fs::copy_file(KORVANT_SOURCE_DIR "/data/USR.SCR", folder / "USR.SCR", fs::copy_options::overwrite_existing);
   for (auto _ : state) {
     Child child;
@@ -117,7 +119,6 @@ void BM_MainMenuIdleAndEcho(benchmark::State& state) {
     state.counters["bytes_per_echoed_key"] = static_cast<double>(echo);
     Stop(child);
   }
-  fs::remove_all(folder);
 }
 BENCHMARK(BM_MainMenuIdleAndEcho)->Iterations(1)->Unit(benchmark::kSecond);
 

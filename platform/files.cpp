@@ -18,4 +18,34 @@ void WriteWholeFile(Files& files, const std::string& name, std::string_view byte
   r.file->WriteAt(0, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
+std::string ReplaceWholeFile(Files& files, const std::string& name, std::string_view bytes) {
+  const std::string temp = name + ".tmp";
+  std::string step = "remove";
+  try {
+    // A left-over temporary (or a link planted under its name) goes first;
+    // CreateNew then refuses anything put back in its place.
+    files.Remove(temp);
+    step = "create";
+    OpenResult r = files.CreateNew(temp);
+    if (r.status != OpenStatus::kOk) return "cannot create " + temp + ": " + r.message;
+    step = "write";
+    r.file->WriteAt(0, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    step = "sync";
+    r.file->Sync();
+    r.file.reset();
+    step = "rename";
+    files.Rename(temp, name);
+  } catch (const FileError& e) {
+    std::string message = "cannot " + step + " " + temp + ": " + e.reason();
+    if (step != "remove") {
+      try {
+        files.Remove(temp);
+      } catch (const FileError&) {
+      }
+    }
+    return message;
+  }
+  return {};
+}
+
 }  // namespace korvant

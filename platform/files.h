@@ -1,6 +1,8 @@
 // File access in the program's terms: named files in the current folder
 // (the data folder), read and written at byte offsets, their length, sync,
-// an exclusive lock, existence, removal. Implemented by RealFiles (POSIX,
+// an exclusive or shared lock, existence and kind, removal, renaming, a new
+// name only where it is free, folders. Every call that makes, renames or
+// links a name syncs the folder after it, so the name survives a power cut. Implemented by RealFiles (POSIX,
 // files_real.cpp) and MemoryFiles (tests, platform/files_memory.h), which can
 // also be told to fail or to stop as if killed after the Nth write.
 #pragma once
@@ -20,11 +22,13 @@ namespace korvant {
 class FileError : public std::runtime_error {
  public:
   FileError(const std::string& name, const std::string& what)
-      : std::runtime_error(name + ": " + what), name_(name) {}
+      : std::runtime_error(name + ": " + what), name_(name), reason_(what) {}
   const std::string& name() const { return name_; }
+  const std::string& reason() const { return reason_; }  // the system's words
 
  private:
   std::string name_;
+  std::string reason_;
 };
 
 class File {
@@ -48,6 +52,8 @@ enum class OpenMode {
 
 enum class OpenStatus { kOk, kMissing, kLocked, kFailed };
 
+enum class FileKind { kMissing, kRegular, kFolder, kOther };  // kOther: a pipe, a device
+
 struct OpenResult {
   OpenStatus status = OpenStatus::kFailed;
   std::unique_ptr<File> file;  // set when kOk
@@ -65,10 +71,31 @@ class Files {
   virtual void Remove(const std::string& name) = 0;
   // Replaces `to` by `from` in one step.
   virtual void Rename(const std::string& from, const std::string& to) = 0;
+
+  // What `name` is, a symbolic link followed.
+  virtual FileKind Kind(const std::string& name) = 0;
+  // Makes `name` a new empty file open for writing, only where the name is
+  // free: a name already taken (by anything, a dangling link too) gives
+  // kFailed with the system's "File exists" and touches nothing.
+  virtual OpenResult CreateNew(const std::string& name) = 0;
+  // Gives the file `from` the further name `to` only where `to` is free;
+  // false when it is taken (never overwritten). Throws FileError otherwise.
+  virtual bool LinkNew(const std::string& from, const std::string& to) = 0;
+  // Opens for reading with a shared lock, held while open: kLocked when
+  // another holds the exclusive lock; readers do not shut each other out.
+  virtual OpenResult OpenShared(const std::string& name) = 0;
+  // Makes the folder `name`; false when the name is already taken.
+  virtual bool MakeFolder(const std::string& name) = 0;
 };
 
 // Whole-file helpers over the interface.
 std::string ReadWholeFile(Files& files, const std::string& name);  // "" when missing
+// Writes in place: `name` is emptied, then written; not synced.
 void WriteWholeFile(Files& files, const std::string& name, std::string_view bytes);
+// Makes `name` hold exactly `bytes` or leaves it as it was: writes
+// name + ".tmp" (made new, so never through a link planted under that name),
+// syncs it and renames it over `name`. Returns "" or a one-line message,
+// "cannot <step> <file>: <the system's words>"; no temporary is left behind.
+std::string ReplaceWholeFile(Files& files, const std::string& name, std::string_view bytes);
 
 }  // namespace korvant

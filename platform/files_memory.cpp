@@ -114,4 +114,44 @@ void MemoryFiles::FailOpen(const std::string& name, std::string message) {
   fail_open_[name] = std::move(message);
 }
 
+FileKind MemoryFiles::Kind(const std::string& name) {
+  if (data_.count(name)) return FileKind::kRegular;
+  if (folders_.count(name)) return FileKind::kFolder;
+  return FileKind::kMissing;
+}
+
+OpenResult MemoryFiles::CreateNew(const std::string& name) {
+  if (Kind(name) != FileKind::kMissing) {
+    OpenResult r;
+    r.status = OpenStatus::kFailed;
+    r.message = "File exists";
+    return r;
+  }
+  return Open(name, OpenMode::kReadWrite);
+}
+
+bool MemoryFiles::LinkNew(const std::string& from, const std::string& to) {
+  auto it = data_.find(from);
+  if (it == data_.end()) throw FileError(to, "No such file or directory");
+  if (Kind(to) != FileKind::kMissing) return false;
+  data_.emplace(to, it->second);
+  return true;
+}
+
+OpenResult MemoryFiles::OpenShared(const std::string& name) {
+  if (foreign_locks_.count(name) || own_locks_.count(name)) {
+    OpenResult r;
+    r.status = OpenStatus::kLocked;
+    r.message = "Resource temporarily unavailable";
+    return r;
+  }
+  return Open(name, OpenMode::kReadOnly);
+}
+
+bool MemoryFiles::MakeFolder(const std::string& name) {
+  if (Kind(name) != FileKind::kMissing) return false;
+  folders_.insert(name);
+  return true;
+}
+
 }  // namespace korvant

@@ -79,6 +79,20 @@ class MemoryFiles : public Files {
   int write_count_ = 0;
   int sync_count_ = 0;
   std::vector<std::string> log_;
+
+ public:
+  FileKind Kind(const std::string& name) override;
+  OpenResult CreateNew(const std::string& name) override;
+  // The two names share the bytes, as a hard link does.
+  bool LinkNew(const std::string& from, const std::string& to) override;
+  // Refused while this or another process holds the exclusive lock; a shared
+  // holder does not shut out a later exclusive one here.
+  OpenResult OpenShared(const std::string& name) override;
+  bool MakeFolder(const std::string& name) override;
+  bool HasFolder(const std::string& name) const { return folders_.count(name) > 0; }
+
+ private:
+  std::set<std::string> folders_;
 };
 
 }  // namespace korvant

@@ -2,6 +2,10 @@
 // It works in the current folder and takes no arguments (any are ignored).
 #include <iostream>
 
+#include "platform/real/real_platform.h"
 #include "sort/sort_run.h"
 
-int main() { return korvant::RunSort(std::cerr); }
+int main() {
+  korvant::RealFiles files;
+  return korvant::RunSort(files, std::cerr);
+}

@@ -1,12 +1,14 @@
-// The only file access of QSORT.EXE: whole files of the current folder,
-// read at once and written at once. POSIX underneath; every failure comes
-// back as a one-line message holding the file name and the system's words.
+// The input files of QSORT.EXE, read whole through the platform's file layer
+// (the same one the catalogue uses); every failure comes back as a one-line
+// message holding the file name and the system's words. The list is written
+// with the platform's ReplaceWholeFile.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
+
+#include "platform/files.h"
 
 namespace korvant {
 
@@ -19,17 +21,8 @@ struct FileBytes {
 // Reads the regular file `name`. `check_size` sees its length before any
 // byte is read and may refuse it with a message (so a huge file is never
 // loaded). Anything but a regular file (a folder, a pipe) is refused
-// without waiting on it.
-FileBytes ReadWholeFile(
-    const std::string& name,
-    const std::function<std::string(uint64_t size)>& check_size);
-
-// Makes `name` hold exactly `bytes`, or leaves no file of that name: writes
-// name + ".tmp", syncs it, renames it over `name` and syncs the folder.
-// Returns an error message, empty on success.
-std::string WriteFileWhole(const std::string& name, std::string_view bytes);
-
-// Removes `name`; a file that is not there is no error.
-std::string RemoveFile(const std::string& name);
+// without waiting on it; a file that changes length while read is refused.
+FileBytes ReadSortInput(Files& files, const std::string& name,
+                        const std::function<std::string(uint64_t size)>& check_size);
 
 }  // namespace korvant

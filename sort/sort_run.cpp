@@ -14,8 +14,8 @@ namespace {
 constexpr uint64_t kMaxCommandFileBytes = 4096;
 
 // The steps of a run; each returns an error message, empty on success.
-std::string Sort() {
-  FileBytes command = ReadWholeFile(kSortCommandFileName, [](uint64_t size) {
+std::string Sort(Files& files) {
+  FileBytes command = ReadSortInput(files, kSortCommandFileName, [](uint64_t size) {
     return size > kMaxCommandFileBytes
                ? std::string(kSortCommandFileName) + ": " + std::to_string(size) +
                      " bytes, too long for a command file"
@@ -27,25 +27,35 @@ std::string Sort() {
   if (!parsed.ok()) return parsed.error;
   const SortJob& job = parsed.job;
 
-  FileBytes data = ReadWholeFile(
-      job.data_file_name, [&](uint64_t size) { return CheckDataSize(size, job); });
+  FileBytes data = ReadSortInput(
+      files, job.data_file_name, [&](uint64_t size) { return CheckDataSize(size, job); });
   if (!data.ok()) return data.error;
 
   SortResult sorted = SortRecords(data.bytes, job);
   if (!sorted.ok()) return sorted.error;
-  return WriteFileWhole(kSortedListName, EncodeList(sorted.record_numbers));
+  return ReplaceWholeFile(files, kSortedListName, EncodeList(sorted.record_numbers));
+}
+
+// Removes `name`; a file that is not there is no error.
+std::string RemoveFile(Files& files, const std::string& name) {
+  try {
+    files.Remove(name);
+  } catch (const FileError& e) {
+    return "cannot remove " + name + ": " + e.reason();
+  }
+  return {};
 }
 
 }  // namespace
 
-int RunSort(std::ostream& errors) {
+int RunSort(Files& files, std::ostream& errors) {
   // A list left by an earlier run goes first: the report program would
   // print it as if this run had made it. So even a run that is killed
   // leaves either this run's list or none.
-  std::string error = RemoveFile(kSortedListName);
+  std::string error = RemoveFile(files, kSortedListName);
   if (error.empty()) {
     try {
-      error = Sort();
+      error = Sort(files);
     } catch (const std::bad_alloc&) {  // a data file too big to hold
       error = "not enough memory";
     } catch (const std::exception& e) {

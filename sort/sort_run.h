@@ -4,11 +4,13 @@
 
 #include <ostream>
 
+#include "platform/files.h"
+
 namespace korvant {
 
 // Returns the exit status: 0 with the list written (empty when there is no
 // live record), otherwise 1 with one line "QSORT: ..." on `errors` and no
 // SRTDLIST.QP3 at all, not even one left from an earlier run.
-int RunSort(std::ostream& errors);
+int RunSort(Files& files, std::ostream& errors);
 
 }  // namespace korvant

@@ -21,6 +21,8 @@
 
 #include "sort/sort_job.h"
 #include "sort/test_records.h"
+#include "platform/real/real_platform.h"
+#include "tests/support/temp_folder.h"
 
 namespace korvant {
 namespace {
@@ -36,9 +38,7 @@ using testing::DeletedRecordBytes;
 class SortFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "qsort-XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-    root_ = pattern;
+    root_ = folder_.path();
     work_ = root_ / "work";
     fs::create_directory(work_);
     old_folder_ = fs::current_path();
@@ -48,7 +48,6 @@ class SortFolder : public ::testing::Test {
     if (root_.empty()) return;  // skipped before the folder was made
     fs::current_path(old_folder_);
     fs::permissions(work_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(root_);
   }
 
   void EmptyFolder() {
@@ -73,7 +72,8 @@ class SortFolder : public ::testing::Test {
 
   int Run() {
     std::ostringstream errors;
-    int status = RunSort(errors);
+    RealFiles files;
+    int status = RunSort(files, errors);
     errors_ = errors.str();
     return status;
   }
@@ -89,6 +89,7 @@ class SortFolder : public ::testing::Test {
     return CommandFile("KORVANT.DAT", 206, 'A', 25, 0);
   }
 
+  korvant::testing::TempFolder folder_{korvant::testing::TempFolder::Enter::kNo};
   fs::path root_, work_, old_folder_;
   std::string errors_;
 };

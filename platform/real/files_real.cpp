@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -75,6 +76,7 @@ int OpenRetrying(const std::string& name, int flags, mode_t perm = 0) {
   return fd;
 }
 
+// Syncs the folder that holds `name`.
 void SyncFolder(const std::string& name) {
   size_t slash = name.rfind('/');
   std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : name.substr(0, slash));
@@ -85,6 +87,26 @@ void SyncFolder(const std::string& name) {
   ::close(fd);
   // Some file systems cannot sync a folder; that is no failure of the rename.
   if (rc != 0 && err != EINVAL && err != EROFS) throw FileError(folder, SystemMessage(err));
+}
+
+// Takes the lock (LOCK_EX or LOCK_SH) without waiting; on failure the file
+// is closed and the failure returned.
+std::optional<OpenResult> TakeLock(int fd, int kind) {
+  int rc;
+  do {
+    rc = ::flock(fd, kind | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  if (rc == 0) return std::nullopt;
+  int err = errno;
+  ::close(fd);
+  return Failure(err == EWOULDBLOCK ? OpenStatus::kLocked : OpenStatus::kFailed, err);
+}
+
+OpenResult Opened(const std::string& name, int fd) {
+  OpenResult r;
+  r.status = OpenStatus::kOk;
+  r.file = std::make_unique<PosixFile>(name, fd);
+  return r;
 }
 
 }  // namespace
@@ -106,24 +128,14 @@ OpenResult RealFiles::Open(const std::string& name, OpenMode mode, bool lock) {
   }
 
   if (lock) {
-    int rc;
-    do {
-      rc = ::flock(fd, LOCK_EX | LOCK_NB);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-      int err = errno;
-      ::close(fd);
-      return Failure(err == EWOULDBLOCK ? OpenStatus::kLocked : OpenStatus::kFailed, err);
-    }
+    if (auto refused = TakeLock(fd, LOCK_EX)) return std::move(*refused);
   }
   if (mode == OpenMode::kTruncate && ::ftruncate(fd, 0) != 0) {
     int err = errno;
     ::close(fd);
     return Failure(OpenStatus::kFailed, err);
   }
-  OpenResult r;
-  r.status = OpenStatus::kOk;
-  r.file = std::make_unique<PosixFile>(name, fd);
+  OpenResult r = Opened(name, fd);
   // A new file's name must survive a power cut as well as its bytes.
   if (created) SyncFolder(name);
   return r;
@@ -141,6 +153,48 @@ void RealFiles::Remove(const std::string& name) {
 void RealFiles::Rename(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) throw FileError(from, SystemMessage(errno));
   SyncFolder(to);
+}
+
+FileKind RealFiles::Kind(const std::string& name) {
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0) return FileKind::kMissing;
+  if (S_ISREG(st.st_mode)) return FileKind::kRegular;
+  if (S_ISDIR(st.st_mode)) return FileKind::kFolder;
+  return FileKind::kOther;
+}
+
+OpenResult RealFiles::CreateNew(const std::string& name) {
+  // O_EXCL never follows a link, not even a dangling one.
+  int fd = OpenRetrying(name, O_RDWR | O_CREAT | O_EXCL, 0666);
+  if (fd < 0) return Failure(OpenStatus::kFailed, errno);
+  OpenResult r = Opened(name, fd);
+  SyncFolder(name);
+  return r;
+}
+
+bool RealFiles::LinkNew(const std::string& from, const std::string& to) {
+  if (::link(from.c_str(), to.c_str()) != 0) {
+    if (errno == EEXIST) return false;
+    throw FileError(to, SystemMessage(errno));
+  }
+  SyncFolder(to);
+  return true;
+}
+
+OpenResult RealFiles::OpenShared(const std::string& name) {
+  int fd = OpenRetrying(name, O_RDONLY);
+  if (fd < 0) return Failure(errno == ENOENT ? OpenStatus::kMissing : OpenStatus::kFailed, errno);
+  if (auto refused = TakeLock(fd, LOCK_SH)) return std::move(*refused);
+  return Opened(name, fd);
+}
+
+bool RealFiles::MakeFolder(const std::string& name) {
+  if (::mkdir(name.c_str(), 0777) != 0) {
+    if (errno == EEXIST) return false;
+    throw FileError(name, SystemMessage(errno));
+  }
+  SyncFolder(name);
+  return true;
 }
 
 }  // namespace korvant

@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/printer.h"
 #include "platform/shell.h"
+#include "platform/streams.h"
 #include "platform/real/terminal.h"
 
 namespace korvant {
@@ -74,13 +75,31 @@ class RealPrinter : public Printer {
 };
 
 // POSIX files in the current folder: positional reads and writes, fdatasync,
-// flock for the exclusive lock, rename with the folder synced after it.
+// flock for the exclusive and the shared lock, rename, link and mkdir with
+// the folder synced after them.
 class RealFiles : public Files {
  public:
   OpenResult Open(const std::string& name, OpenMode mode, bool lock = false) override;
   bool Exists(const std::string& name) override;
   void Remove(const std::string& name) override;
   void Rename(const std::string& from, const std::string& to) override;
+  FileKind Kind(const std::string& name) override;
+  OpenResult CreateNew(const std::string& name) override;
+  bool LinkNew(const std::string& from, const std::string& to) override;
+  OpenResult OpenShared(const std::string& name) override;
+  bool MakeFolder(const std::string& name) override;
 };
+
+// Standard input, output and error: file descriptors 0, 1 and 2.
+class RealStreams : public Streams {
+ public:
+  std::string ReadInput() override;
+  void Out(std::string_view bytes) override;
+  void Err(std::string_view bytes) override;
+};
+
+// The running program's own file (/proc/self/exe), to find what ships
+// beside it; "" when the system cannot say.
+std::string ProgramPath();
 
 }  // namespace korvant

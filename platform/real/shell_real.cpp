@@ -1,14 +1,12 @@
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <unistd.h>
 
-#include "platform/cp437.h"
 #include "platform/real/process.h"
 #include "platform/real/real_platform.h"
+#include "platform/real/terminal_text.h"
 
 namespace korvant {
 
@@ -23,42 +21,6 @@ bool SameWord(std::string_view a, std::string_view b) {
     if (x != y) return false;
   }
   return true;
-}
-
-bool Utf8Terminal() {
-  const char* codeset = ::nl_langinfo(CODESET);
-  return codeset && std::strcmp(codeset, "UTF-8") == 0;
-}
-
-// The old shell wrote the text through the console, where only bell,
-// backspace, tab, line feed and carriage return act as controls; every other
-// code is a glyph.
-std::string TerminalText(std::string_view text, bool utf8) {
-  std::string out;
-  out.reserve(text.size() * 2);
-  for (unsigned char ch : text) {
-    if (ch == 7 || ch == 8 || ch == 9 || ch == 10 || ch == 13) {
-      out += static_cast<char>(ch);
-    } else if (ch == 0) {
-      out += ' ';
-    } else if (utf8) {
-      cp437::AppendUtf8(out, cp437::ToUnicode(ch));
-    } else {
-      out += cp437::ToAscii(ch);
-    }
-  }
-  return out;
-}
-
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;  // a closed terminal: nothing left to show it on
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
 }
 
 std::string ReadFile(const std::string& name, int* err) {
@@ -92,12 +54,14 @@ ShellResult RealShell::Type(std::string_view name) {
   ShellResult result;
   result.started = true;
   if (err != 0) {
-    WriteAll(1, err == ENOENT ? "File not found - " + std::string(name) + "\r\n"
+    WriteAll(STDOUT_FILENO, err == ENOENT ? "File not found - " + std::string(name) + "\r\n"
                               : std::string(name) + ": " + std::strerror(err) + "\r\n");
     result.exit_status = 1;
     return result;
   }
-  WriteAll(1, TerminalText(TypeText(bytes), Utf8Terminal()));
+  // The old shell wrote the text through the console, where bell,
+  // backspace, tab, line feed and carriage return act as controls.
+  WriteAll(STDOUT_FILENO, TerminalText(TypeText(bytes), Utf8Locale(), Controls::kConsole));
   return result;
 }
 

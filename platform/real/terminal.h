@@ -1,4 +1,4 @@
-// The console on a real terminal (ncursesw, terminal_real.cpp). It starts on
+// The console on a real terminal (ncursesw; terminal_real.cpp and its parts). It starts on
 // the plain terminal, where the start-up text and its "press Enter" line
 // appear as ordinary terminal output, and takes the full screen on the first
 // full-screen operation. The 80 x 25 screen is drawn at the top left in code
@@ -14,7 +14,7 @@
 
 namespace korvant {
 
-struct TerminalState;  // the curses side, in terminal_real.cpp
+struct TerminalState;  // the curses side, terminal_state.h
 
 class TerminalConsole : public Console {
  public:
@@ -47,7 +47,6 @@ class TerminalConsole : public Console {
   void OnOutput() override;
 
  private:
-  bool TooSmall() const;
   std::unique_ptr<TerminalState> state_;
 };
 

@@ -1,9 +1,12 @@
 // The terminal console's fixed translations, kept apart from the curses
 // calls so they can be tested as tables: terminal keys to the program's key
-// codes, DOS colour numbers to ANSI colour numbers.
+// codes, DOS colour numbers to ANSI colour numbers, a cell to its look.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "platform/screen.h"
 
 namespace korvant {
 
@@ -25,5 +28,17 @@ struct TerminalColours {
   bool operator==(const TerminalColours&) const = default;
 };
 TerminalColours MapColours(int dos_fg, int dos_bg, int colours);
+
+// The character a code page 437 code shows as: its glyph, a blank for 0.
+char32_t ShownGlyph(uint8_t code);
+
+// How a cell of the 80 x 25 screen shows on a terminal with `colours`
+// colours (at least 8): the one mapping both renderers use, the full screen
+// and the plain-terminal screen.
+struct CellLook {
+  char32_t glyph = U' ';
+  TerminalColours colours;
+};
+CellLook LookOf(const Cell& cell, int colours);
 
 }  // namespace korvant

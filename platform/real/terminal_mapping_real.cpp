@@ -1,5 +1,6 @@
 #include <curses.h>
 
+#include "platform/cp437.h"
 #include "platform/keys.h"
 #include "platform/real/terminal_mapping.h"
 
@@ -56,6 +57,12 @@ TerminalColours MapColours(int dos_fg, int dos_bg, int colours) {
     t.bold = (dos_fg & 8) != 0;
   }
   return t;
+}
+
+char32_t ShownGlyph(uint8_t code) { return code == 0 ? U' ' : cp437::ToUnicode(code); }
+
+CellLook LookOf(const Cell& cell, int colours) {
+  return CellLook{ShownGlyph(cell.ch), MapColours(cell.fg, cell.bg, colours)};
 }
 
 }  // namespace korvant

@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 
+#include "tests/support/temp_folder.h"
 #include "tests/support/tmux_session.h"
 
 namespace korvant::testing {
@@ -32,17 +34,11 @@ class CatalogueTest : public ::testing::Test {
     build_ = build;
     source_ = source;
     ASSERT_TRUE(fs::exists(build_ / "korvant")) << "korvant is not built";
-    std::random_device rd;
-    folder_ = fs::temp_directory_path() / ("korvant-e2e-" + std::to_string(rd()));
-    fs::create_directories(folder_);
+    temp_.emplace(TempFolder::Enter::kNo);
+    folder_ = temp_->path();
     fs::copy_file(source_ / "data" / "USR.SCR", folder_ / "USR.SCR");
     fs::copy_file(build_ / "QSORT.EXE", folder_ / "QSORT.EXE");
   }
-  void TearDown() override {
-    std::error_code ec;
-    if (!folder_.empty()) fs::remove_all(folder_, ec);
-  }
-
   // Starts the catalogue; after it ends the pane's shell reports its status
   // and the terminal settings.
   void Launch(TmuxSession& t, std::map<std::string, std::string> env = {}) {
@@ -112,6 +108,7 @@ class CatalogueTest : public ::testing::Test {
     return 0;
   }
 
+  std::optional<TempFolder> temp_;  // made once the test is not skipped
   fs::path build_, source_, folder_;
 };
 

@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
 
+#include "tests/support/temp_folder.h"
 #include "tests/support/tmux_session.h"
 
 namespace korvant::testing {
@@ -23,13 +25,8 @@ class TerminalTest : public ::testing::Test {
     ASSERT_NE(nullptr, build) << "KORVANT_BUILD_DIR is not set";
     demo_ = std::filesystem::path(build) / "console_demo";
     ASSERT_TRUE(std::filesystem::exists(demo_)) << demo_ << " is not built (target console_demo)";
-    std::random_device rd;
-    folder_ = std::filesystem::temp_directory_path() / ("korvant-e2e-" + std::to_string(rd()));
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+    temp_.emplace(TempFolder::Enter::kNo);
+    folder_ = temp_->path();
   }
 
   // Starts the demo (then `after` in the same shell) and waits for its screen.
@@ -47,6 +44,7 @@ class TerminalTest : public ::testing::Test {
   }
 
   std::filesystem::path demo_;
+  std::optional<TempFolder> temp_;  // made once the test is not skipped
   std::filesystem::path folder_;
   TmuxSession t_;
 };

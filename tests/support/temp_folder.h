@@ -1,5 +1,6 @@
-// A fresh folder for tests and benchmarks on real files, made the current
-// folder for its lifetime and removed afterwards.
+// A fresh folder for tests and benchmarks on real files, removed afterwards
+// with all it holds; made the current folder for its lifetime unless told
+// not to. The one way the tests make a temporary folder.
 #pragma once
 
 #include <filesystem>
@@ -12,15 +13,19 @@ namespace korvant::testing {
 
 class TempFolder {
  public:
-  TempFolder() : old_(std::filesystem::current_path()) {
+  enum class Enter { kYes, kNo };
+  explicit TempFolder(Enter enter = Enter::kYes) : old_(std::filesystem::current_path()), entered_(enter == Enter::kYes) {
     std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("korvant-test-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-    std::filesystem::current_path(path_);
+    do {
+      path_ = std::filesystem::temp_directory_path() / ("korvant-test-" + std::to_string(rd()) + std::to_string(rd()));
+    } while (!std::filesystem::create_directory(path_));  // a name of its own, never one in use
+    if (entered_) std::filesystem::current_path(path_);
   }
   ~TempFolder() {
     std::error_code ec;
-    std::filesystem::current_path(old_, ec);
+    if (entered_) std::filesystem::current_path(old_, ec);
+    // A test may have taken the owner's rights away to stage a failure.
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(path_, ec);
   }
   TempFolder(const TempFolder&) = delete;
@@ -46,6 +51,7 @@ class TempFolder {
 
  private:
   std::filesystem::path old_;
+  bool entered_;
   std::filesystem::path path_;
 };
 

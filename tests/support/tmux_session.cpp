@@ -1,7 +1,6 @@
 #include "tests/support/tmux_session.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,8 +13,6 @@
 namespace korvant::testing {
 
 namespace {
-
-std::atomic<int> g_sessions{0};
 
 // Runs a program (no shell) and returns its standard output.
 std::string RunCapture(const std::vector<std::string>& args, int* status) {
@@ -183,17 +180,12 @@ std::string ShellQuote(const std::string& word) {
   return out + "'";
 }
 
-// The server's socket lies in the temporary folder, not tmux's own, so that
-// it can be removed with the server.
-TmuxSession::TmuxSession()
-    : socket_((std::filesystem::temp_directory_path() /
-               ("korvant-tmux-" + std::to_string(::getpid()) + "-" + std::to_string(g_sessions++)))
-                  .string()) {}
+// The server's socket lies in a temporary folder of its own, not tmux's, so
+// that it goes with the session.
+TmuxSession::TmuxSession() : socket_((socket_folder_.path() / "tmux").string()) {}
 
 TmuxSession::~TmuxSession() {
   if (started_) Tmux({"kill-server"});
-  std::error_code ec;
-  std::filesystem::remove(socket_, ec);
 }
 
 bool TmuxSession::Available() {

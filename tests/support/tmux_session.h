@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace korvant::testing {
 
 // One character cell of a captured pane with its SGR colours: ANSI colour
@@ -70,6 +72,7 @@ class TmuxSession {
   std::string Tmux(const std::vector<std::string>& args, int* status = nullptr);
 
  private:
+  TempFolder socket_folder_{TempFolder::Enter::kNo};
   std::string socket_;
   bool started_ = false;
 };

@@ -1,0 +1,127 @@
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/console.h"
+#include "platform/real/terminal_signals.h"
+
+namespace korvant {
+
+namespace {
+
+volatile sig_atomic_t g_termination = 0;
+
+// What a crash writes back, prepared beforehand: a signal handler may not
+// allocate or ask curses.
+struct RestoreState {
+  volatile sig_atomic_t active = 0;
+  bool have_modes = false;
+  termios modes{};
+  char sequence[512] = {};
+  size_t sequence_length = 0;
+};
+RestoreState g_restore;
+
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+struct sigaction g_old_actions[NSIG];
+
+std::terminate_handler g_old_terminate = nullptr;
+void (*g_give_back)() = nullptr;
+bool g_atexit_registered = false;
+
+void OnEndSignal(int) { g_termination = 1; }
+
+void OnCrashSignal(int sig, siginfo_t* info, void*) {
+  if (g_restore.active) {
+    g_restore.active = 0;
+    ssize_t ignored = ::write(STDOUT_FILENO, g_restore.sequence, g_restore.sequence_length);
+    (void)ignored;
+    if (g_restore.have_modes) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_restore.modes);
+  }
+  ::sigaction(sig, &g_old_actions[sig], nullptr);
+  // A fault repeats by itself when the handler returns; a sent signal is
+  // sent again, to be acted on as before.
+  bool sent = info == nullptr || info->si_code <= 0 || sig == SIGABRT || sig == SIGQUIT;
+  if (sent) ::raise(sig);
+}
+
+void GiveBack() {
+  if (g_give_back != nullptr) g_give_back();
+  g_restore.active = 0;
+}
+
+void OnTerminate() {
+  GiveBack();
+  if (g_old_terminate) g_old_terminate();
+  std::abort();
+}
+
+void AppendCapability(const char* name) {
+  char* cap = ::tigetstr(name);
+  if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return;
+  for (const char* p = cap; *p; ++p) {
+    if (p[0] == '$' && p[1] == '<') {  // a padding request, not for the terminal
+      const char* end = std::strchr(p, '>');
+      if (end) {
+        p = end;
+        continue;
+      }
+    }
+    if (g_restore.sequence_length + 1 < sizeof g_restore.sequence) {
+      g_restore.sequence[g_restore.sequence_length++] = *p;
+    }
+  }
+}
+
+}  // namespace
+
+void InstallTerminalSignals(void (*give_back)()) {
+  g_give_back = give_back;
+  if (::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &g_restore.modes) == 0) g_restore.have_modes = true;
+
+  struct sigaction end {};
+  end.sa_handler = OnEndSignal;
+  sigemptyset(&end.sa_mask);
+  end.sa_flags = 0;  // no SA_RESTART: a poll or read in progress wakes up
+  for (int sig : kEndSignals) ::sigaction(sig, &end, &g_old_actions[sig]);
+  struct sigaction crash {};
+  crash.sa_sigaction = OnCrashSignal;
+  sigemptyset(&crash.sa_mask);
+  crash.sa_flags = SA_SIGINFO;
+  for (int sig : kCrashSignals) ::sigaction(sig, &crash, &g_old_actions[sig]);
+  g_old_terminate = std::set_terminate(OnTerminate);
+  if (!g_atexit_registered) {
+    g_atexit_registered = true;
+    std::atexit(GiveBack);
+  }
+}
+
+void RemoveTerminalSignals() {
+  g_restore.active = 0;
+  std::set_terminate(g_old_terminate);
+  for (int sig : kEndSignals) ::sigaction(sig, &g_old_actions[sig], nullptr);
+  for (int sig : kCrashSignals) ::sigaction(sig, &g_old_actions[sig], nullptr);
+  g_give_back = nullptr;
+}
+
+void RecordRestoreSequence() {
+  g_restore.sequence_length = 0;
+  for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"}) AppendCapability(cap);
+}
+
+void RestoreArmed(bool armed) { g_restore.active = armed ? 1 : 0; }
+
+void NoteTerminalGone() { g_termination = 1; }
+
+void ThrowIfTerminationRequested() {
+  if (g_termination) throw TerminationRequested();
+}
+
+}  // namespace korvant

@@ -1,0 +1,16 @@
+// Taking the full screen. Promises: the first call starts curses on the
+// terminal (cbreak, no echo, keypad, no flow control, Ctrl-\ a plain key,
+// Ctrl-C still an interrupt), learns its colours and which glyphs it can
+// show, and records the crash-restore sequence; every call then leaves the
+// console in full-screen mode with the next draw forced and the crash path
+// armed. Throws std::runtime_error when the terminal cannot be used.
+// Internal to platform/real/.
+#pragma once
+
+#include "platform/real/terminal_state.h"
+
+namespace korvant {
+
+void EnterFullScreen(TerminalState& s);
+
+}  // namespace korvant

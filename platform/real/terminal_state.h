@@ -1,0 +1,33 @@
+// The curses side of the terminal console, shared by its parts (start,
+// draw, keys); internal to platform/real/.
+#pragma once
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <utility>
+
+namespace korvant {
+
+struct TerminalState {
+  enum class Mode { kPlain, kFull, kSuspended };
+  Mode mode = Mode::kPlain;
+  bool resume_full = false;  // Suspend left the full screen
+  std::deque<std::string> held_keys;  // typed while the terminal was too small
+  SCREEN* curses = nullptr;
+  bool utf8 = false;
+  bool glyph_ok[256] = {};   // shown as its Unicode glyph (one column wide)
+  int colours = 0;           // 0: no colour
+  int max_pairs = 0;
+  std::map<std::pair<int, int>, short> pairs;
+  short next_pair = 1;
+  uint64_t drawn_version = 0;
+  bool drawn = false;
+  int cursor_state = -1;
+};
+
+}  // namespace korvant
