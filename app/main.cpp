@@ -1,13 +1,33 @@
-// The catalogue: wires the real backends together and runs the two programs.
-// Runs in the current folder, which holds the catalogue's files.
+// The catalogue: wires the real backends together and runs the two programs
+// in the current folder, which holds the catalogue's files; or, given a
+// command word, runs that command (app/command_line.h).
 #include <cstdio>
 #include <exception>
 
+#include "app/command_line.h"
 #include "app/run.h"
 #include "platform/real/real_platform.h"
 
-int main() {
+namespace {
+
+int RunCommand(int argc, char** argv) {
   using namespace korvant;
+  RealFiles files;
+  RealStreams streams;
+  CommandEnv env{files, streams, ProgramPath()};
+  try {
+    return RunCommandLine(argc, argv, env, ChangeFolder);
+  } catch (const std::exception& e) {
+    SayError(env, e.what());
+    return kExitCannot;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace korvant;
+  if (argc > 1) return RunCommand(argc, argv);
   RunOutcome outcome;
   try {
     TerminalConsole console;

@@ -102,4 +102,8 @@ class RealStreams : public Streams {
 // beside it; "" when the system cannot say.
 std::string ProgramPath();
 
+// Makes `folder` the current folder, where RealFiles names its files: ""
+// when done, else the system's words.
+std::string ChangeFolder(const std::string& folder);
+
 }  // namespace korvant

@@ -1,0 +1,79 @@
+#include "app/command_line.h"
+
+#include <exception>
+#include <vector>
+
+#include "app/command_parts.h"
+
+namespace korvant {
+
+namespace {
+
+// Each command's parser, one file each (app/cli_<name>.cpp). The order is
+// the order --help lists them in.
+using AddParser = void (*)(CLI::App&, CommandChoice&);
+const std::vector<AddParser>& Parsers() {
+  static const std::vector<AddParser> parsers = {};
+  return parsers;
+}
+
+const char* const kFooter =
+    "With no command, korvant runs the catalogue in the current folder.\n"
+    "KORVANT_PRINTER sets where reports go: a file or device (appended to),\n"
+    "'|command args' (each report piped to it), or a name ending in .pdf\n"
+    "(each report its own PDF; KORVANT_PDF_PAPER=a4 for A4). Unset: LPT1.PRN.\n"
+    "korvant COMMAND --help describes a command; man korvant tells all.";
+
+}  // namespace
+
+CLI::App* AddCommand(CLI::App& app, CommandChoice& choice, const std::string& name,
+                     const std::string& description, bool takes_folder) {
+  CLI::App* sub = app.add_subcommand(name, description);
+  if (takes_folder) {
+    sub->add_option("--folder", choice.folder, "the catalogue's folder (default: the current one)")
+        ->type_name("DIR");
+  }
+  return sub;
+}
+
+int RunCommandLine(int argc, const char* const* argv, CommandEnv& env, const EnterFolder& enter_folder) {
+  CLI::App app("korvant: a catalogue of a personal software collection", "korvant");
+  app.set_version_flag("--version", std::string("korvant ") + KORVANT_VERSION);
+  app.footer(kFooter);
+  app.require_subcommand(0, 1);
+  CommandChoice choice;
+  for (AddParser add : Parsers()) add(app, choice);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    env.streams.Out(app.help());
+    return kExitDone;
+  } catch (const CLI::CallForAllHelp&) {
+    env.streams.Out(app.help("", CLI::AppFormatMode::All));
+    return kExitDone;
+  } catch (const CLI::CallForVersion& e) {
+    env.streams.Out(std::string(e.what()) + "\n");
+    return kExitDone;
+  } catch (const CLI::ParseError& e) {
+    // A subcommand's --help arrives here too, as CallForHelp thrown from it.
+    std::string what = e.what();
+    if (what.empty()) what = "cannot read the command line";
+    SayError(env, what + " (korvant --help lists the commands)");
+    return kExitCannot;
+  }
+  if (!choice.run) {
+    // Options alone (none that ends the program, such as --version).
+    SayError(env, "no command given (korvant --help lists the commands)");
+    return kExitCannot;
+  }
+  if (!choice.folder.empty()) {
+    if (std::string why = enter_folder(choice.folder); !why.empty()) {
+      SayError(env, choice.folder + ": " + why);
+      return kExitCannot;
+    }
+  }
+  return choice.run(env);
+}
+
+}  // namespace korvant

@@ -1,0 +1,22 @@
+// The command line. `korvant` alone is the catalogue (RunCatalogue); a
+// command word runs that command beside it and ends. One parser (CLI11) for
+// all of them: every command takes --help and, where it works on a
+// catalogue, --folder DIR after the command word. Parser errors and unknown
+// commands are one line on standard error and exit status 2.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "commands/command.h"
+
+namespace korvant {
+
+// Enters the folder a command works in: "" when done, else why not.
+using EnterFolder = std::function<std::string(const std::string& folder)>;
+
+// argv as main has it (argv[0] the program); argc must be at least 2.
+// Returns the exit status.
+int RunCommandLine(int argc, const char* const* argv, CommandEnv& env, const EnterFolder& enter_folder);
+
+}  // namespace korvant

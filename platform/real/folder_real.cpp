@@ -1,0 +1,15 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/real/real_platform.h"
+
+namespace korvant {
+
+std::string ChangeFolder(const std::string& folder) {
+  if (::chdir(folder.c_str()) == 0) return {};
+  return std::strerror(errno);
+}
+
+}  // namespace korvant
