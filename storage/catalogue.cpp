@@ -1,5 +1,6 @@
 #include "storage/catalogue.h"
 
+#include "platform/files_overlay.h"
 #include "storage/index_tree.h"
 #include "storage/recovery.h"
 
@@ -24,8 +25,22 @@ Catalogue::~Catalogue() = default;
 const ControlRecord& Catalogue::Control() const { return tree_->Control(); }
 
 CatalogueOpen Catalogue::Open(Files& files, const FieldTable& table, std::unique_ptr<Catalogue>& out) {
-  CatalogueOpen result;
   std::unique_ptr<Catalogue> cat(new Catalogue());
+  CatalogueOpen result = OpenOn(files, table, cat);
+  if (result.status == DataOpenStatus::kOk) out = std::move(cat);
+  return result;
+}
+
+CatalogueOpen Catalogue::OpenReadOnly(Files& files, const FieldTable& table, std::unique_ptr<Catalogue>& out) {
+  std::unique_ptr<Catalogue> cat(new Catalogue());
+  cat->overlay_ = std::make_unique<OverlayFiles>(files);
+  CatalogueOpen result = OpenOn(*cat->overlay_, table, cat);
+  if (result.status == DataOpenStatus::kOk) out = std::move(cat);
+  return result;
+}
+
+CatalogueOpen Catalogue::OpenOn(Files& files, const FieldTable& table, std::unique_ptr<Catalogue>& cat) {
+  CatalogueOpen result;
   cat->record_length_ = table.RecordLength();
   // The data file first, locked: a second copy stops here, before the
   // index or map file is opened or created.
@@ -39,7 +54,6 @@ CatalogueOpen Catalogue::Open(Files& files, const FieldTable& table, std::unique
   cat->damaged_ = recovered.damaged;
   cat->tree_->SetSyncEachWrite(true);
   result.warning = Join(recovered.notes);
-  out = std::move(cat);
   return result;
 }
 

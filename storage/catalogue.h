@@ -44,6 +44,11 @@ class Catalogue {
   // with Damaged() set and the reason in `warning`; `warning` holds one
   // sentence per line, each at most 75 columns.
   static CatalogueOpen Open(Files& files, const FieldTable& table, std::unique_ptr<Catalogue>& out);
+  // The same open for a reader (export, check, a dry run): nothing on disk
+  // is created or changed; the repairs at open, and any save made later,
+  // happen in memory only (platform/files_overlay.h). The data file is held
+  // with a shared lock, so a running program shuts a reader out (kInUse).
+  static CatalogueOpen OpenReadOnly(Files& files, const FieldTable& table, std::unique_ptr<Catalogue>& out);
   ~Catalogue();
 
   DataFile& Data() { return *data_; }
@@ -73,7 +78,10 @@ class Catalogue {
 
  private:
   Catalogue();
+  static CatalogueOpen OpenOn(Files& files, const FieldTable& table, std::unique_ptr<Catalogue>& cat);
   void WriteDeletedRecord(int n);
+  // Declared first, so that the files opened through it go before it.
+  std::unique_ptr<Files> overlay_;
   std::unique_ptr<DataFile> data_;
   std::unique_ptr<IndexTree> tree_;
   int record_length_ = 0;

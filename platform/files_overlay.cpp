@@ -1,0 +1,97 @@
+#include "platform/files_overlay.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace korvant {
+
+// Until the first write a read goes to the real file; the first write copies
+// it whole into memory (a catalogue file is a few megabytes at most).
+struct OverlayFiles::Image {
+  std::unique_ptr<File> real;  // null for a file that is missing on disk
+  bool copied = false;
+  std::vector<uint8_t> bytes;
+
+  void Copy() {
+    if (copied) return;
+    copied = true;
+    if (!real) return;
+    bytes.resize(static_cast<size_t>(real->Length()));
+    const size_t got = real->ReadAt(0, std::span<uint8_t>(bytes.data(), bytes.size()));
+    bytes.resize(got);
+  }
+};
+
+namespace {
+
+class OverlayFile : public File {
+ public:
+  explicit OverlayFile(std::shared_ptr<OverlayFiles::Image> image) : image_(std::move(image)) {}
+
+  int64_t Length() override {
+    if (image_->copied || !image_->real) return static_cast<int64_t>(image_->bytes.size());
+    return image_->real->Length();
+  }
+  size_t ReadAt(int64_t offset, std::span<uint8_t> out) override {
+    if (!image_->copied && image_->real) return image_->real->ReadAt(offset, out);
+    const std::vector<uint8_t>& b = image_->bytes;
+    if (offset < 0 || static_cast<uint64_t>(offset) >= b.size()) return 0;
+    const size_t n = std::min(out.size(), b.size() - static_cast<size_t>(offset));
+    std::memcpy(out.data(), b.data() + offset, n);
+    return n;
+  }
+  void WriteAt(int64_t offset, std::span<const uint8_t> in) override {
+    image_->Copy();
+    std::vector<uint8_t>& b = image_->bytes;
+    const size_t end = static_cast<size_t>(offset) + in.size();
+    if (b.size() < end) b.resize(end, 0);
+    std::copy(in.begin(), in.end(), b.begin() + offset);
+  }
+  void Sync() override {}
+
+ private:
+  std::shared_ptr<OverlayFiles::Image> image_;
+};
+
+}  // namespace
+
+OpenResult OverlayFiles::Open(const std::string& name, OpenMode mode, bool lock) {
+  auto it = images_.find(name);
+  if (it == images_.end()) {
+    auto image = std::make_shared<Image>();
+    OpenResult real = lock ? base_.OpenShared(name) : base_.Open(name, OpenMode::kReadOnly);
+    if (real.status == OpenStatus::kOk) {
+      image->real = std::move(real.file);
+    } else if (real.status != OpenStatus::kMissing || mode == OpenMode::kReadOnly) {
+      return real;
+    } else {
+      image->copied = true;  // missing on disk: an empty file of our own
+    }
+    it = images_.emplace(name, std::move(image)).first;
+  }
+  if (mode == OpenMode::kTruncate) {
+    it->second->copied = true;
+    it->second->bytes.clear();
+  }
+  OpenResult result;
+  result.status = OpenStatus::kOk;
+  result.file = std::make_unique<OverlayFile>(it->second);
+  return result;
+}
+
+namespace {
+
+[[noreturn]] void Refuse(const std::string& name) {
+  throw FileError(name, "not changed: the files are open for reading only");
+}
+
+}  // namespace
+
+void OverlayFiles::Remove(const std::string& name) { Refuse(name); }
+void OverlayFiles::Rename(const std::string& from, const std::string&) { Refuse(from); }
+OpenResult OverlayFiles::CreateNew(const std::string& name) { Refuse(name); }
+bool OverlayFiles::LinkNew(const std::string& from, const std::string&) { Refuse(from); }
+bool OverlayFiles::MakeFolder(const std::string& name) { Refuse(name); }
+
+}  // namespace korvant
