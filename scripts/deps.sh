@@ -1,6 +1,7 @@
 # Sourced by the other scripts: installs the Debian packages the catalogue
 # needs when any is missing.
-korvant_packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux)
+korvant_packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux
+  libcairo2-dev fonts-dejavu-core poppler-utils clang-14 libclang-rt-14-dev)
 
 korvant_install_deps() {
   local missing=()
