@@ -102,7 +102,6 @@ void BM_PdfRender(benchmark::State& state) {
     pages = job.pages.size();
   }
   SetRatio(state, report, Seconds(start));
-  std::rename("report.pdf", ("/tmp/report-cairo-" + std::to_string(state.range(0)) + ".pdf").c_str());
   state.counters["pdf_kb"] = size / 1024.0;
   state.counters["pages"] = static_cast<double>(pages);
 }

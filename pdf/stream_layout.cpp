@@ -209,14 +209,23 @@ void StreamLayout::Glyph(uint8_t ch) {
     y_ = 0;
     ++page_;
   }
-  if (ch != ' ') {
+  const bool joins = run_page_ == page_ && run_y_ == y_ && run_cell_ == cell && run_end_x_ == x_;
+  if (ch == ' ') {
+    // A blank inside a line's text joins its run once a glyph follows it.
+    if (joins) {
+      ++run_blanks_;
+      run_end_x_ += cell;
+    }
+  } else {
     if (job_.pages.size() <= static_cast<size_t>(page_)) job_.pages.resize(page_ + 1);
     std::vector<TextRun>& runs = job_.pages[page_].runs;
-    if (run_page_ == page_ && run_y_ == y_ && run_cell_ == cell && run_end_x_ == x_ && !runs.empty()) {
+    if (joins && !runs.empty()) {
+      runs.back().text.append(run_blanks_, ' ');
       runs.back().text.push_back(static_cast<char>(ch));
     } else {
       runs.push_back(TextRun{AcrossToPt(x_), DownToPt(y_), AcrossToPt(cell), std::string(1, static_cast<char>(ch))});
     }
+    run_blanks_ = 0;
     run_page_ = page_;
     run_y_ = y_;
     run_cell_ = cell;

@@ -35,13 +35,14 @@ inline constexpr int kCarriageWidth = 8 * kUnitsPerInchAcross;
 inline constexpr int kFormLength = 11 * kUnitsPerInchDown;
 inline constexpr int kLineHeight = kUnitsPerInchDown / 6;
 
-// Characters in adjacent cells of one line, printed at one pitch. Blanks
-// (byte 32) are never part of a run: they only move the head.
+// Characters in adjacent cells of one line at one pitch, blanks between
+// them included: a run ends where the pitch changes or the head jumps. It
+// never starts or ends with a blank.
 struct TextRun {
   double x_pt;     // left edge of the first cell, from the paper's left edge
   double top_pt;   // top of the line's 12 pt band, from the page's top edge
   double cell_pt;  // width of one cell: 7.2 at 10 cpi, 4.2 condensed
-  std::string text;  // code page 437 bytes, each 33-126 or 128-255
+  std::string text;  // code page 437 bytes, each 32-126 or 128-255
 };
 
 struct Page {
@@ -104,6 +105,7 @@ class StreamLayout {
   int run_end_x_ = -1;
   int run_y_ = -1;
   int run_cell_ = 0;
+  size_t run_blanks_ = 0;  // blanks after the run's last glyph
   int64_t run_page_ = -1;
 };
 
