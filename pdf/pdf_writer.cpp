@@ -40,6 +40,7 @@ PaperSize SizeOf(Paper paper) {
 // keeps a run of many small jobs cheap.
 struct LoadedFont {
   cairo_font_face_t* face = nullptr;
+  double advance_em = 0;  // the face's one advance width, in ems
   std::string error;
 };
 
@@ -56,6 +57,11 @@ const LoadedFont& Font() {
       loaded.error = std::string("cannot read the font ") + kFontPath;
       return loaded;
     }
+    if (ft_face->units_per_EM == 0 || ft_face->max_advance_width <= 0) {
+      loaded.error = std::string("the font ") + kFontPath + " has no advance width";
+      return loaded;
+    }
+    loaded.advance_em = static_cast<double>(ft_face->max_advance_width) / ft_face->units_per_EM;
     loaded.face = cairo_ft_font_face_create_for_ft_face(ft_face, 0);
     return loaded;
   }();
@@ -82,8 +88,8 @@ struct ScaledFontDeleter {
 };
 
 // The face at 12 pt, narrowed to `cell_pt` per character.
-std::unique_ptr<cairo_scaled_font_t, ScaledFontDeleter> ScaledFont(cairo_font_face_t* face, double cell_pt) {
-  const double advance = 1233.0 / 2048.0 * kFontSize;  // the face's advance at 12 pt
+std::unique_ptr<cairo_scaled_font_t, ScaledFontDeleter> ScaledFont(const LoadedFont& font, double cell_pt) {
+  const double advance = font.advance_em * kFontSize;
   cairo_matrix_t font_matrix, identity;
   cairo_matrix_init(&font_matrix, kFontSize * cell_pt / advance, 0, 0, kFontSize, 0, 0);
   cairo_matrix_init_identity(&identity);
@@ -91,7 +97,7 @@ std::unique_ptr<cairo_scaled_font_t, ScaledFontDeleter> ScaledFont(cairo_font_fa
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
   std::unique_ptr<cairo_scaled_font_t, ScaledFontDeleter> scaled(
-      cairo_scaled_font_create(face, &font_matrix, &identity, options));
+      cairo_scaled_font_create(font.face, &font_matrix, &identity, options));
   cairo_font_options_destroy(options);
   return scaled;
 }
@@ -123,8 +129,6 @@ void DrawRun(cairo_t* cr, cairo_scaled_font_t* font, const TextRun& run) {
 
 }  // namespace
 
-std::string FontPath() { return kFontPath; }
-
 PdfResult WritePdf(std::span<const Page> pages, Paper paper) {
   PdfResult result;
   const LoadedFont& font = Font();
@@ -143,7 +147,7 @@ PdfResult WritePdf(std::span<const Page> pages, Paper paper) {
     for (auto& [cell, f] : fonts) {
       if (cell == cell_pt) return f.get();
     }
-    fonts.emplace_back(cell_pt, ScaledFont(font.face, cell_pt));
+    fonts.emplace_back(cell_pt, ScaledFont(font, cell_pt));
     return fonts.back().second.get();
   };
   for (const Page& page : pages) {
@@ -155,9 +159,12 @@ PdfResult WritePdf(std::span<const Page> pages, Paper paper) {
     cairo_show_page(cr.get());
   }
   if (pages.empty()) cairo_show_page(cr.get());
+  // A fault while drawing (a font that would not scale, memory) stops the
+  // context; one while writing stops the surface.
+  cairo_status_t status = cairo_status(cr.get());
   cr.reset();
   cairo_surface_finish(surface.get());
-  const cairo_status_t status = cairo_surface_status(surface.get());
+  if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
   if (status != CAIRO_STATUS_SUCCESS) {
     result.bytes.clear();
     result.error = std::string("cannot make the PDF: ") + cairo_status_to_string(status);

@@ -25,7 +25,4 @@ struct PdfResult {
 // one. The form's 66 lines stand from the top edge on either paper.
 PdfResult WritePdf(std::span<const Page> pages, Paper paper);
 
-// Where the font is read from.
-std::string FontPath();
-
 }  // namespace korvant::pdf
