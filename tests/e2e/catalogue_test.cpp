@@ -157,6 +157,9 @@ TEST_F(CatalogueTest, MissingStartUpTextSaysSoAndEnds) {
   t.Keys({"Enter"});
   ASSERT_TRUE(t.WaitForExit()) << t.Capture();
   ExpectSaneTerminal(t);
+  // On the restored terminal, how to set the folder up.
+  ASSERT_TRUE(t.WaitFor("korvant: this folder has no USR.SCR; korvant init sets it up for a catalogue\n"
+                        "korvant ended 0")) << t.History();
   EXPECT_FALSE(fs::exists(folder_ / "KORVANT.DAT")) << "nothing is opened";
 }
 
