@@ -3,6 +3,7 @@
 // from the pane and from the files it leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -43,7 +44,8 @@ class CatalogueTest : public ::testing::Test {
   // and the terminal settings.
   void Launch(TmuxSession& t, std::map<std::string, std::string> env = {}) {
     env.emplace("LANG", "C.UTF-8");
-    std::string command = ShellQuote((build_ / "korvant").string()) + "; echo korvant ended $?; stty -a";
+    std::string command = ShellQuote(program_.empty() ? (build_ / "korvant").string() : program_.string()) +
+                          "; echo korvant ended $?; stty -a";
     ASSERT_TRUE(t.Start(command, folder_.string(), env, 100, 30));
   }
 
@@ -110,6 +112,7 @@ class CatalogueTest : public ::testing::Test {
 
   std::optional<TempFolder> temp_;  // made once the test is not skipped
   fs::path build_, source_, folder_;
+  fs::path program_;  // the korvant to run; "" for the build's
 };
 
 TEST_F(CatalogueTest, StartUpShowsTextFormNoticeBoxAndMenuThenEnds) {
@@ -388,6 +391,64 @@ TEST_F(ReportTest, AFailingPrinterCommandIsReportedAndTheProgramGoesOn) {
   Answer(t, "e");
   ASSERT_TRUE(t.WaitFor("korvant ended 0")) << t.History();
   EXPECT_FALSE(fs::exists(folder_ / "LPT1.PRN"));
+}
+
+// Installed into a prefix that is then moved, korvant sets up a new folder
+// of its own and prints a sorted report there with the sort program it
+// ships, found from its own path: nothing is copied into the folder.
+TEST_F(ReportTest, InstalledKorvantSetsUpAFolderAndSortsWithItsOwnSortProgram) {
+  const fs::path root = folder_;
+  const std::string install = std::string(KORVANT_CMAKE_COMMAND) + " --install " + ShellQuote(build_.string()) +
+                              " --prefix " + ShellQuote((root / "prefix").string()) + " >/dev/null";
+  ASSERT_EQ(0, std::system(install.c_str())) << install;
+  fs::rename(root / "prefix", root / "moved");
+  const fs::path prefix = root / "moved";
+  for (const char* file : {"bin/korvant", "libexec/korvant/QSORT.EXE", "share/korvant/USR.SCR"}) {
+    ASSERT_TRUE(fs::exists(prefix / file)) << file;
+  }
+  program_ = prefix / "bin" / "korvant";
+  folder_ = root / "home" / "catalogue";
+  fs::create_directory(root / "home");
+  const std::string init = ShellQuote(program_.string()) + " init " + ShellQuote(folder_.string()) + " >" +
+                           ShellQuote((root / "init.txt").string());
+  ASSERT_EQ(0, std::system(init.c_str())) << init;
+  EXPECT_EQ("created " + folder_.string() + "\ncopied USR.SCR\n", ReadFile(root / "init.txt"));
+  EXPECT_EQ(ReadFile(source_ / "data" / "USR.SCR"), ReadFile(folder_ / "USR.SCR"));
+
+  TmuxSession t;
+  // No sort program on PATH: the one found is the one installed.
+  StartAtMainMenu(t, {{"PATH", "/usr/bin:/bin"}});
+  AddRecord(t, "Mid", "", "50", 1);
+  AddRecord(t, "Cheap", "", "5", 2);
+  AddRecord(t, "Dear", "", "500", 3);
+  ToReportMenu(t);
+  Answer(t, "s");
+  Answer(t, "r");
+  ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
+  Answer(t, "y");
+  ASSERT_TRUE(t.WaitFor("What Field do you want to Sort on ?")) << t.Capture();
+  Answer(t, "6");
+  ASSERT_TRUE(t.WaitFor("Print in <F>orward or <R>everse order?")) << t.History();
+  Answer(t, "f");
+  ASSERT_TRUE(t.WaitFor("Do you want to print another copy (Y/N)?")) << t.Capture();
+  Answer(t, "n");
+  ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
+  Answer(t, "e");
+  ASSERT_TRUE(t.WaitFor("korvant ended 0")) << t.History();
+
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ((std::vector<std::string>{"KORVANT.DAT", "KORVANT.ISI", "KORVANT.MAP", "LPT1.PRN", "QUIKSORT.CMD",
+                                      "USR.SCR"}),
+            names);
+  EXPECT_EQ(3u * 206, ReadFile(folder_ / "KORVANT.DAT").size());
+  EXPECT_EQ("KORVANT.DAT\r\n 206 \r\nN\r\n 6 \r\n 80 \r\n", ReadFile(folder_ / "QUIKSORT.CMD"));
+  const std::string printed = ReadFile(folder_ / "LPT1.PRN");
+  const size_t cheap = printed.find("Cheap"), mid = printed.find("Mid"), dear = printed.find("Dear");
+  ASSERT_NE(std::string::npos, dear) << printed;
+  EXPECT_LT(cheap, mid);
+  EXPECT_LT(mid, dear);
 }
 
 }  // namespace
