@@ -393,6 +393,34 @@ TEST_F(ReportTest, AFailingPrinterCommandIsReportedAndTheProgramGoesOn) {
   EXPECT_FALSE(fs::exists(folder_ / "LPT1.PRN"));
 }
 
+// A build that is not installed finds the sort program built beside it, so
+// scripts/run copies none into the data folder.
+TEST_F(ReportTest, TheBuildFindsItsSortProgramBesideIt) {
+  fs::remove(folder_ / "QSORT.EXE");
+  TmuxSession t;
+  StartAtMainMenu(t, {{"PATH", "/usr/bin:/bin"}});
+  AddRecord(t, "Beta", "", "", 1);
+  AddRecord(t, "Alpha", "", "", 2);
+  ToReportMenu(t);
+  Answer(t, "s");
+  Answer(t, "r");
+  ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
+  Answer(t, "y");
+  ASSERT_TRUE(t.WaitFor("What Field do you want to Sort on ?")) << t.Capture();
+  Answer(t, "1");
+  ASSERT_TRUE(t.WaitFor("Print in <F>orward or <R>everse order?")) << t.History();
+  Answer(t, "f");
+  ASSERT_TRUE(t.WaitFor("Do you want to print another copy (Y/N)?")) << t.Capture();
+  Answer(t, "n");
+  ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
+  Answer(t, "e");
+  ASSERT_TRUE(t.WaitFor("korvant ended 0")) << t.History();
+  const std::string printed = ReadFile(folder_ / "LPT1.PRN");
+  ASSERT_NE(std::string::npos, printed.find("Beta")) << printed;
+  EXPECT_LT(printed.find("Alpha"), printed.find("Beta"));
+  EXPECT_FALSE(fs::exists(folder_ / "QSORT.EXE"));
+}
+
 // Installed into a prefix that is then moved, korvant sets up a new folder
 // of its own and prints a sorted report there with the sort program it
 // ships, found from its own path: nothing is copied into the folder.
