@@ -284,6 +284,39 @@ class ReportTest : public CatalogueTest {
     t.Type(" ");
     ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
   }
+  // Three records and a report sorted on Amount, with no sort program on PATH,
+  // then the end; the printed order checked.
+  void SortedReportWithoutPath() {
+    TmuxSession t;
+    StartAtMainMenu(t, {{"PATH", "/usr/bin:/bin"}});
+    AddRecord(t, "Mid", "", "50", 1);
+    AddRecord(t, "Cheap", "", "5", 2);
+    AddRecord(t, "Dear", "", "500", 3);
+    ToReportMenu(t);
+    ASSERT_NO_FATAL_FAILURE(PrintSorted(t, "6", "f"));
+    Answer(t, "e");
+    ASSERT_TRUE(t.WaitFor("korvant ended 0")) << t.History();
+    const std::string printed = ReadFile(folder_ / "LPT1.PRN");
+    const size_t cheap = printed.find("Cheap"), mid = printed.find("Mid"), dear = printed.find("Dear");
+    ASSERT_NE(std::string::npos, dear) << printed;
+    EXPECT_LT(cheap, mid);
+    EXPECT_LT(mid, dear);
+  }
+  // Retrieve all, sorted on `field`, printed in `direction`, one copy; back
+  // at the report menu.
+  void PrintSorted(TmuxSession& t, const std::string& field, const std::string& direction) {
+    Answer(t, "s");
+    Answer(t, "r");
+    ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
+    Answer(t, "y");
+    ASSERT_TRUE(t.WaitFor("What Field do you want to Sort on ?")) << t.Capture();
+    Answer(t, field);
+    ASSERT_TRUE(t.WaitFor("Print in <F>orward or <R>everse order?")) << t.History();
+    Answer(t, direction);
+    ASSERT_TRUE(t.WaitFor("Do you want to print another copy (Y/N)?")) << t.Capture();
+    Answer(t, "n");
+    ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
+  }
 };
 
 TEST_F(ReportTest, RetrieveAllPrintsToLpt1AndReturnsToDataEntry) {
@@ -320,19 +353,7 @@ TEST_F(ReportTest, AmountSortedReportPrintsForwardAndReverse) {
   AddRecord(t, "Cheap", "", "5", 2);
   AddRecord(t, "Dear", "", "500", 3);
   ToReportMenu(t);
-  for (const char* direction : {"f", "r"}) {
-    Answer(t, "s");
-    Answer(t, "r");
-    ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
-    Answer(t, "y");
-    ASSERT_TRUE(t.WaitFor("What Field do you want to Sort on ?")) << t.Capture();
-    Answer(t, "6");
-    ASSERT_TRUE(t.WaitFor("Print in <F>orward or <R>everse order?")) << t.History();
-    Answer(t, direction);
-    ASSERT_TRUE(t.WaitFor("Do you want to print another copy (Y/N)?")) << t.Capture();
-    Answer(t, "n");
-    ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
-  }
+  for (const char* direction : {"f", "r"}) ASSERT_NO_FATAL_FAILURE(PrintSorted(t, "6", direction));
   Answer(t, "e");
   ASSERT_TRUE(t.WaitForExit()) << t.Capture();
   EXPECT_FALSE(fs::exists(folder_ / "SRTDLIST.QP3"));
@@ -397,27 +418,7 @@ TEST_F(ReportTest, AFailingPrinterCommandIsReportedAndTheProgramGoesOn) {
 // scripts/run copies none into the data folder.
 TEST_F(ReportTest, TheBuildFindsItsSortProgramBesideIt) {
   fs::remove(folder_ / "QSORT.EXE");
-  TmuxSession t;
-  StartAtMainMenu(t, {{"PATH", "/usr/bin:/bin"}});
-  AddRecord(t, "Beta", "", "", 1);
-  AddRecord(t, "Alpha", "", "", 2);
-  ToReportMenu(t);
-  Answer(t, "s");
-  Answer(t, "r");
-  ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
-  Answer(t, "y");
-  ASSERT_TRUE(t.WaitFor("What Field do you want to Sort on ?")) << t.Capture();
-  Answer(t, "1");
-  ASSERT_TRUE(t.WaitFor("Print in <F>orward or <R>everse order?")) << t.History();
-  Answer(t, "f");
-  ASSERT_TRUE(t.WaitFor("Do you want to print another copy (Y/N)?")) << t.Capture();
-  Answer(t, "n");
-  ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
-  Answer(t, "e");
-  ASSERT_TRUE(t.WaitFor("korvant ended 0")) << t.History();
-  const std::string printed = ReadFile(folder_ / "LPT1.PRN");
-  ASSERT_NE(std::string::npos, printed.find("Beta")) << printed;
-  EXPECT_LT(printed.find("Alpha"), printed.find("Beta"));
+  ASSERT_NO_FATAL_FAILURE(SortedReportWithoutPath());
   EXPECT_FALSE(fs::exists(folder_ / "QSORT.EXE"));
 }
 
@@ -443,27 +444,8 @@ TEST_F(ReportTest, InstalledKorvantSetsUpAFolderAndSortsWithItsOwnSortProgram) {
   EXPECT_EQ("created " + folder_.string() + "\ncopied USR.SCR\n", ReadFile(root / "init.txt"));
   EXPECT_EQ(ReadFile(source_ / "data" / "USR.SCR"), ReadFile(folder_ / "USR.SCR"));
 
-  TmuxSession t;
-  // No sort program on PATH: the one found is the one installed.
-  StartAtMainMenu(t, {{"PATH", "/usr/bin:/bin"}});
-  AddRecord(t, "Mid", "", "50", 1);
-  AddRecord(t, "Cheap", "", "5", 2);
-  AddRecord(t, "Dear", "", "500", 3);
-  ToReportMenu(t);
-  Answer(t, "s");
-  Answer(t, "r");
-  ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
-  Answer(t, "y");
-  ASSERT_TRUE(t.WaitFor("What Field do you want to Sort on ?")) << t.Capture();
-  Answer(t, "6");
-  ASSERT_TRUE(t.WaitFor("Print in <F>orward or <R>everse order?")) << t.History();
-  Answer(t, "f");
-  ASSERT_TRUE(t.WaitFor("Do you want to print another copy (Y/N)?")) << t.Capture();
-  Answer(t, "n");
-  ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
-  Answer(t, "e");
-  ASSERT_TRUE(t.WaitFor("korvant ended 0")) << t.History();
-
+  // No sort program on PATH or in the folder: the one found is the one installed.
+  ASSERT_NO_FATAL_FAILURE(SortedReportWithoutPath());
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
@@ -472,11 +454,6 @@ TEST_F(ReportTest, InstalledKorvantSetsUpAFolderAndSortsWithItsOwnSortProgram) {
             names);
   EXPECT_EQ(3u * 206, ReadFile(folder_ / "KORVANT.DAT").size());
   EXPECT_EQ("KORVANT.DAT\r\n 206 \r\nN\r\n 6 \r\n 80 \r\n", ReadFile(folder_ / "QUIKSORT.CMD"));
-  const std::string printed = ReadFile(folder_ / "LPT1.PRN");
-  const size_t cheap = printed.find("Cheap"), mid = printed.find("Mid"), dear = printed.find("Dear");
-  ASSERT_NE(std::string::npos, dear) << printed;
-  EXPECT_LT(cheap, mid);
-  EXPECT_LT(mid, dear);
 }
 
 }  // namespace
