@@ -8,8 +8,8 @@ namespace korvant {
 
 void AddInitParser(CLI::App& app, CommandChoice& choice) {
   CLI::App* init = AddCommand(app, choice, "init",
-                              "make DIR (default: the current folder) ready for a catalogue: create it, "
-                              "copy the start-up text USR.SCR into it; nothing is overwritten",
+                              "make DIR (default: the current folder) ready for a catalogue; "
+                              "overwrites nothing",
                               false);
   auto folder = std::make_shared<std::string>();
   init->add_option("DIR", *folder, "the catalogue's folder");
