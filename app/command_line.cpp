@@ -7,13 +7,15 @@
 
 namespace korvant {
 
+void AddInitParser(CLI::App& app, CommandChoice& choice);  // app/cli_init.cpp
+
 namespace {
 
 // Each command's parser, one file each (app/cli_<name>.cpp). The order is
 // the order --help lists them in.
 using AddParser = void (*)(CLI::App&, CommandChoice&);
 const std::vector<AddParser>& Parsers() {
-  static const std::vector<AddParser> parsers = {};
+  static const std::vector<AddParser> parsers = {AddInitParser};
   return parsers;
 }
 

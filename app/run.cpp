@@ -5,11 +5,20 @@
 
 namespace korvant {
 
+namespace {
+
+// A folder that is not set up ends as the old program did; the line after
+// it says how to set it up.
+const char* const kSetUpHint = "korvant: this folder has no USR.SCR; korvant init sets it up for a catalogue";
+
+}  // namespace
+
 RunOutcome RunCatalogue(Platform& platform) {
   bool back_from_report = false;
   for (;;) {
     EntryOutcome entry = DataEntry(platform, back_from_report).Run();
     if (entry.exit == EntryExit::kEnd) {
+      if (entry.start_up_text_missing) return RunOutcome{0, kSetUpHint};
       return RunOutcome{entry.message.empty() ? 0 : 1, entry.message};
     }
     if (ReportProgram(platform).Run() == ReportExit::kEnd) return RunOutcome{};

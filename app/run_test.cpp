@@ -68,5 +68,19 @@ TEST_F(TopLevelLoop, TheReportProgramCanEndTheWholeRun) {
   EXPECT_EQ(std::string(80, ' '), s.Row(1));
 }
 
+TEST(NotSetUp, AFolderWithoutTheStartUpTextEndsWithALineOnSettingItUp) {
+  Session s;
+  RunOutcome outcome{-1, {}};
+  s.Start([&](Platform& p) { outcome = RunCatalogue(p); });
+  s.RunUntilWaiting();
+  EXPECT_EQ("THE FILE USR.SCR IS MISSING, PRESS ENTER ", s.Row(12).substr(19, 41));
+  s.Line("");
+  s.RunUntilWaiting();
+  ASSERT_TRUE(s.Ended());
+  EXPECT_EQ(0, outcome.exit_status);
+  EXPECT_EQ("korvant: this folder has no USR.SCR; korvant init sets it up for a catalogue", outcome.message);
+  EXPECT_FALSE(s.files().Has("KORVANT.DAT")) << "nothing is opened";
+}
+
 }  // namespace
 }  // namespace korvant::testing

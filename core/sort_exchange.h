@@ -5,8 +5,7 @@
 
 namespace korvant {
 
-inline constexpr const char* kSortProgramName = "QSORT.EXE";   // the presence test
-inline constexpr const char* kSortCommandLine = "QSORT";       // what the shell runs
+inline constexpr const char* kSortCommandLine = "QSORT";  // what the shell looks for and runs
 inline constexpr const char* kSortCommandFileName = "QUIKSORT.CMD";
 inline constexpr const char* kSortedListName = "SRTDLIST.QP3";
 inline constexpr int kSortedListEntryLength = 2;

@@ -49,6 +49,8 @@ struct EntryOutcome {
   // Set when the program must end with a message for the plain terminal
   // (the catalogue is in use by another copy, or could not be opened).
   std::string message;
+  // Ended at once because the folder has no start-up text (no failure).
+  bool start_up_text_missing = false;
 };
 
 // The entry colour of field 1..17 (a text colour, always on colour 0), the

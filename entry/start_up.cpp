@@ -109,7 +109,7 @@ std::optional<EntryOutcome> DataEntry::StartUp() {
   if (!back_from_report_) {
     if (!StartUpTextExists(platform_.files)) {
       MissingStartUpText(console_);
-      return EntryOutcome{EntryExit::kEnd, {}};
+      return EntryOutcome{EntryExit::kEnd, {}, true};
     }
     platform_.shell.Run(messages::kTypeStartUpText);
     console_.ReadLine("");

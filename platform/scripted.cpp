@@ -94,4 +94,18 @@ ShellResult ScriptedShell::Run(std::string_view command_line) {
   return ShellResult{false, 0, "Bad command or file name"};
 }
 
+bool ScriptedShell::CanRun(std::string_view program) {
+  const std::string name(program);
+  for (const char* suffix : {"", ".COM", ".EXE"}) {
+    std::string candidate = name + suffix;
+    std::string lower = candidate;
+    for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (files_.Kind(candidate) == FileKind::kRegular || files_.Kind(lower) == FileKind::kRegular) return true;
+  }
+  for (const std::string& other : elsewhere) {
+    if (other == name) return true;
+  }
+  return false;
+}
+
 }  // namespace korvant

@@ -135,8 +135,13 @@ class ScriptedShell : public Shell {
   // "TYPE name" shows the file on the console transcript, as the real one
   // does on the terminal. Other lines go to `effect` (default: not found).
   ShellResult Run(std::string_view command_line) override;
+  // As the real one looks: NAME, NAME.COM or NAME.EXE (or their lower-case
+  // forms) in the data folder, then the programs named in `elsewhere`.
+  bool CanRun(std::string_view program) override;
   std::vector<std::string> commands;
   std::function<ShellResult(std::string_view)> effect;
+  // Programs on PATH or shipped with korvant, by the word that runs them.
+  std::vector<std::string> elsewhere;
 
  private:
   ScriptedConsole& console_;

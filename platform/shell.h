@@ -1,7 +1,8 @@
 // The command shell: runs a command line and waits for it. "TYPE name" is
 // built in (the file shown on the plain terminal as the old shell showed it);
 // any other line runs the named program directly, no /bin/sh, found in the
-// current folder first and then on PATH, as NAME, NAME.COM or NAME.EXE.
+// current folder first, then on PATH, then among the programs that ship with
+// korvant, as NAME, NAME.COM or NAME.EXE.
 // Implemented by RealShell (shell_real.cpp) and ScriptedShell (tests).
 #pragma once
 
@@ -20,6 +21,9 @@ class Shell {
  public:
   virtual ~Shell() = default;
   virtual ShellResult Run(std::string_view command_line) = 0;
+  // Whether Run(program) would find something to start: the same places in
+  // the same order, a candidate that cannot run here passed over.
+  virtual bool CanRun(std::string_view program) = 0;
 };
 
 // What TYPE shows for a file's bytes: the text up to the first Ctrl-Z (26),

@@ -8,12 +8,8 @@ namespace korvant {
 
 ReportProgram::Step ReportProgram::SortedOrder() {
   if (live_count_ == 0) return ToUnsortedScan();
-  {
-    // Presence test: only a missing sort program means "no sorting"; any
-    // other failure to open it is left for the shell to meet.
-    OpenResult probe = platform_.files.Open(kSortProgramName, OpenMode::kReadOnly);
-    if (probe.status == OpenStatus::kMissing) return ToUnsortedScan();
-  }
+  // Without a sort program the shell could start there is no question.
+  if (!platform_.shell.CanRun(kSortCommandLine)) return ToUnsortedScan();
   for (;;) {
     std::string answer;
     do {

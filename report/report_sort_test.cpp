@@ -184,6 +184,43 @@ TEST_F(ReportSession, WithoutTheSortProgramTheReportIsPrintedUnsortedWithoutAski
   EXPECT_TRUE(StatusIs(kMenuPrompt + "_"));
 }
 
+// The question is asked wherever the shell would find a sort program: in
+// the data folder under any of its names, or only on PATH or where korvant
+// ships it; nowhere, and the report is printed unsorted without a question.
+TEST(SortPresence, TheQuestionIsAskedWhereverTheShellFindsTheSortProgram) {
+  struct Case {
+    const char* label;
+    const char* in_data_folder;  // a file put there, or nullptr
+    bool elsewhere;              // on PATH or shipped with korvant
+    bool asked;
+  };
+  const Case cases[] = {
+      {"QSORT.EXE in the data folder", "QSORT.EXE", false, true},
+      {"QSORT.COM in the data folder", "QSORT.COM", false, true},
+      {"qsort in the data folder", "qsort", false, true},
+      {"only on PATH or shipped", nullptr, true, true},
+      {"another program in the data folder", "QSORTX.EXE", false, false},
+      {"nowhere", nullptr, false, false},
+  };
+  for (const Case& c : cases) {
+    auto session = std::make_unique<testing::Session>();
+    testing::Session& t = *session;
+    WriteCatalogue(t.files(), NumberedRecords(2));
+    if (c.in_data_folder) t.files().SetBytes(c.in_data_folder, "MZ");
+    if (c.elsewhere) t.p.shell.elsewhere = {"QSORT"};
+    t.Start([](Platform& p) { ReportProgram(p).Run(); });
+    for (const std::string& answer : std::vector<std::string>{"S", "R"}) {
+      t.Line(answer);
+      t.RunUntilWaiting();
+    }
+    const std::string asked = kSortedOrderPrompt;
+    EXPECT_EQ(c.asked, t.Row(23).substr(0, asked.size()) == asked) << c.label << ": " << t.Row(23);
+    EXPECT_EQ(c.asked ? kPrinterSetUp : kPrinterSetUp + ExpectedReportOf(NumberedRecords(2), {1, 2}),
+              t.p.printer.bytes)
+        << c.label;
+  }
+}
+
 TEST_F(ReportSession, AnswerNoPrintsUnsorted) {
   WriteCatalogue(s.files(), NumberedRecords(3));
   PutSortProgram();

@@ -13,10 +13,16 @@ namespace korvant::process {
 
 std::vector<std::string> SplitBlanks(std::string_view line);
 
-// Where `name` is run from. A name with a '/' is taken as it is. Otherwise
-// with `shell_rules`: the current folder, then each PATH entry, trying NAME,
-// NAME.COM, NAME.EXE and then their lower-case forms; without: PATH only,
-// the name as given. Only executable regular files count.
+// Every file `name` could be run from, in the order to try them. A name with
+// a '/' is taken as it is. Otherwise with `shell_rules`: the current folder,
+// each PATH entry, then each of `last_folders`, trying NAME, NAME.COM,
+// NAME.EXE and then their lower-case forms; without: PATH only, the name as
+// given. Only executable regular files that the system can start count: an
+// ELF program or a "#!" script, so a DOS program brought from the old machine
+// is passed over even when its run bit is set.
+std::vector<std::string> ProgramCandidates(const std::string& name, bool shell_rules,
+                                           const std::vector<std::string>& last_folders = {});
+// The first of them.
 std::optional<std::string> FindProgram(const std::string& name, bool shell_rules);
 
 struct Child {

@@ -14,9 +14,20 @@ namespace korvant::process {
 
 namespace {
 
+// The formats the kernel starts itself; anything else fails with ENOEXEC.
+bool StartableHead(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char head[4] = {};
+  ssize_t n = ::read(fd, head, sizeof head);
+  ::close(fd);
+  return (n >= 2 && head[0] == '#' && head[1] == '!') || (n == 4 && std::memcmp(head, "\x7f" "ELF", 4) == 0);
+}
+
 bool IsProgram(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0 &&
+         StartableHead(path);
 }
 
 std::string Lower(std::string s) {
@@ -54,8 +65,10 @@ std::vector<std::string> SplitBlanks(std::string_view line) {
   return words;
 }
 
-std::optional<std::string> FindProgram(const std::string& name, bool shell_rules) {
-  if (name.empty()) return std::nullopt;
+std::vector<std::string> ProgramCandidates(const std::string& name, bool shell_rules,
+                                           const std::vector<std::string>& last_folders) {
+  std::vector<std::string> found;
+  if (name.empty()) return found;
   std::vector<std::string> names{name};
   if (shell_rules) {
     names = {name, name + ".COM", name + ".EXE"};
@@ -66,20 +79,27 @@ std::optional<std::string> FindProgram(const std::string& name, bool shell_rules
   }
   if (name.find('/') != std::string::npos) {
     for (const auto& n : names) {
-      if (IsProgram(n)) return n;
+      if (IsProgram(n)) found.push_back(n);
     }
-    return std::nullopt;
+    return found;
   }
   std::vector<std::string> folders;
   if (shell_rules) folders.push_back(".");
   for (auto& f : PathFolders()) folders.push_back(std::move(f));
+  if (shell_rules) folders.insert(folders.end(), last_folders.begin(), last_folders.end());
   for (const auto& folder : folders) {
     for (const auto& n : names) {
       std::string path = folder + "/" + n;
-      if (IsProgram(path)) return path;
+      if (IsProgram(path)) found.push_back(path);
     }
   }
-  return std::nullopt;
+  return found;
+}
+
+std::optional<std::string> FindProgram(const std::string& name, bool shell_rules) {
+  std::vector<std::string> found = ProgramCandidates(name, shell_rules);
+  if (found.empty()) return std::nullopt;
+  return found.front();
 }
 
 Child Start(const std::string& path, const std::vector<std::string>& args, const StartOptions& options) {

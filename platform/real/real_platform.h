@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -20,6 +21,10 @@
 #include "platform/real/terminal.h"
 
 namespace korvant {
+
+// The running program's own file (/proc/self/exe), to find what ships
+// beside it; "" when the system cannot say.
+std::string ProgramPath();
 
 // Local date and time of day; the monotonic time is CLOCK_MONOTONIC.
 class RealClock : public Clock {
@@ -32,16 +37,21 @@ class RealClock : public Clock {
 // "TYPE name" writes the file up to its first Ctrl-Z to the plain terminal,
 // code page 437 shown as UTF-8. Any other line runs the program directly
 // (no /bin/sh): the first word is looked for in the current folder, then on
-// PATH, as NAME, NAME.COM, NAME.EXE (then the lower-case forms); the terminal
-// is handed to it until it ends.
+// PATH, then where korvant's own programs ship (platform/shipped.h, from
+// `program`, the running korvant's path), as NAME, NAME.COM, NAME.EXE (then
+// the lower-case forms); one that the system refuses to start is passed
+// over for the next. The terminal is handed to it until it ends.
 class RealShell : public Shell {
  public:
-  explicit RealShell(TerminalConsole& console) : console_(console) {}
+  explicit RealShell(TerminalConsole& console, const std::string& program = ProgramPath());
   ShellResult Run(std::string_view command_line) override;
+  bool CanRun(std::string_view program) override;
 
  private:
   ShellResult Type(std::string_view name);
+  std::vector<std::string> Candidates(const std::string& name);
   TerminalConsole& console_;
+  std::vector<std::string> shipped_folders_;
 };
 
 // Printed bytes go where KORVANT_PRINTER says: a file or device, always
@@ -97,10 +107,6 @@ class RealStreams : public Streams {
   void Out(std::string_view bytes) override;
   void Err(std::string_view bytes) override;
 };
-
-// The running program's own file (/proc/self/exe), to find what ships
-// beside it; "" when the system cannot say.
-std::string ProgramPath();
 
 // Makes `folder` the current folder, where RealFiles names its files: ""
 // when done, else the system's words.

@@ -7,6 +7,7 @@
 #include "platform/real/process.h"
 #include "platform/real/real_platform.h"
 #include "platform/real/terminal_text.h"
+#include "platform/shipped.h"
 
 namespace korvant {
 
@@ -65,6 +66,15 @@ ShellResult RealShell::Type(std::string_view name) {
   return result;
 }
 
+RealShell::RealShell(TerminalConsole& console, const std::string& program)
+    : console_(console), shipped_folders_(ShippedProgramFolders(program)) {}
+
+std::vector<std::string> RealShell::Candidates(const std::string& name) {
+  return process::ProgramCandidates(name, true, shipped_folders_);
+}
+
+bool RealShell::CanRun(std::string_view program) { return !Candidates(std::string(program)).empty(); }
+
 ShellResult RealShell::Run(std::string_view command_line) {
   std::vector<std::string> words = process::SplitBlanks(command_line);
   ShellResult result;
@@ -74,22 +84,28 @@ ShellResult RealShell::Run(std::string_view command_line) {
   }
   if (SameWord(words[0], "TYPE") && words.size() == 2) return Type(words[1]);
 
-  std::optional<std::string> path = process::FindProgram(words[0], true);
-  if (!path) {
+  std::vector<std::string> paths = Candidates(words[0]);
+  if (paths.empty()) {
     result.message = words[0] + ": program not found";
     return result;
   }
   console_.SuspendShowingScreen();
   std::fflush(stdout);
-  process::Child child = process::Start(*path, words);
-  if (!child.error.empty()) {
-    console_.Resume();
-    result.message = words[0] + ": " + child.error;
-    return result;
+  // One that the system refuses (a format it cannot start, a missing
+  // interpreter) is passed over; the first refusal is what the user hears.
+  std::string first_error;
+  for (const std::string& path : paths) {
+    process::Child child = process::Start(path, words);
+    if (child.error.empty()) {
+      result.started = true;
+      result.exit_status = process::Wait(child.pid);
+      console_.Resume();
+      return result;
+    }
+    if (first_error.empty()) first_error = child.error;
   }
-  result.started = true;
-  result.exit_status = process::Wait(child.pid);
   console_.Resume();
+  result.message = words[0] + ": " + first_error;
   return result;
 }
 

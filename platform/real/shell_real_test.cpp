@@ -84,6 +84,81 @@ TEST_F(RealShellTest, TheCurrentFolderComesBeforePath) {
   EXPECT_EQ("path\n", TempFolder::Read("ran.txt"));
 }
 
+// korvant as if installed in <folder>/prefix: its sort program ships in
+// prefix/libexec/korvant/, found after the data folder and PATH.
+class InstalledShellTest : public RealShellTest {
+ protected:
+  void SetUp() override {
+    RealShellTest::SetUp();
+    if (IsSkipped()) return;
+    std::filesystem::create_directories("prefix/libexec/korvant");
+    std::filesystem::create_directories("prefix/bin");
+    std::filesystem::create_directories("data");
+    std::filesystem::create_directories("path");
+    TempFolder::WriteScript("prefix/libexec/korvant/QSORT.EXE", "echo installed > ../ran.txt");
+    old_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", (folder_.path() / "path").c_str(), 1);
+    std::filesystem::current_path("data");
+  }
+  void TearDown() override {
+    if (!IsSkipped()) ::setenv("PATH", old_path_.c_str(), 1);
+  }
+  // Runs QSORT in the data folder; what it wrote beside the data folder.
+  std::string RunSort() {
+    std::filesystem::remove("../ran.txt");
+    ShellResult result = installed_.Run("QSORT");
+    EXPECT_TRUE(result.started) << result.message;
+    return TempFolder::Read("../ran.txt");
+  }
+
+  RealShell installed_{console_, (folder_.path() / "prefix/bin/korvant").string()};
+  std::string old_path_;
+};
+
+TEST_F(InstalledShellTest, TheShippedSortProgramIsFoundAfterTheFolderAndPath) {
+  EXPECT_TRUE(installed_.CanRun("QSORT"));
+  EXPECT_FALSE(shell_.CanRun("QSORT")) << "a shell that does not know where korvant is";
+  EXPECT_EQ("installed\n", RunSort());
+  TempFolder::WriteScript("../path/qsort", "echo path > ../ran.txt");
+  EXPECT_EQ("path\n", RunSort());
+  TempFolder::WriteScript("QSORT.COM", "echo folder > ../ran.txt");
+  EXPECT_EQ("folder\n", RunSort());
+}
+
+// A folder brought from the old machine holds the DOS sort program. Each case
+// leaves it in the data folder: the shipped one runs in its place, and
+// without the shipped one there is no sort program at all.
+TEST_F(InstalledShellTest, ADosSortProgramInTheFolderIsPassedOver) {
+  struct Case {
+    const char* label;
+    std::string bytes;
+    bool run_bit;
+  };
+  const Case cases[] = {
+      {"no run bit", "MZ\x90\x00 old DOS program", false},
+      {"a run bit, refused by the system", "MZ\x90\x00 old DOS program", true},
+      {"a broken program, refused at its start", std::string("\x7f" "ELF\x02\x01 truncated"), true},
+  };
+  for (const Case& c : cases) {
+    TempFolder::Write("QSORT.EXE", c.bytes);
+    std::filesystem::permissions("QSORT.EXE", c.run_bit ? std::filesystem::perms::owner_all
+                                                        : std::filesystem::perms::owner_read |
+                                                              std::filesystem::perms::owner_write);
+    EXPECT_TRUE(installed_.CanRun("QSORT")) << c.label;
+    EXPECT_EQ("installed\n", RunSort()) << c.label;
+  }
+  // The truncated program passes the look but not the start.
+  std::filesystem::remove("../prefix/libexec/korvant/QSORT.EXE");
+  ShellResult result = installed_.Run("QSORT");
+  EXPECT_FALSE(result.started);
+  EXPECT_EQ("QSORT: Exec format error", result.message);
+  TempFolder::Write("QSORT.EXE", "MZ\x90\x00 old DOS program");
+  EXPECT_FALSE(installed_.CanRun("QSORT"));
+  result = installed_.Run("QSORT");
+  EXPECT_FALSE(result.started);
+  EXPECT_EQ("QSORT: program not found", result.message);
+}
+
 TEST_F(RealShellTest, ProgramsThatCannotRunAreNotStarted) {
   TempFolder::WriteScript("BROKEN.EXE", "");
   TempFolder::Write("BROKEN.EXE", "#!/no/such/interpreter\n");  // exec fails

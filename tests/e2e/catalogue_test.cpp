@@ -3,6 +3,7 @@
 // from the pane and from the files it leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -43,7 +44,8 @@ class CatalogueTest : public ::testing::Test {
   // and the terminal settings.
   void Launch(TmuxSession& t, std::map<std::string, std::string> env = {}) {
     env.emplace("LANG", "C.UTF-8");
-    std::string command = ShellQuote((build_ / "korvant").string()) + "; echo korvant ended $?; stty -a";
+    std::string command = ShellQuote(program_.empty() ? (build_ / "korvant").string() : program_.string()) +
+                          "; echo korvant ended $?; stty -a";
     ASSERT_TRUE(t.Start(command, folder_.string(), env, 100, 30));
   }
 
@@ -110,6 +112,7 @@ class CatalogueTest : public ::testing::Test {
 
   std::optional<TempFolder> temp_;  // made once the test is not skipped
   fs::path build_, source_, folder_;
+  fs::path program_;  // the korvant to run; "" for the build's
 };
 
 TEST_F(CatalogueTest, StartUpShowsTextFormNoticeBoxAndMenuThenEnds) {
@@ -157,6 +160,9 @@ TEST_F(CatalogueTest, MissingStartUpTextSaysSoAndEnds) {
   t.Keys({"Enter"});
   ASSERT_TRUE(t.WaitForExit()) << t.Capture();
   ExpectSaneTerminal(t);
+  // On the restored terminal, how to set the folder up.
+  ASSERT_TRUE(t.WaitFor("korvant: this folder has no USR.SCR; korvant init sets it up for a catalogue\n"
+                        "korvant ended 0")) << t.History();
   EXPECT_FALSE(fs::exists(folder_ / "KORVANT.DAT")) << "nothing is opened";
 }
 
@@ -278,6 +284,39 @@ class ReportTest : public CatalogueTest {
     t.Type(" ");
     ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
   }
+  // Three records and a report sorted on Amount, with no sort program on PATH,
+  // then the end; the printed order checked.
+  void SortedReportWithoutPath() {
+    TmuxSession t;
+    StartAtMainMenu(t, {{"PATH", "/usr/bin:/bin"}});
+    AddRecord(t, "Mid", "", "50", 1);
+    AddRecord(t, "Cheap", "", "5", 2);
+    AddRecord(t, "Dear", "", "500", 3);
+    ToReportMenu(t);
+    ASSERT_NO_FATAL_FAILURE(PrintSorted(t, "6", "f"));
+    Answer(t, "e");
+    ASSERT_TRUE(t.WaitFor("korvant ended 0")) << t.History();
+    const std::string printed = ReadFile(folder_ / "LPT1.PRN");
+    const size_t cheap = printed.find("Cheap"), mid = printed.find("Mid"), dear = printed.find("Dear");
+    ASSERT_NE(std::string::npos, dear) << printed;
+    EXPECT_LT(cheap, mid);
+    EXPECT_LT(mid, dear);
+  }
+  // Retrieve all, sorted on `field`, printed in `direction`, one copy; back
+  // at the report menu.
+  void PrintSorted(TmuxSession& t, const std::string& field, const std::string& direction) {
+    Answer(t, "s");
+    Answer(t, "r");
+    ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
+    Answer(t, "y");
+    ASSERT_TRUE(t.WaitFor("What Field do you want to Sort on ?")) << t.Capture();
+    Answer(t, field);
+    ASSERT_TRUE(t.WaitFor("Print in <F>orward or <R>everse order?")) << t.History();
+    Answer(t, direction);
+    ASSERT_TRUE(t.WaitFor("Do you want to print another copy (Y/N)?")) << t.Capture();
+    Answer(t, "n");
+    ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
+  }
 };
 
 TEST_F(ReportTest, RetrieveAllPrintsToLpt1AndReturnsToDataEntry) {
@@ -314,19 +353,7 @@ TEST_F(ReportTest, AmountSortedReportPrintsForwardAndReverse) {
   AddRecord(t, "Cheap", "", "5", 2);
   AddRecord(t, "Dear", "", "500", 3);
   ToReportMenu(t);
-  for (const char* direction : {"f", "r"}) {
-    Answer(t, "s");
-    Answer(t, "r");
-    ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
-    Answer(t, "y");
-    ASSERT_TRUE(t.WaitFor("What Field do you want to Sort on ?")) << t.Capture();
-    Answer(t, "6");
-    ASSERT_TRUE(t.WaitFor("Print in <F>orward or <R>everse order?")) << t.History();
-    Answer(t, direction);
-    ASSERT_TRUE(t.WaitFor("Do you want to print another copy (Y/N)?")) << t.Capture();
-    Answer(t, "n");
-    ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
-  }
+  for (const char* direction : {"f", "r"}) ASSERT_NO_FATAL_FAILURE(PrintSorted(t, "6", direction));
   Answer(t, "e");
   ASSERT_TRUE(t.WaitForExit()) << t.Capture();
   EXPECT_FALSE(fs::exists(folder_ / "SRTDLIST.QP3"));
@@ -385,6 +412,48 @@ TEST_F(ReportTest, AFailingPrinterCommandIsReportedAndTheProgramGoesOn) {
   Answer(t, "e");
   ASSERT_TRUE(t.WaitFor("korvant ended 0")) << t.History();
   EXPECT_FALSE(fs::exists(folder_ / "LPT1.PRN"));
+}
+
+// A build that is not installed finds the sort program built beside it, so
+// scripts/run copies none into the data folder.
+TEST_F(ReportTest, TheBuildFindsItsSortProgramBesideIt) {
+  fs::remove(folder_ / "QSORT.EXE");
+  ASSERT_NO_FATAL_FAILURE(SortedReportWithoutPath());
+  EXPECT_FALSE(fs::exists(folder_ / "QSORT.EXE"));
+}
+
+// Installed into a prefix that is then moved, korvant sets up a new folder
+// of its own and prints a sorted report there with the sort program it
+// ships, found from its own path: nothing is copied into the folder.
+TEST_F(ReportTest, InstalledKorvantSetsUpAFolderAndSortsWithItsOwnSortProgram) {
+  const fs::path root = folder_;
+  const std::string install = std::string(KORVANT_CMAKE_COMMAND) + " --install " + ShellQuote(build_.string()) +
+                              " --prefix " + ShellQuote((root / "prefix").string()) + " >/dev/null";
+  ASSERT_EQ(0, std::system(install.c_str())) << install;
+  fs::rename(root / "prefix", root / "moved");
+  const fs::path prefix = root / "moved";
+  for (const char* file : {"bin/korvant", "libexec/korvant/QSORT.EXE", "share/korvant/USR.SCR"}) {
+    ASSERT_TRUE(fs::exists(prefix / file)) << file;
+  }
+  program_ = prefix / "bin" / "korvant";
+  folder_ = root / "home" / "catalogue";
+  fs::create_directory(root / "home");
+  const std::string init = ShellQuote(program_.string()) + " init " + ShellQuote(folder_.string()) + " >" +
+                           ShellQuote((root / "init.txt").string());
+  ASSERT_EQ(0, std::system(init.c_str())) << init;
+  EXPECT_EQ("created " + folder_.string() + "\ncopied USR.SCR\n", ReadFile(root / "init.txt"));
+  EXPECT_EQ(ReadFile(source_ / "data" / "USR.SCR"), ReadFile(folder_ / "USR.SCR"));
+
+  // No sort program on PATH or in the folder: the one found is the one installed.
+  ASSERT_NO_FATAL_FAILURE(SortedReportWithoutPath());
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ((std::vector<std::string>{"KORVANT.DAT", "KORVANT.ISI", "KORVANT.MAP", "LPT1.PRN", "QUIKSORT.CMD",
+                                      "USR.SCR"}),
+            names);
+  EXPECT_EQ(3u * 206, ReadFile(folder_ / "KORVANT.DAT").size());
+  EXPECT_EQ("KORVANT.DAT\r\n 206 \r\nN\r\n 6 \r\n 80 \r\n", ReadFile(folder_ / "QUIKSORT.CMD"));
 }
 
 }  // namespace
