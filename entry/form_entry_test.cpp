@@ -263,6 +263,33 @@ TEST_F(FormEntry, ChangeOfAnOverflowingAmount) {
   EXPECT_EQ("  5.00", StoredField(1, 6));
 }
 
+// A stored negative Amount starts with a blank: Enter keeps it, in a Change
+// and after a backup into the field, without the tone.
+TEST_F(FormEntry, StoredNegativeAmountIsKeptWithEnter) {
+  StartAtMainMenu();
+  int n = 0;
+  for (const auto& [typed, stored] : {std::pair<std::string, std::string>{"-5", " -5.00"}, {"-.5", "  -.50"}}) {
+    SCOPED_TRACE(typed);
+    const std::string key = "K" + std::to_string(++n);
+    AddRecord({{1, key}, {6, typed}});
+    ASSERT_EQ(stored, StoredField(n, 6));
+    Forget();
+    ChangeOf(key);
+    Enters(5);
+    Lines({""});  // Enter on the Amount keeps it
+    EXPECT_EQ(0, Tones());
+    EXPECT_EQ(kFormEntryHelp, Status());
+    Key(keys::kBackspace);  // back up from the next field into the Amount
+    RunUntilWaiting();
+    EXPECT_EQ(stored, Text(5, 68, 6));
+    Lines({""});
+    EXPECT_EQ(0, Tones());
+    Enters(11);
+    ASSERT_TRUE(AtMenu()) << Dump();
+    EXPECT_EQ(stored, StoredField(n, 6));
+  }
+}
+
 TEST_F(FormEntry, BlankProgramAfterARestartFromTheReportDoesNotWait) {
   StartBackFromReport();
   Lines({"a", ""});
