@@ -290,6 +290,37 @@ TEST_F(FormEntry, StoredNegativeAmountIsKeptWithEnter) {
   }
 }
 
+// Record numbers 1 to 32767 all given out (node 1 live, the rest deleted):
+// an Add is refused before its form, a change of key at its save.
+TEST_F(FormEntry, AtTheLastRecordNumberAddIsRefusedBeforeTheForm) {
+  const std::string full = "Catalogue full: deleted records keep their numbers - korvant rebuild --compact";
+  std::string index = std::string(4, '\0') + "ABC" + std::string(22, ' ') + "A";
+  index.reserve(32767u * 30);
+  for (int n = 2; n <= 32767; ++n) index += std::string(4, '\0') + "OLD" + std::string(22, ' ') + "D";
+  files.SetBytes(kIndexFile, index);
+  files.SetBytes(kMapFile, std::string("\x01\0\xff\x7f\x01\0", 6) + std::string(50, '\0'));
+  files.SetBytes(kDataFile, RecordImage({{1, "ABC"}}));
+  StartPastOpenWarnings();
+  const std::string data = DataBytes();
+  Forget();
+  Lines({"a"});
+  EXPECT_EQ(full, Status()) << Dump();
+  EXPECT_FALSE(StatusShowed(kFormEntryHelp)) << "no form was offered";
+  EXPECT_EQ(kProblemKeyHint, Text(25, 1, static_cast<int>(kProblemKeyHint.size())));
+  Key(" ");
+  RunUntilWaiting();
+  ASSERT_TRUE(AtMenu()) << Dump();
+
+  ChangeOf("ABC");
+  Lines({"XYZ"});
+  Enters(16);
+  EXPECT_EQ(full, Status()) << Dump();
+  Key(" ");
+  RunUntilWaiting();
+  ASSERT_TRUE(AtMenu()) << Dump();
+  EXPECT_EQ(data, DataBytes());
+}
+
 TEST_F(FormEntry, BlankProgramAfterARestartFromTheReportDoesNotWait) {
   StartBackFromReport();
   Lines({"a", ""});
