@@ -270,6 +270,43 @@ TEST_F(CatalogueTest, ASecondCopyOnTheSameFolderIsTurnedAway) {
 }
 
 // From the main menu to a printed report and back.
+// A damaged status byte of a live record's node: the open cannot tell it
+// from an interrupted delete, keeps the record and says so on a screen of
+// its own before the form.
+TEST_F(CatalogueTest, ARepairAtOpenKeepsTheRecordAndShowsItsLineBeforeTheForm) {
+  {
+    TmuxSession t;
+    StartAtMainMenu(t);
+    AddRecord(t, "Alpha", "", "", 1);
+    AddRecord(t, "Beta", "", "", 2);
+    EndProgram(t);
+  }
+  const std::string data = ReadFile(folder_ / "KORVANT.DAT");
+  {
+    std::fstream index(folder_ / "KORVANT.ISI", std::ios::in | std::ios::out | std::ios::binary);
+    index.seekp(59);  // node 2's status byte
+    index.put('D');
+  }
+  TmuxSession t;
+  Launch(t);
+  ASSERT_TRUE(t.WaitFor("Press Enter to begin")) << t.Capture();
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor("active again")) << t.Capture();
+  const std::vector<std::string> rows = t.Rows();
+  ASSERT_GE(rows.size(), 25u);
+  EXPECT_EQ("1 record marked deleted still held its data: it is active again", rows[0].substr(0, 63)) << t.Capture();
+  EXPECT_EQ(std::string::npos, rows[1].find_first_not_of(' ')) << t.Capture();
+  EXPECT_EQ("Strike any key to continue....", rows[24].substr(0, 30)) << t.Capture();
+  EXPECT_EQ(std::string::npos, t.Capture().find("KORVANT keeps a catalogue")) << "no form yet";
+  t.Type("x");
+  ASSERT_TRUE(t.WaitFor("KORVANT keeps a catalogue")) << t.Capture();
+  t.Type(" ");
+  ASSERT_TRUE(t.WaitFor("<A>dd Record, <G>et Record")) << t.Capture();
+  EXPECT_NE(std::string::npos, t.Capture().find(Count(2))) << t.Capture();
+  EndProgram(t);
+  EXPECT_EQ(data, ReadFile(folder_ / "KORVANT.DAT")) << "no record blanked";
+}
+
 class ReportTest : public CatalogueTest {
  protected:
   void ToReportMenu(TmuxSession& t) {
@@ -366,6 +403,29 @@ TEST_F(ReportTest, TheSortProgramRunsOnTheScreenTheCatalogueShowed) {
   Answer(t, "f");
   ASSERT_TRUE(t.WaitFor("Do you want to print another copy (Y/N)?")) << t.Capture();
   Answer(t, "n");
+  ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
+  Answer(t, "e");
+  ASSERT_TRUE(t.WaitFor("korvant ended 0")) << t.History();
+}
+
+TEST_F(ReportTest, AFailingSortProgramSaysWhyOnTheStatusLine) {
+  {
+    std::ofstream script(folder_ / "QSORT.EXE");
+    script << "#!/bin/sh\necho 'QSORT: KORVANT.DAT: not a plain file' >&2\nexit 1\n";
+  }
+  fs::permissions(folder_ / "QSORT.EXE", fs::perms::owner_all);
+  TmuxSession t;
+  StartAtMainMenu(t);
+  AddRecord(t, "Alpha Writer", "", "", 1);
+  ToReportMenu(t);
+  Answer(t, "s");
+  Answer(t, "r");
+  ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
+  Answer(t, "y");
+  ASSERT_TRUE(t.WaitFor("What Field do you want to Sort on ?")) << t.Capture();
+  Answer(t, "1");
+  ASSERT_TRUE(t.WaitFor("QSORT: KORVANT.DAT: not a plain file")) << t.Capture();
+  t.Type(" ");  // a key ends the pause
   ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
   Answer(t, "e");
   ASSERT_TRUE(t.WaitFor("korvant ended 0")) << t.History();
