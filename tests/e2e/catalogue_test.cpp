@@ -269,7 +269,6 @@ TEST_F(CatalogueTest, ASecondCopyOnTheSameFolderIsTurnedAway) {
   EndProgram(first);
 }
 
-// From the main menu to a printed report and back.
 // A damaged status byte of a live record's node: the open cannot tell it
 // from an interrupted delete, keeps the record and says so on a screen of
 // its own before the form.
@@ -307,6 +306,7 @@ TEST_F(CatalogueTest, ARepairAtOpenKeepsTheRecordAndShowsItsLineBeforeTheForm) {
   EXPECT_EQ(data, ReadFile(folder_ / "KORVANT.DAT")) << "no record blanked";
 }
 
+// From the main menu to a printed report and back.
 class ReportTest : public CatalogueTest {
  protected:
   void ToReportMenu(TmuxSession& t) {
@@ -314,6 +314,26 @@ class ReportTest : public CatalogueTest {
     ASSERT_TRUE(t.WaitFor("If printer is on line, adjust paper & press any key to continue")) << t.Capture();
     t.Type(" ");
     ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
+  }
+  // QSORT.EXE in the folder as a shell script of `body`.
+  void PutSortScript(const std::string& body) {
+    {
+      std::ofstream script(folder_ / "QSORT.EXE");
+      script << "#!/bin/sh\n" << body;
+    }
+    fs::permissions(folder_ / "QSORT.EXE", fs::perms::owner_all);
+  }
+  // One record, then a report sorted on the Program, up to the sort's run.
+  void SortOnProgram(TmuxSession& t) {
+    StartAtMainMenu(t);
+    AddRecord(t, "Alpha Writer", "", "", 1);
+    ToReportMenu(t);
+    Answer(t, "s");
+    Answer(t, "r");
+    ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
+    Answer(t, "y");
+    ASSERT_TRUE(t.WaitFor("What Field do you want to Sort on ?")) << t.Capture();
+    Answer(t, "1");
   }
 };
 
@@ -381,21 +401,9 @@ TEST_F(ReportTest, AmountSortedReportPrintsForwardAndReverse) {
 TEST_F(ReportTest, TheSortProgramRunsOnTheScreenTheCatalogueShowed) {
   // A sort program that says something and takes a moment, then sorts.
   fs::rename(folder_ / "QSORT.EXE", folder_ / "REALSORT");
-  {
-    std::ofstream script(folder_ / "QSORT.EXE");
-    script << "#!/bin/sh\necho sorting now\nsleep 1\nexec ./REALSORT\n";
-  }
-  fs::permissions(folder_ / "QSORT.EXE", fs::perms::owner_all);
+  PutSortScript("echo sorting now\nsleep 1\nexec ./REALSORT\n");
   TmuxSession t;
-  StartAtMainMenu(t);
-  AddRecord(t, "Alpha Writer", "", "", 1);
-  ToReportMenu(t);
-  Answer(t, "s");
-  Answer(t, "r");
-  ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
-  Answer(t, "y");
-  ASSERT_TRUE(t.WaitFor("What Field do you want to Sort on ?")) << t.Capture();
-  Answer(t, "1");
+  SortOnProgram(t);
   // The form stays on the terminal and the program writes below the prompt.
   ASSERT_TRUE(t.WaitFor(" Loading Sort Routine...sorting now")) << t.Capture();
   EXPECT_NE(std::string::npos, t.Capture().find("KORVANT PRINT SCREEN")) << t.Capture();
@@ -409,21 +417,9 @@ TEST_F(ReportTest, TheSortProgramRunsOnTheScreenTheCatalogueShowed) {
 }
 
 TEST_F(ReportTest, AFailingSortProgramSaysWhyOnTheStatusLine) {
-  {
-    std::ofstream script(folder_ / "QSORT.EXE");
-    script << "#!/bin/sh\necho 'QSORT: KORVANT.DAT: not a plain file' >&2\nexit 1\n";
-  }
-  fs::permissions(folder_ / "QSORT.EXE", fs::perms::owner_all);
+  PutSortScript("echo 'QSORT: KORVANT.DAT: not a plain file' >&2\nexit 1\n");
   TmuxSession t;
-  StartAtMainMenu(t);
-  AddRecord(t, "Alpha Writer", "", "", 1);
-  ToReportMenu(t);
-  Answer(t, "s");
-  Answer(t, "r");
-  ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
-  Answer(t, "y");
-  ASSERT_TRUE(t.WaitFor("What Field do you want to Sort on ?")) << t.Capture();
-  Answer(t, "1");
+  SortOnProgram(t);
   ASSERT_TRUE(t.WaitFor("QSORT: KORVANT.DAT: not a plain file")) << t.Capture();
   t.Type(" ");  // a key ends the pause
   ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
