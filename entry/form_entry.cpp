@@ -89,7 +89,14 @@ DataEntry::Step DataEntry::FormEntry(const std::optional<RecordInHand>& changing
 }
 
 // One walk serves both; only the store tells them apart.
-DataEntry::Step DataEntry::AddRecord() { return FormEntry(std::nullopt); }
+DataEntry::Step DataEntry::AddRecord() {
+  // At the limit nothing typed could be stored: said before the form.
+  if (catalogue_->Full()) {
+    ShowProblem(kCatalogueFullMessage);
+    return Step::kMainScreen;
+  }
+  return FormEntry(std::nullopt);
+}
 
 DataEntry::Step DataEntry::ChangeRecord(const RecordInHand& record) { return FormEntry(record); }
 

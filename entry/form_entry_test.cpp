@@ -263,6 +263,64 @@ TEST_F(FormEntry, ChangeOfAnOverflowingAmount) {
   EXPECT_EQ("  5.00", StoredField(1, 6));
 }
 
+// A stored negative Amount starts with a blank: Enter keeps it, in a Change
+// and after a backup into the field, without the tone.
+TEST_F(FormEntry, StoredNegativeAmountIsKeptWithEnter) {
+  StartAtMainMenu();
+  int n = 0;
+  for (const auto& [typed, stored] : {std::pair<std::string, std::string>{"-5", " -5.00"}, {"-.5", "  -.50"}}) {
+    SCOPED_TRACE(typed);
+    const std::string key = "K" + std::to_string(++n);
+    AddRecord({{1, key}, {6, typed}});
+    ASSERT_EQ(stored, StoredField(n, 6));
+    Forget();
+    ChangeOf(key);
+    Enters(5);
+    Lines({""});  // Enter on the Amount keeps it
+    EXPECT_EQ(0, Tones());
+    EXPECT_EQ(kFormEntryHelp, Status());
+    Key(keys::kBackspace);  // back up from the next field into the Amount
+    RunUntilWaiting();
+    EXPECT_EQ(stored, Text(5, 68, 6));
+    Lines({""});
+    EXPECT_EQ(0, Tones());
+    Enters(11);
+    ASSERT_TRUE(AtMenu()) << Dump();
+    EXPECT_EQ(stored, StoredField(n, 6));
+  }
+}
+
+// Record numbers 1 to 32767 all given out (node 1 live, the rest deleted):
+// an Add is refused before its form, a change of key at its save.
+TEST_F(FormEntry, AtTheLastRecordNumberAddIsRefusedBeforeTheForm) {
+  const std::string full = "Catalogue full: deleted records keep their numbers - korvant rebuild --compact";
+  std::string index = std::string(4, '\0') + "ABC" + std::string(22, ' ') + "A";
+  index.reserve(32767u * 30);
+  for (int n = 2; n <= 32767; ++n) index += std::string(4, '\0') + "OLD" + std::string(22, ' ') + "D";
+  files.SetBytes(kIndexFile, index);
+  files.SetBytes(kMapFile, std::string("\x01\0\xff\x7f\x01\0", 6) + std::string(50, '\0'));
+  files.SetBytes(kDataFile, RecordImage({{1, "ABC"}}));
+  StartPastOpenWarnings();
+  const std::string data = DataBytes();
+  Forget();
+  Lines({"a"});
+  EXPECT_EQ(full, Status()) << Dump();
+  EXPECT_FALSE(StatusShowed(kFormEntryHelp)) << "no form was offered";
+  EXPECT_EQ(kProblemKeyHint, Text(25, 1, static_cast<int>(kProblemKeyHint.size())));
+  Key(" ");
+  RunUntilWaiting();
+  ASSERT_TRUE(AtMenu()) << Dump();
+
+  ChangeOf("ABC");
+  Lines({"XYZ"});
+  Enters(16);
+  EXPECT_EQ(full, Status()) << Dump();
+  Key(" ");
+  RunUntilWaiting();
+  ASSERT_TRUE(AtMenu()) << Dump();
+  EXPECT_EQ(data, DataBytes());
+}
+
 TEST_F(FormEntry, BlankProgramAfterARestartFromTheReportDoesNotWait) {
   StartBackFromReport();
   Lines({"a", ""});

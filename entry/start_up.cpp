@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "entry/data_entry.h"
 #include "entry/messages.h"
 #include "entry/notice_box.h"
@@ -42,23 +44,21 @@ void MissingStartUpText(Console& console) {
 
 }  // namespace
 
-// What Catalogue::Open found wrong and mended, one line at a time on the
-// status line until a key, then rows 23 to 25 are blue again.
+// What Catalogue::Open found wrong and mended, on a screen of its own in
+// the start-up colours: one line each from row 1, the key hint on row 25,
+// one key, and then the form is drawn over it.
 void DataEntry::ShowOpenWarning() {
   if (open_warning_.empty()) return;
+  console_.SetColours(15, 1, 1);
+  console_.ClearScreen();
   std::string_view rest = open_warning_;
-  while (!rest.empty()) {
+  for (int row = 1; !rest.empty() && row < Screen::kRows; ++row) {
     const size_t end = rest.find('\n');
-    console_.SetColours(14, 1);
-    console_.Locate(23, 1);
-    console_.Write(std::string(2 * Screen::kCols, ' '));  // a long line runs on into row 24
-    ShowProblem(rest.substr(0, end));
+    console_.Locate(row, 1);
+    console_.Write(rest.substr(0, std::min<size_t>(end, Screen::kCols - 1)));
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
   }
-  console_.SetColours(15, 1);
-  console_.Locate(23, 1);
-  console_.Write(std::string(2 * Screen::kCols, ' '));
-  console_.Write(std::string(Screen::kCols - 1, ' '));  // the last cell of row 25 would scroll
+  HintAndWait();
   open_warning_.clear();
 }
 
@@ -129,6 +129,7 @@ std::optional<EntryOutcome> DataEntry::StartUp() {
     return EntryOutcome{EntryExit::kEnd, open.message};
   }
   open_warning_ = open.warning;
+  ShowOpenWarning();
   return std::nullopt;
 }
 
@@ -140,7 +141,6 @@ DataEntry::Step DataEntry::MainScreen() {
     // restart from the report program it does not wait.
     KeyPause(false);
     first_menu_ = false;
-    ShowOpenWarning();
   }
   values_ = FieldValues(table_.Count());
   FieldsToBuffer(table_, values_, buffer_);

@@ -10,6 +10,8 @@ const std::string kPrinterPrompt = "If printer is on line, adjust paper & press 
 
 using StartUp = EntryTest;
 
+std::string Pad(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
+
 TEST_F(StartUp, FreshStartShowsTextWaitsForEnterThenFormNoticeBoxAndOneKey) {
   Start();
   // The start-up text went to the plain terminal through the shell, and the
@@ -134,26 +136,47 @@ TEST_F(StartUp, CatalogueInUseEndsWithItsMessage) {
   EXPECT_FALSE(files.Has(kMapFile));
 }
 
-TEST_F(StartUp, WarningFromOpeningIsShownUntilAKeyAtTheFirstMenu) {
+TEST_F(StartUp, RepairsAtOpenShowOnAScreenOfTheirOwnBeforeTheForm) {
   // An index node with no map file: the files disagree.
   std::string node = std::string(4, '\0') + "ABC" + std::string(22, ' ') + "A";
   files.SetBytes(kIndexFile, node);
   files.SetBytes(kDataFile, RecordImage({{1, "ABC"}}));
   Start();
   Line("");
+  RunUntilWaiting();
+  // After the start-up text: one line each from row 1, the hint on row 25,
+  // in the start-up colours, and no form yet.
+  EXPECT_EQ(Pad("KORVANT.MAP is missing or empty while KORVANT.ISI holds 1 node"), Row(1)) << Dump();
+  EXPECT_EQ(Pad("The index was rebuilt from the 1 record of KORVANT.DAT"), Row(2));
+  for (int row = 3; row <= 24; ++row) EXPECT_EQ(std::string(80, ' '), Row(row)) << "row " << row;
+  EXPECT_EQ(Pad("Strike any key to continue....").substr(0, 79), Row(25).substr(0, 79));
+  EXPECT_EQ((Cell{'K', 15, 1}), At(1, 1));
+  EXPECT_EQ((Cell{'S', 15, 1}), At(25, 1));
+  EXPECT_EQ(1, At(12, 40).bg);
+  EXPECT_EQ(0, console.Beeps()) << "the notice box has not come yet";
+
+  Key("x");  // one key, of any kind, and the form follows
+  RunUntilWaiting();
+  EXPECT_EQ(" Date: 12/22/26         KORVANT", Text(1, 1, 31)) << Dump();
+  EXPECT_EQ("     Strike any key to continue....    ", Text(23, 20, 39));
+  EXPECT_FALSE(AtMenu());
   Key(" ");  // the notice box
   RunUntilWaiting();
-  EXPECT_FALSE(AtMenu());
-  EXPECT_TRUE(StatusShowed("KORVANT.MAP")) << Dump();
-  EXPECT_EQ(kProblemKeyHint, Text(25, 1, static_cast<int>(kProblemKeyHint.size())));
-  for (int i = 0; i < 10 && !AtMenu(); ++i) {
-    Key(" ");
-    RunUntilWaiting();
-  }
   ASSERT_TRUE(AtMenu()) << Dump();
-  EXPECT_EQ(std::string(80, ' '), Row(24));
-  EXPECT_EQ(std::string(80, ' '), Row(25).substr(0, 79) + " ");
-  EXPECT_EQ(1, At(25, 1).bg);
+  EXPECT_EQ("     1 Records", Text(1, 61, 14));
+}
+
+TEST_F(StartUp, ASoundCatalogueOpensWithoutTheRepairScreen) {
+  files.SetBytes(kIndexFile, std::string(4, '\0') + "ABC" + std::string(22, ' ') + "A");
+  files.SetBytes(kMapFile, std::string("\x01\0\x01\0\x01\0", 6) + std::string(50, '\0'));
+  files.SetBytes(kDataFile, RecordImage({{1, "ABC"}}));
+  Start();
+  Line("");
+  RunUntilWaiting();
+  EXPECT_EQ(" Date: 12/22/26         KORVANT", Text(1, 1, 31)) << Dump();
+  Key(" ");
+  RunUntilWaiting();
+  ASSERT_TRUE(AtMenu()) << Dump();
 }
 
 using MainMenu = EntryTest;

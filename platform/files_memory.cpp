@@ -85,7 +85,10 @@ OpenResult MemoryFiles::Open(const std::string& name, OpenMode mode, bool lock) 
 
 bool MemoryFiles::Exists(const std::string& name) { return data_.count(name) > 0; }
 
-void MemoryFiles::Remove(const std::string& name) { data_.erase(name); }
+void MemoryFiles::Remove(const std::string& name) {
+  if (auto it = fail_remove_.find(name); it != fail_remove_.end()) throw FileError(name, it->second);
+  data_.erase(name);
+}
 
 void MemoryFiles::Rename(const std::string& from, const std::string& to) {
   auto it = data_.find(from);

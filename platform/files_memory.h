@@ -46,6 +46,10 @@ class MemoryFiles : public Files {
 
   // Staging failures.
   void FailOpen(const std::string& name, std::string message = "Permission denied");
+  // Remove of `name` throws FileError with `message`; the file stays.
+  void FailRemove(const std::string& name, std::string message = "Permission denied") {
+    fail_remove_[name] = std::move(message);
+  }
   void LockByOtherProcess(const std::string& name) { foreign_locks_.insert(name); }
   enum class Crash { kProcessKilled, kPowerCut };
   // After `n` more successful writes every write throws SimulatedCrash;
@@ -72,6 +76,7 @@ class MemoryFiles : public Files {
   };
   std::map<std::string, std::shared_ptr<Stored>> data_;
   std::map<std::string, std::string> fail_open_;
+  std::map<std::string, std::string> fail_remove_;
   std::set<std::string> foreign_locks_;
   std::set<std::string> own_locks_;
   int writes_left_ = -1;

@@ -85,13 +85,13 @@ ShellResult ScriptedShell::Run(std::string_view command_line) {
     std::string name(command_line.substr(5));
     if (!files_.Exists(name)) {
       console_.transcript += "File not found - " + name + "\n";
-      return ShellResult{true, 1, {}};
+      return ShellResult{true, 1, {}, {}};
     }
     console_.transcript += TypeText(ReadWholeFile(files_, name));
-    return ShellResult{true, 0, {}};
+    return ShellResult{true, 0, {}, {}};
   }
   if (effect) return effect(command_line);
-  return ShellResult{false, 0, "Bad command or file name"};
+  return ShellResult{false, 0, "Bad command or file name", {}};
 }
 
 bool ScriptedShell::CanRun(std::string_view program) {

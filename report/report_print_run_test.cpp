@@ -225,7 +225,7 @@ TEST_F(SortedRun, ListThatIsNotWholeEntriesIsSortErrorThree) {
   PutSortProgram();
   s.p.shell.effect = [this](std::string_view) {
     s.files().SetBytes("SRTDLIST.QP3", std::string("\x05\x00\x02", 3));
-    return ShellResult{true, 0, {}};
+    return ShellResult{true, 0, {}, {}};
   };
   Start();
   for (const char* answer : {"S", "R", "Y", "1"}) Answer(answer);

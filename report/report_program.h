@@ -96,6 +96,8 @@ class ReportProgram {
   void ShowFieldNumbers();
   int SortFieldQuestion();
   Step RunSortProgram(int field);
+  // No sorted report this time: every file closed, back to the report menu.
+  Step NoSortedList();
   Step ToUnsortedScan();
 
   // report_print_run.cpp

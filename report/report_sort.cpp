@@ -67,6 +67,35 @@ int ReportProgram::SortFieldQuestion() {
   }
 }
 
+namespace {
+
+// `text` as one status line: up to its first line end, with control bytes
+// and bytes above 126 shown as "?", cut to the 79 columns.
+std::string PrintableLine(std::string_view text) {
+  text = text.substr(0, text.find_first_of("\r\n"));
+  std::string out;
+  for (unsigned char c : text.substr(0, 79)) out += c >= 32 && c <= 126 ? static_cast<char>(c) : '?';
+  return out;
+}
+
+// The sort program's own line when it wrote one; else why it did not run
+// or how it ended, when that was a failure.
+std::string SortProgramSaid(const ShellResult& ran) {
+  if (!ran.started) return PrintableLine(ran.message);
+  if (const std::string line = PrintableLine(ran.error_output); !line.empty()) return line;
+  if (ran.exit_status != 0)
+    return PrintableLine(std::string(kSortCommandLine) + " ended with exit status " + std::to_string(ran.exit_status));
+  return {};
+}
+
+}  // namespace
+
+ReportProgram::Step ReportProgram::NoSortedList() {
+  CloseAllFiles();
+  selection_.mode = SelectionMode::kAnywhere;
+  return Step::kRestartReport;
+}
+
 ReportProgram::Step ReportProgram::RunSortProgram(int field) {
   // The field numbers have covered the search text; show it again.
   const int search_field = selection_.search_field;
@@ -77,19 +106,29 @@ ReportProgram::Step ReportProgram::RunSortProgram(int field) {
   Files& files = platform_.files;
   WriteWholeFile(files, kSortCommandFileName, SortCommandText(table_, field, kDataFileName));
   Status(" Loading Sort Routine...");
-  // A list left behind by an earlier run must never pass for this sort's.
-  files.Remove(kSortedListName);
-  // Neither the exit status nor a failure to start is looked at: no list
-  // means no sorted report.
-  platform_.shell.Run(kSortCommandLine);
+  // A list left behind by an earlier run must never pass for this sort's:
+  // one that cannot be removed means no sort at all.
+  try {
+    files.Remove(kSortedListName);
+  } catch (const FileError& e) {
+    Status(PrintableLine(std::string("Cannot remove ") + kSortedListName + ": " + e.reason()));
+    TimedPause();
+    return NoSortedList();
+  }
+  // The list decides: no list (or an empty one) means no sorted report,
+  // and then what the sort program said is shown.
+  const ShellResult ran = platform_.shell.Run(kSortCommandLine);
   OpenResult list = files.Open(kSortedListName, OpenMode::kReadWrite);
   if (list.status != OpenStatus::kOk) throw FileError(kSortedListName, list.message);
   sorted_list_ = std::move(list.file);
   if (sorted_list_->Length() == 0) {
     CloseAllFiles();
     files.Remove(kSortedListName);
-    selection_.mode = SelectionMode::kAnywhere;
-    return Step::kRestartReport;
+    if (const std::string said = SortProgramSaid(ran); !said.empty()) {
+      Status(said);
+      TimedPause();
+    }
+    return NoSortedList();
   }
   if (!OpenFiles()) {
     CloseAllFiles();

@@ -61,7 +61,7 @@ TEST_F(ReportSession, SortingOnAmountWritesTheCommandFileAndRunsTheSortProgram) 
     // its lock is kept: a second copy started now is turned away.
     data_file_during_run = s.files().Open("KORVANT.DAT", OpenMode::kReadWrite, true).status;
     readable_during_run = s.files().Open("KORVANT.DAT", OpenMode::kReadOnly).status;
-    return ShellResult{true, 0, {}};  // and it leaves no list
+    return ShellResult{true, 0, {}, {}};  // and it leaves no list
   };
   Start();
   Answer("S");
@@ -161,7 +161,7 @@ TEST_F(ReportSession, SearchTextIsShownAgainOverTheFieldNumbers) {
   std::string row_during_run;
   s.p.shell.effect = [&](std::string_view) {
     row_during_run = s.Row(3);
-    return ShellResult{true, 0, {}};
+    return ShellResult{true, 0, {}, {}};
   };
   Start();
   Answer("S");
@@ -252,6 +252,89 @@ TEST_F(ReportSession, SortProgramThatCannotStartLeavesNoListAndTheMenuComesBack)
   Answer("R");
   Answer("N");
   EXPECT_EQ(ExpectedReportOf(NumberedRecords(3), {1, 2, 3}), Printed());
+}
+
+// When no list results, what the sort program said stays on the status
+// line for the timed pause; then the report menu comes back.
+TEST(SortProgramMessages, NoListShowsWhatTheSortProgramSaid) {
+  struct Case {
+    const char* label;
+    bool staged;  // false: the shell cannot start the program
+    ShellResult ran;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"its one line on standard error", true, {true, 1, {}, "QSORT: KORVANT.DAT: not a plain file\n"},
+       "QSORT: KORVANT.DAT: not a plain file"},
+      {"the first line only, control bytes made plain", true, {true, 1, {}, "QSORT: bad \x1b[2J\tname\nmore\n"},
+       "QSORT: bad ?[2J?name"},
+      {"a part record, and no live record to list", true,
+       {true, 0, {}, "QSORT: KORVANT.DAT ends in a part record of 3 bytes: it is ignored\n"},
+       "QSORT: KORVANT.DAT ends in a part record of 3 bytes: it is ignored"},
+      {"silent failure: its exit status", true, {true, 3, {}, {}}, "QSORT ended with exit status 3"},
+      {"not started", false, {}, "Bad command or file name"},
+      {"a long line is cut to the status line", true, {true, 1, {}, std::string(100, 'e')}, std::string(79, 'e')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto harness = std::make_unique<ReportHarness>();
+    ReportHarness& h = *harness;
+    WriteCatalogue(h.s.files(), NumberedRecords(3));
+    h.PutSortProgram();
+    if (c.staged) h.s.p.shell.effect = [&](std::string_view) { return c.ran; };
+    h.Start();
+    h.Answer("S");
+    h.Answer("R");
+    h.Answer("Y");
+    h.s.console().grace_polls = 100;
+    h.Answer("1");
+    EXPECT_TRUE(h.StatusIs(c.shown)) << h.Status();
+    h.s.console().grace_polls = 2000;
+    h.s.RunUntilWaiting();
+    EXPECT_TRUE(h.StatusIs(kMenuPrompt + "_")) << h.Status();
+    EXPECT_FALSE(h.s.files().Has("SRTDLIST.QP3"));
+    EXPECT_EQ("", h.Printed());
+  }
+}
+
+TEST_F(ReportSession, ANoteOfTheSortProgramIsNotShownWhenItsListResults) {
+  WriteCatalogue(s.files(), NumberedRecords(3));
+  PutSortProgram();
+  s.p.shell.effect = [&](std::string_view) {
+    s.files().SetBytes("SRTDLIST.QP3", SortedList({3, 1, 2}));
+    return ShellResult{true, 0, {}, "QSORT: KORVANT.DAT ends in a part record of 3 bytes: it is ignored\n"};
+  };
+  Start();
+  Answer("S");
+  Answer("R");
+  Answer("Y");
+  s.console().ClearRecords();
+  Answer("1");
+  Answer("F");
+  for (const std::string& row : s.console().status_history)
+    EXPECT_EQ(std::string::npos, row.find("part record")) << row;
+  EXPECT_EQ(ExpectedReportOf(NumberedRecords(3), {3, 1, 2}), Printed());
+}
+
+// A list from an earlier run that cannot be removed could pass for this
+// run's: the sort program is not run and nothing is printed.
+TEST_F(ReportSession, AnOldListThatCannotBeRemovedStopsTheSort) {
+  WriteCatalogue(s.files(), NumberedRecords(3));
+  PutSortProgram();
+  s.files().SetBytes("SRTDLIST.QP3", SortedList({3, 2, 1}));
+  s.files().FailRemove("SRTDLIST.QP3");
+  Start();
+  Answer("S");
+  Answer("R");
+  Answer("Y");
+  s.console().grace_polls = 100;
+  Answer("1");
+  EXPECT_TRUE(StatusIs("Cannot remove SRTDLIST.QP3: Permission denied")) << Status();
+  s.console().grace_polls = 2000;
+  s.RunUntilWaiting();
+  EXPECT_TRUE(StatusIs(kMenuPrompt + "_")) << Status();
+  EXPECT_TRUE(s.p.shell.commands.empty()) << "the sort program was not run";
+  EXPECT_EQ("", Printed());
 }
 
 TEST_F(ReportSession, DisplayOnlyFieldIsRefusedAsSortField) {

@@ -232,7 +232,7 @@ struct ReportHarness {
     PutSortProgram();
     s.p.shell.effect = [this, list](std::string_view) {
       s.files().SetBytes("SRTDLIST.QP3", SortedList(list));
-      return ShellResult{true, 0, {}};
+      return ShellResult{true, 0, {}, {}};
     };
   }
 };

@@ -11,7 +11,8 @@
 //   | 3 | the sorted list is not a whole number of 2-byte entries          |
 //
 // A sort program that leaves no list, or an empty one, is not an error: the
-// report menu comes back without a message.
+// report menu comes back, after the sort program's own line (or how it
+// ended, when it failed) on the status line for the timed pause.
 #pragma once
 
 namespace korvant {

@@ -1,5 +1,7 @@
 #include "screen/field_editor.h"
 
+#include <algorithm>
+
 namespace korvant {
 
 namespace {
@@ -115,8 +117,11 @@ bool CheckNumber(std::string_view text, bool blank_allowed) {
     if (ch == '.' && ++dots > 1) return false;
     if (ch == '-' && ++minuses > 1) return false;
   }
-  auto minus = text.find('-');
-  return minus == std::string_view::npos || minus == 0;
+  // Blanks before the first other character are no characters for the
+  // place of the minus: a stored " -5.00" keeps its minus first.
+  const size_t first = blank_allowed ? std::min(text.find_first_not_of(' '), text.size()) : 0;
+  const size_t minus = text.find('-');
+  return minus == std::string_view::npos || minus == first;
 }
 
 }  // namespace

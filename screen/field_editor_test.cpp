@@ -244,7 +244,10 @@ TEST(NumericCheck, AcceptedAndRejectedTexts) {
       {"-12.50", true}, {"12", true},     {"1/2", true},    {" 7", true},     {".", true},
       {"", true},       {"  ", true},     {"-", true},      {"0123456789", true},
       {"+5", false},    {"1-", false},    {"--1", false},   {"1.2.3", false}, {"1e5", false},
-      {"1,5", false},   {" -5", false},   {"-1-", false},   {"\x04\x04", false}, {"5:", false},
+      {"1,5", false},   {"-1-", false},   {"\x04\x04", false}, {"5:", false},
+      // Leading blanks, as a stored Amount has them, do not move the minus.
+      {" -5", true},    {" -5.00", true}, {"  -.50", true}, {"   -", true},  {"- 5", true},
+      {" 5-", false},   {"5 -", false},   {" 1-5", false},  {"  --5", false},
   };
   for (const auto& c : cases) {
     ScriptedClock clock;

@@ -189,11 +189,6 @@ std::string CheckDataSize(uint64_t size, const SortJob& job) {
   }
   const uint64_t record_length = static_cast<uint64_t>(job.record_length);
   const std::string name = Printable(job.data_file_name);
-  if (size % record_length != 0) {
-    return name + ": " + std::to_string(size) +
-           " bytes is not a whole number of " + std::to_string(record_length) +
-           "-byte records";
-  }
   if (size / record_length > kMaxListedRecords) {
     return name + ": " + std::to_string(size / record_length) +
            " records, more than the " + std::to_string(kMaxListedRecords) +
@@ -202,10 +197,19 @@ std::string CheckDataSize(uint64_t size, const SortJob& job) {
   return {};
 }
 
+std::string PartRecordNote(uint64_t size, const SortJob& job) {
+  if (job.record_length < 1) return {};
+  const uint64_t part = size % static_cast<uint64_t>(job.record_length);
+  if (part == 0) return {};
+  return Printable(job.data_file_name) + " ends in a part record of " + std::to_string(part) +
+         " bytes: it is ignored";
+}
+
 SortResult SortRecords(const std::string& data_bytes, const SortJob& job) {
   SortResult result;
   result.error = CheckDataSize(data_bytes.size(), job);
   if (!result.ok()) return result;
+  result.note = PartRecordNote(data_bytes.size(), job);
 
   const size_t record_length = static_cast<size_t>(job.record_length);
   const size_t field_length = static_cast<size_t>(job.field_length);

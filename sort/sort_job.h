@@ -39,18 +39,24 @@ struct CommandFileResult {
 
 struct SortResult {
   std::vector<int16_t> record_numbers;
+  std::string note;  // a part record at the end, ignored (as the catalogue does)
   std::string error;
   bool ok() const { return error.empty(); }
 };
 
 CommandFileResult ParseCommandFile(std::string_view bytes);
 
-// Empty when a data file of `size` bytes can be sorted under `job`: a whole
-// number of records, and no more records than the list can hold.
+// Empty when a data file of `size` bytes can be sorted under `job`: no more
+// whole records than the list can hold.
 std::string CheckDataSize(uint64_t size, const SortJob& job);
 
+// Bytes after the last whole record are no record, as the catalogue reads
+// the file: what is said about them (empty when there are none).
+std::string PartRecordNote(uint64_t size, const SortJob& job);
+
 // The live records of `data_bytes` in ascending order of the sort field;
-// records with equal fields keep their record-number order.
+// records with equal fields keep their record-number order. A part record
+// at the end is left out, with a note.
 SortResult SortRecords(const std::string& data_bytes, const SortJob& job);
 
 // The bytes of SRTDLIST.QP3 for these record numbers.

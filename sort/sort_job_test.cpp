@@ -277,11 +277,10 @@ TEST(SortRecords, RefusesSizesNoListCanHold) {
     const char* error;
   };
   const Case cases[] = {
-      {"a part record", 619, 206,
-       "KORVANT.DAT: 619 bytes is not a whole number of 206-byte records"},
-      {"less than one record", 205, 206,
-       "KORVANT.DAT: 205 bytes is not a whole number of 206-byte records"},
       {"32768 records", 32768, 1,
+       "KORVANT.DAT: 32768 records, more than the 32767 a sorted list can "
+       "hold"},
+      {"32768 records and a part", 32768 * 2 + 1, 2,
        "KORVANT.DAT: 32768 records, more than the 32767 a sorted list can "
        "hold"},
   };
@@ -292,6 +291,20 @@ TEST(SortRecords, RefusesSizesNoListCanHold) {
     EXPECT_TRUE(r.record_numbers.empty()) << c.label;
     EXPECT_EQ(c.error, CheckDataSize(c.size, job)) << c.label;
   }
+}
+
+TEST(SortRecords, APartRecordAtTheEndIsLeftOutWithANote) {
+  SortJob job{"KORVANT.DAT", 2, SortType::kText, 1, 0};
+  SortResult r = SortRecords("b1a2c", job);
+  EXPECT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ((std::vector<int16_t>{2, 1}), r.record_numbers);
+  EXPECT_EQ("KORVANT.DAT ends in a part record of 1 bytes: it is ignored", r.note);
+  r = SortRecords("b1a2", job);
+  EXPECT_EQ("", r.note);
+  r = SortRecords("b", job);
+  EXPECT_TRUE(r.ok()) << r.error;
+  EXPECT_TRUE(r.record_numbers.empty());
+  EXPECT_EQ("KORVANT.DAT ends in a part record of 1 bytes: it is ignored", r.note);
 }
 
 TEST(SortRecords, AJobBuiltByHandWithABadFieldIsRefused) {

@@ -14,7 +14,8 @@ namespace {
 constexpr uint64_t kMaxCommandFileBytes = 4096;
 
 // The steps of a run; each returns an error message, empty on success.
-std::string Sort(Files& files) {
+// What is worth saying about a run that succeeded goes to `note`.
+std::string Sort(Files& files, std::string& note) {
   FileBytes command = ReadSortInput(files, kSortCommandFileName, [](uint64_t size) {
     return size > kMaxCommandFileBytes
                ? std::string(kSortCommandFileName) + ": " + std::to_string(size) +
@@ -33,6 +34,7 @@ std::string Sort(Files& files) {
 
   SortResult sorted = SortRecords(data.bytes, job);
   if (!sorted.ok()) return sorted.error;
+  note = sorted.note;
   return ReplaceWholeFile(files, kSortedListName, EncodeList(sorted.record_numbers));
 }
 
@@ -53,16 +55,20 @@ int RunSort(Files& files, std::ostream& errors) {
   // print it as if this run had made it. So even a run that is killed
   // leaves either this run's list or none.
   std::string error = RemoveFile(files, kSortedListName);
+  std::string note;
   if (error.empty()) {
     try {
-      error = Sort(files);
+      error = Sort(files, note);
     } catch (const std::bad_alloc&) {  // a data file too big to hold
       error = "not enough memory";
     } catch (const std::exception& e) {
       error = e.what();
     }
   }
-  if (error.empty()) return 0;
+  if (error.empty()) {
+    if (!note.empty()) errors << "QSORT: " << note << '\n' << std::flush;
+    return 0;
+  }
   errors << "QSORT: " << error << '\n';
   errors.flush();
   return 1;

@@ -126,6 +126,28 @@ TEST_F(SortFolder, NoLiveRecordGivesAnEmptyList) {
   }
 }
 
+// The catalogue opens a data file that ends in a part record and ignores
+// the part; the sort does the same, and says so on one line.
+TEST_F(SortFolder, APartRecordAtTheEndIsIgnoredAndSaid) {
+  const struct {
+    std::string data;
+    std::string list;
+    std::string errors;
+  } cases[] = {
+      {SmallData() + "xyz", std::string("\x04\x00\x01\x00\x05\x00\x02\x00", 8),
+       "QSORT: KORVANT.DAT ends in a part record of 3 bytes: it is ignored\n"},
+      {std::string(205, 'x'), "", "QSORT: KORVANT.DAT ends in a part record of 205 bytes: it is ignored\n"},
+  };
+  for (const auto& c : cases) {
+    EmptyFolder();
+    Write("KORVANT.DAT", c.data);
+    Write(kSortCommandFileName, ProgramCommand());
+    EXPECT_EQ(0, Run()) << c.data.size();
+    EXPECT_EQ(c.errors, errors_) << c.data.size();
+    EXPECT_EQ(c.list, Read(kSortedListName)) << c.data.size();
+  }
+}
+
 TEST_F(SortFolder, EveryBadInputFailsWithOneLineAndNoList) {
   struct Case {
     const char* label;
@@ -177,10 +199,6 @@ TEST_F(SortFolder, EveryBadInputFailsWithOneLineAndNoList) {
          Write(kSortCommandFileName, CommandFile("KORVANT.DAT", 206, 'A', 25, 0));
        },
        "QSORT: KORVANT.DAT: not a plain file\n"},
-      {"part of a record at the end",
-       with_command(CommandFile("KORVANT.DAT", 206, 'A', 25, 0), data + "x"),
-       "QSORT: KORVANT.DAT: 1031 bytes is not a whole number of 206-byte "
-       "records\n"},
       {"more records than a list holds",
        with_command(CommandFile("KORVANT.DAT", 1, 'A', 1, 0),
                     std::string(32768, 'x')),

@@ -24,6 +24,8 @@ Catalogue::~Catalogue() = default;
 
 const ControlRecord& Catalogue::Control() const { return tree_->Control(); }
 
+bool Catalogue::Full() const { return Control().highest >= kMaxNodes && Control().root != 0; }
+
 CatalogueOpen Catalogue::Open(Files& files, const FieldTable& table, std::unique_ptr<Catalogue>& out) {
   std::unique_ptr<Catalogue> cat(new Catalogue());
   CatalogueOpen result = OpenOn(files, table, cat);
@@ -73,7 +75,7 @@ namespace {
 StoreResult Refused(IndexStatus status) {
   StoreResult r;
   r.status = status;
-  r.message = IndexStatusMessage(status);
+  r.message = status == IndexStatus::kFull ? std::string(kCatalogueFullMessage) : IndexStatusMessage(status);
   return r;
 }
 
@@ -111,11 +113,7 @@ StoreResult Catalogue::ChangeKey(std::string_view old_key, int old_number, std::
   const DeletePlan check = tree_->PlanDelete(old_key, old_number);
   if (check.status != IndexStatus::kOk) return Refused(check.status);
   const InsertPlan plan = tree_->PlanInsert(new_key);
-  if (plan.status != IndexStatus::kOk) {
-    StoreResult r = Refused(plan.status);
-    if (plan.status == IndexStatus::kFull) r.message = "The catalogue is full (32,767 records) - record not changed";
-    return r;
-  }
+  if (plan.status != IndexStatus::kOk) return Refused(plan.status);
   data_->Write(plan.node, record);
   data_->Sync();
   tree_->ApplyInsert(plan, new_key);

@@ -23,6 +23,11 @@ namespace korvant {
 
 class IndexTree;  // storage/index_tree.h
 
+// Why an add or a change of key is refused at the limit, and what to do
+// about it (it fits the 79-column status line).
+inline constexpr const char kCatalogueFullMessage[] =
+    "Catalogue full: deleted records keep their numbers - korvant rebuild --compact";
+
 struct CatalogueOpen {
   DataOpenStatus status = DataOpenStatus::kFailed;
   std::string message;  // kInUse / kFailed: why
@@ -59,6 +64,11 @@ class Catalogue {
   // Index lookup and next lookup (key values of 25 bytes).
   LookupResult Find(std::string_view key) const;
   LookupResult FindNext(std::string_view key, int right_link) const;
+
+  // No add can be made: the highest record number is 32767 and the index
+  // is not empty (an empty index starts again at 1). An Add is refused
+  // before its form; a change of key at its save.
+  bool Full() const;
 
   // Add: index insertion, control-record save, write record at the new number.
   StoreResult Add(std::string_view key, const RecordBuffer& record);

@@ -387,12 +387,13 @@ TEST_F(CatalogueTest, AnAddPast32767NodesIsRefusedAndChangesNoFile) {
   ASSERT_FALSE(cat_->Damaged()) << opened_.warning;
   const std::string before = Isi() + Map() + Dat();
   const int writes = files_.WriteCount();
+  EXPECT_TRUE(cat_->Full());
   StoreResult r = cat_->Add(KeyValue("P"), MakeRecord(table_, "P"));
   EXPECT_EQ(IndexStatus::kFull, r.status);
-  EXPECT_EQ("The catalogue is full (32,767 records) - record not added", r.message);
+  EXPECT_EQ("Catalogue full: deleted records keep their numbers - korvant rebuild --compact", r.message);
   r = cat_->ChangeKey(KeyValue("M"), 1, KeyValue("P"), MakeRecord(table_, "P"));
   EXPECT_EQ(IndexStatus::kFull, r.status);
-  EXPECT_EQ("The catalogue is full (32,767 records) - record not changed", r.message);
+  EXPECT_EQ("Catalogue full: deleted records keep their numbers - korvant rebuild --compact", r.message);
   EXPECT_EQ(writes, files_.WriteCount());
   EXPECT_EQ(before, Isi() + Map() + Dat());
   EXPECT_EQ(std::vector<int>{1}, Chain(*cat_, "M"));
@@ -402,6 +403,7 @@ TEST_F(CatalogueTest, AFullButEmptiedIndexStartsAgainAtOne) {
   Clear();
   WriteFullIndex(files_, 0, 0);
   Reopen();
+  EXPECT_FALSE(cat_->Full());
   EXPECT_EQ(1, Add("P"));
   EXPECT_EQ(MapBytes(1, 1, 1), Map());
   EXPECT_EQ(NodeBytes(0, 0, "P"), Isi().substr(0, 30));

@@ -150,27 +150,34 @@ InsertPlan IndexTree::PlanInsert(std::string_view key, bool restart_when_empty) 
   }
   plan.node = control_.highest + 1;
   if (control_.root == 0) return plan;  // appended as the new root
+  FindLeafPlace(key, plan);
+  return plan;
+}
+
+// The walk of an insertion from the root to the leaf place of `key`; sets
+// the parent and side, or kDamaged.
+void IndexTree::FindLeafPlace(std::string_view key, InsertPlan& plan) const {
   const KeyBytes k = ToKey(key);
   const int limit = Limit();
   int p = control_.root;
   for (int steps = 0;; ++steps) {
     if (p < 1 || p > limit || steps > limit) {
       plan.status = IndexStatus::kDamaged;
-      return plan;
+      return;
     }
     const Node& node = NodeAt(p);
     if (Compare(k, node.key) >= 0) {  // equal keys go right
       if (node.right == 0) {
         plan.parent = p;
         plan.right = true;
-        return plan;
+        return;
       }
       p = node.right;
     } else {
       if (node.left == 0) {
         plan.parent = p;
         plan.right = false;
-        return plan;
+        return;
       }
       p = node.left;
     }
@@ -294,6 +301,28 @@ IndexStatus IndexTree::Delete(std::string_view key, int target) {
     return plan.status;
   }
   ApplyDelete(plan);
+  return IndexStatus::kOk;
+}
+
+IndexStatus IndexTree::Reactivate(int n, std::string_view key) {
+  InsertPlan plan;
+  plan.node = n;
+  if (n < 1 || n > Limit()) plan.status = IndexStatus::kDamaged;
+  else if (control_.root != 0) FindLeafPlace(key, plan);
+  if (plan.status != IndexStatus::kOk) return plan.status;
+  Node fresh;
+  fresh.SetKey(key);
+  fresh.status = kActive;
+  // As an insertion: the node first, unreachable until the link to it.
+  WriteNode(n, fresh);
+  if (plan.parent != 0) {
+    Node parent = NodeAt(plan.parent);
+    (plan.right ? parent.right : parent.left) = static_cast<int16_t>(n);
+    WriteNode(plan.parent, parent);
+  } else {
+    control_.root = static_cast<int16_t>(n);
+  }
+  ++control_.live;
   return IndexStatus::kOk;
 }
 

@@ -131,6 +131,13 @@ class IndexTree {
   // Re-reads the control record, plans, applies.
   IndexStatus Delete(std::string_view key, int target);
 
+  // Makes the unreachable node n (1..highest) active again under `key`:
+  // written with no links, then linked in where an insertion of `key`
+  // would go (equal keys right). Adds 1 to live; highest is unchanged. Does
+  // not save the control record. kDamaged when the walk fails (nothing
+  // written).
+  IndexStatus Reactivate(int n, std::string_view key);
+
   // Appends a removed node (status "D", no links, blank key) at highest + 1,
   // so that node numbers keep matching record numbers across a gap.
   void AppendRemovedNode();
@@ -142,6 +149,7 @@ class IndexTree {
   // Node numbers a walk may meet: 1..min(highest, node count).
   int Limit() const;
   LookupResult SearchWalk(std::string_view key, int start) const;
+  void FindLeafPlace(std::string_view key, InsertPlan& plan) const;
   void StoreNode(int n, const Node& node);
 
   std::unique_ptr<File> index_;

@@ -46,6 +46,7 @@ struct RecoveryContext {
   int64_t places = 0;             // whole records in the data file
   int in_use = 0;                 // record numbers in use: 1..in_use
   std::vector<int> other_keys;    // rule 7b: removed nodes holding another key's record
+  int live_in_map = -1;           // rule 6 counted again: the count it had
 
   // Reads record n into the buffer; true when it is a deleted record.
   bool ReadIsDeleted(int n) {
@@ -87,8 +88,8 @@ void RefuseNegativeNumbers(RecoveryContext& r) {
 void LowerHighestToNodeCount(RecoveryContext& r) {
   const int nodes = r.tree.NodeCount();
   if (r.control.highest > nodes) {
-    r.notes.push_back("KORVANT.MAP counts " + Count(r.control.highest) + " records, KORVANT.ISI holds " +
-                      Count(nodes));
+    r.notes.push_back("KORVANT.MAP counts " + Count(r.control.highest) + " record numbers, KORVANT.ISI holds " +
+                      Many(nodes, "node", "nodes"));
     r.control.highest = static_cast<int16_t>(nodes);
     r.control_changed = true;
   }
@@ -163,11 +164,18 @@ void CountFromTheWalk(RecoveryContext& r) {
     r.control_changed = true;
   }
   if (r.shape.live != r.control.live) {
-    r.notes.push_back("The record count was " + Count(r.control.live) + " and is now " + Count(r.shape.live));
+    r.live_in_map = r.control.live;
     r.control.live = static_cast<int16_t>(r.shape.live);
     r.control_changed = true;
   }
   r.tree.SetControl(r.control);
+}
+
+// Rule 6, said once rule 7b has made its nodes active again: a count that
+// comes back to what the map held was never wrong.
+void SayRecount(RecoveryContext& r) {
+  if (r.live_in_map >= 0 && r.live_in_map != r.control.live)
+    r.notes.push_back("The record count was " + Count(r.live_in_map) + " and is now " + Count(r.control.live));
 }
 
 // Rule 7a: a data file shorter than the highest record number is said; the
@@ -183,24 +191,39 @@ void SayShortDataFile(RecoveryContext& r) {
 
 // Rule 7b: a removed node in use whose data record still holds bytes under
 // the node's key is a delete (or change of key) stopped before the record
-// was zeroed: it is zeroed. A record under another key is kept for rule 7d.
-void ZeroStoppedDeletions(RecoveryContext& r) {
-  int zeroed = 0;
+// was zeroed, or a status byte damaged: the open cannot tell which, so the
+// record is never zeroed. The node becomes active again: in its place when
+// the walk still reaches it, else linked in as an insertion of its key at
+// its own number. A record under another key is kept for rule 7d.
+void ReactivateRecordsWithData(RecoveryContext& r) {
+  std::vector<bool> reachable(static_cast<size_t>(r.tree.NodeCount()) + 1, false);
+  for (int n : r.shape.reached) reachable[static_cast<size_t>(n)] = true;
+  int reactivated = 0;
   for (int n = 1; n <= r.in_use && n <= r.places; ++n) {
     if (r.tree.NodeAt(n).status != kRemoved) continue;
     if (r.ReadIsDeleted(n)) continue;
-    if (RecordKey(r.buffer) != r.tree.NodeAt(n).Key()) {
+    const std::string key = RecordKey(r.buffer);
+    if (key != r.tree.NodeAt(n).Key()) {
       r.other_keys.push_back(n);
       continue;
     }
-    r.buffer.Blank();
-    r.data.Write(n, r.buffer);
-    ++zeroed;
+    if (reachable[static_cast<size_t>(n)]) {
+      Node node = r.tree.NodeAt(n);
+      node.status = kActive;
+      r.tree.WriteNode(n, node);
+      ++r.control.live;
+      r.tree.SetControl(r.control);
+    } else {
+      if (r.tree.Reactivate(n, key) != IndexStatus::kOk) break;
+      r.control = r.tree.Control();
+    }
+    ++reactivated;
   }
-  if (zeroed > 0) {
-    r.data.Sync();
-    r.notes.push_back(Many(zeroed, "deleted record still held", "deleted records still held") +
-                      " data in KORVANT.DAT: now blanked");
+  if (reactivated > 0) {
+    r.control_changed = true;
+    r.notes.push_back(Many(reactivated, "record marked deleted still held its data: it is",
+                           "records marked deleted still held their data: they are") +
+                      " active again");
   }
 }
 
@@ -214,13 +237,14 @@ void IndexRecordsAboveTheNumbersInUse(RecoveryContext& r) {
   for (int64_t n = r.in_use + 1; n <= r.places; ++n)
     if (!r.ReadIsDeleted(static_cast<int>(n))) unindexed.push_back(static_cast<int>(n));
   if (unindexed.empty()) return;
-  if (r.control.root == 0) r.control = ControlRecord{};
+  const bool rebuild = r.control.root == 0;
+  if (rebuild) r.control = ControlRecord{};
   else r.control.highest = static_cast<int16_t>(r.in_use);
   r.tree.SetControl(r.control);
   int added = 0;
   for (int n : unindexed) {
     if (n > kMaxNodes) {
-      r.notes.push_back("KORVANT.DAT holds more records than the index can number (32,767)");
+      r.notes.push_back("KORVANT.DAT holds records beyond number 32,767: they are not in the index");
       break;
     }
     while (r.tree.Control().highest + 1 < n) r.tree.AppendRemovedNode();
@@ -231,8 +255,14 @@ void IndexRecordsAboveTheNumbersInUse(RecoveryContext& r) {
     r.tree.ApplyInsert(plan, key);
     ++added;
   }
-  r.notes.push_back(Many(added, "record of KORVANT.DAT was", "records of KORVANT.DAT were") +
-                    " not in the index: now added to it");
+  if (added == 0) return;
+  // With the root 0 the index counted as empty: every record was indexed
+  // again, not only those a lost index had missed.
+  if (rebuild)
+    r.notes.push_back("The index was rebuilt from the " + Many(added, "record", "records") + " of KORVANT.DAT");
+  else
+    r.notes.push_back(Many(added, "record of KORVANT.DAT was", "records of KORVANT.DAT were") +
+                      " not in the index: now added to it");
   r.control_changed = true;
 }
 
@@ -292,12 +322,14 @@ RecoveryResult RecoverAtOpen(IndexTree& tree, DataFile& data, const FieldTable& 
     CountFromTheWalk(r);
   }
   if (r.damaged) {
+    SayRecount(r);
     // A damaged index is never written, not even by the repairs.
     r.notes.push_back("Nothing can be saved: delete KORVANT.ISI and KORVANT.MAP to rebuild them");
     return {true, std::move(r.notes)};
   }
   SayShortDataFile(r);
-  ZeroStoppedDeletions(r);
+  ReactivateRecordsWithData(r);
+  SayRecount(r);
   IndexRecordsAboveTheNumbersInUse(r);
   MoveRecordsUnderAnotherKey(r);
   SaveRepairs(r);

@@ -28,7 +28,7 @@ TEST_F(RecoveryTest, LostMapFileIsRebuiltFromTheDataFile) {
         RecordBytes("A") + DeletedRecordBytes() + RecordBytes("C"));
   Reopen();
   EXPECT_TRUE(Says("KORVANT.MAP is missing")) << opened_.warning;
-  EXPECT_TRUE(Says("2 records of KORVANT.DAT were not in the index")) << opened_.warning;
+  EXPECT_TRUE(Says("The index was rebuilt from the 2 records of KORVANT.DAT")) << opened_.warning;
   EXPECT_EQ(NodeBytes(0, 3, "A") + NodeBytes(0, 0, "", 'D') + NodeBytes(0, 0, "C"), Isi());
   EXPECT_EQ(MapBytes(1, 3, 2), Map());
   EXPECT_EQ(RecordBytes("A") + DeletedRecordBytes() + RecordBytes("C"), Dat());  // data untouched
@@ -41,7 +41,7 @@ TEST_F(RecoveryTest, LostIndexFileIsRebuiltSoNoAddOverwritesARecord) {
   // add would overwrite record 1.
   Files("", MapBytes(1, 2, 2), DeletedRecordBytes() + RecordBytes("B", "keep"));
   Reopen();
-  EXPECT_TRUE(Says("1 record of KORVANT.DAT was not in the index")) << opened_.warning;
+  EXPECT_TRUE(Says("The index was rebuilt from the 1 record of KORVANT.DAT")) << opened_.warning;
   EXPECT_EQ(NodeBytes(0, 0, "", 'D') + NodeBytes(0, 0, "B"), Isi());
   EXPECT_EQ(MapBytes(2, 2, 1), Map());
   EXPECT_EQ(3, Add("C"));
@@ -82,7 +82,7 @@ TEST_F(RecoveryTest, MapCountingMoreNodesThanTheIndexHoldsIsCappedAndRecordsRein
   Files(NodeBytes(0, 2, "A") + NodeBytes(0, 0, "B"), MapBytes(1, 3, 3),
         RecordBytes("A") + RecordBytes("B") + RecordBytes("C"));
   Reopen();
-  EXPECT_TRUE(Says("KORVANT.MAP counts 3 records, KORVANT.ISI holds 2")) << opened_.warning;
+  EXPECT_TRUE(Says("KORVANT.MAP counts 3 record numbers, KORVANT.ISI holds 2 nodes")) << opened_.warning;
   EXPECT_EQ(MapBytes(1, 3, 3), Map());
   EXPECT_EQ(NodeBytes(0, 2, "A") + NodeBytes(0, 3, "B") + NodeBytes(0, 0, "C"), Isi());
   EXPECT_TRUE(Sound(files_, *cat_));
@@ -106,12 +106,97 @@ TEST_F(RecoveryTest, RecordUnderARemovedNodeOfAnotherKeyIsMovedNotBlanked) {
   EXPECT_EQ(RecordBytes("A") + DeletedRecordBytes() + RecordBytes("C") + RecordBytes("Y", "keep"), Dat());
   EXPECT_EQ(MapBytes(1, 4, 3), Map());
   EXPECT_TRUE(Sound(files_, *cat_));
-  // A deletion stopped before its record was blanked carries the node's key:
-  // that record is blanked.
-  Files(NodeBytes(0, 2, "A") + NodeBytes(0, 0, "B", 'D'), MapBytes(1, 2, 1), RecordBytes("A") + RecordBytes("B"));
+}
+
+// A removed node whose record still carries its key may be a delete stopped
+// before the record was zeroed, or a damaged status byte: the open cannot
+// tell, so the record is never zeroed and the node is active again. Still
+// linked: made active in its place; unlinked: linked in as an insertion at
+// its own number (equal keys right).
+TEST_F(RecoveryTest, RemovedNodeWhoseRecordHoldsItsKeyIsActiveAgainAndNoDataIsLost) {
+  const std::string alpha = RecordBytes("Alpha", "one"), beta = RecordBytes("Beta", "two");
+  const struct {
+    const char* label;
+    std::string index;
+    std::string map;
+    std::string data;
+    std::string index_after;
+    std::string map_after;
+    std::string warning;
+  } cases[] = {
+      {"status byte damaged, node still linked", NodeBytes(0, 2, "Alpha") + NodeBytes(0, 0, "Beta", 'D'),
+       MapBytes(1, 2, 2), alpha + beta, NodeBytes(0, 2, "Alpha") + NodeBytes(0, 0, "Beta"), MapBytes(1, 2, 2),
+       "1 record marked deleted still held its data: it is active again"},
+      {"delete stopped before the zeroing", NodeBytes(0, 0, "Alpha") + NodeBytes(0, 0, "Beta", 'D'),
+       MapBytes(1, 2, 1), alpha + beta, NodeBytes(0, 2, "Alpha") + NodeBytes(0, 0, "Beta"), MapBytes(1, 2, 2),
+       "1 record marked deleted still held its data: it is active again"},
+      {"unlinked, an equal key goes right of the one there",
+       NodeBytes(0, 3, "Alpha") + NodeBytes(7, 7, "Beta", 'D') + NodeBytes(0, 0, "Beta"), MapBytes(1, 3, 2),
+       alpha + beta + RecordBytes("Beta", "three"),
+       NodeBytes(0, 3, "Alpha") + NodeBytes(0, 0, "Beta") + NodeBytes(0, 2, "Beta"), MapBytes(1, 3, 3),
+       "1 record marked deleted still held its data: it is active again"},
+      {"unlinked, a smaller key goes left at its own number",
+       NodeBytes(0, 0, "Beta") + NodeBytes(0, 0, "Alpha", 'D'), MapBytes(1, 2, 1), beta + alpha,
+       NodeBytes(2, 0, "Beta") + NodeBytes(0, 0, "Alpha"), MapBytes(1, 2, 2),
+       "1 record marked deleted still held its data: it is active again"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Files(c.index, c.map, c.data);
+    Reopen();
+    EXPECT_EQ(c.warning, opened_.warning);
+    EXPECT_EQ(c.data, Dat()) << "nothing copied or zeroed";
+    EXPECT_EQ(c.index_after, Isi());
+    EXPECT_EQ(c.map_after, Map());
+    EXPECT_TRUE(Sound(files_, *cat_));
+    Reopen();
+    EXPECT_EQ("", opened_.warning) << "the repair is whole";
+  }
+  // Two at once, said in one line.
+  Files(NodeBytes(0, 0, "A") + NodeBytes(0, 0, "B", 'D') + NodeBytes(0, 0, "C", 'D'), MapBytes(1, 3, 1),
+        RecordBytes("A") + RecordBytes("B") + RecordBytes("C"));
   Reopen();
-  EXPECT_TRUE(Says("now blanked")) << opened_.warning;
-  EXPECT_EQ(RecordBytes("A") + DeletedRecordBytes(), Dat());
+  EXPECT_EQ(
+      "2 records marked deleted still held their data: they are active again",
+      opened_.warning);
+  EXPECT_EQ((std::vector<int>{3}), Chain(*cat_, "C"));
+  EXPECT_EQ(RecordBytes("A") + RecordBytes("B") + RecordBytes("C"), Dat());
+  EXPECT_TRUE(Sound(files_, *cat_));
+}
+
+// Each repair line says what was found and what was done, and no line comes
+// of a repair that did nothing.
+TEST_F(RecoveryTest, RepairLinesSayOnlyWhatWasDone) {
+  // A sound catalogue of five records without its map file: the index file
+  // counts as empty, and the whole index is built again.
+  std::string index, data;
+  const char* keys[] = {"A", "B", "C", "D", "E"};
+  for (int i = 0; i < 5; ++i) {
+    index += NodeBytes(0, i < 4 ? i + 2 : 0, keys[i]);
+    data += RecordBytes(keys[i]);
+  }
+  Files(index, "", data);
+  Reopen();
+  EXPECT_EQ(
+      "KORVANT.MAP is missing or empty while KORVANT.ISI holds 5 nodes\n"
+      "The index was rebuilt from the 5 records of KORVANT.DAT",
+      opened_.warning);
+  EXPECT_EQ(index, Isi());
+  EXPECT_EQ(MapBytes(1, 5, 5), Map());
+}
+
+TEST_F(RecoveryTest, RecordsBeyondTheLastNumberAreSaidWithoutAnAddOfNone) {
+  // 32,767 indexed records and one more: nothing can be added to the index.
+  std::string index, data;
+  index.reserve(32767 * 30);
+  data.reserve(32768 * 206);
+  for (int n = 1; n <= 32767; ++n) index += NodeBytes(0, n < 32767 ? n + 1 : 0, "K");
+  for (int n = 1; n <= 32768; ++n) data += RecordBytes("K");
+  Files(index, MapBytes(1, 32767, 32767), data);
+  const int writes = files_.WriteCount();
+  Reopen();
+  EXPECT_EQ("KORVANT.DAT holds records beyond number 32,767: they are not in the index", opened_.warning);
+  EXPECT_EQ(writes, files_.WriteCount()) << "nothing was written";
 }
 
 TEST_F(RecoveryTest, DamagedControlRecordBlocksEveryRepairWrite) {

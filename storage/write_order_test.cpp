@@ -129,20 +129,20 @@ class WriteOrderTest : public CatalogueFixture {
 
 TEST_F(WriteOrderTest, EveryEarlierRecordSurvivesAStopAfterAnyWrite) {
   const Scenario scenarios[] = {
-      {"add to an empty index", {}, {}, Scenario::kAdd, "M", 0, "", "not in the index"},
+      {"add to an empty index", {}, {}, Scenario::kAdd, "M", 0, "", "index was rebuilt"},
       {"add below a parent", {"M", "D", "T"}, {}, Scenario::kAdd, "P", 0, "", "taken into the count"},
       {"add of an equal key", {"M", "D", "T"}, {}, Scenario::kAdd, "M", 0, "", "not in the index"},
-      {"add after the index emptied", {"A", "B"}, {{"A", 1}, {"B", 2}}, Scenario::kAdd, "C", 0, "", "not in the index"},
-      {"change of key", {"M", "D", "T", "M"}, {}, Scenario::kChange, "T", 3, "A", "now blanked"},
+      {"add after the index emptied", {"A", "B"}, {{"A", 1}, {"B", 2}}, Scenario::kAdd, "C", 0, "", "index was rebuilt"},
+      {"change of key", {"M", "D", "T", "M"}, {}, Scenario::kChange, "T", 3, "A", "active again"},
       {"change of key below the old node", {"M"}, {}, Scenario::kChange, "M", 1, "X", "record count"},
       {"change of key of a node with two children", {"M", "D", "T", "M"}, {}, Scenario::kChange, "M", 1, "Z",
        "finished"},
-      {"delete a leaf", {"M", "D", "T", "M"}, {}, Scenario::kDelete, "M", 4, "", "now blanked"},
-      {"delete a node with one child", {"M", "D", "T", "M"}, {}, Scenario::kDelete, "T", 3, "", "record count"},
+      {"delete a leaf", {"M", "D", "T", "M"}, {}, Scenario::kDelete, "M", 4, "", "active again"},
+      {"delete a node with one child", {"M", "D", "T", "M"}, {}, Scenario::kDelete, "T", 3, "", "active again"},
       {"delete the root with two children", {"M", "D", "T", "M"}, {}, Scenario::kDelete, "M", 1, "", "finished"},
       {"delete a node with two children", {"M", "D", "B", "F", "E"}, {}, Scenario::kDelete, "D", 2, "", "finished"},
-      {"delete the root with a left child", {"M", "D"}, {}, Scenario::kDelete, "M", 1, "", "now blanked"},
-      {"delete the only node", {"M"}, {}, Scenario::kDelete, "M", 1, "", "record count"},
+      {"delete the root with a left child", {"M", "D"}, {}, Scenario::kDelete, "M", 1, "", "active again"},
+      {"delete the only node", {"M"}, {}, Scenario::kDelete, "M", 1, "", "active again"},
   };
   for (const Scenario& s : scenarios) {
     SCOPED_TRACE(s.name);

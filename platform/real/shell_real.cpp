@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "platform/real/process.h"
@@ -41,6 +42,24 @@ std::string ReadFile(const std::string& name, int* err) {
     }
     bytes.append(buf, static_cast<size_t>(n));
   }
+  ::close(fd);
+  return bytes;
+}
+
+// The start of what a child wrote to `fd` (a memory file it had as its
+// standard error); the file is closed.
+constexpr size_t kMaxErrorOutput = 4096;
+
+std::string ReadBackAndClose(int fd) {
+  std::string bytes(kMaxErrorOutput, '\0');
+  size_t got = 0;
+  while (got < bytes.size()) {
+    ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  bytes.resize(got);
   ::close(fd);
   return bytes;
 }
@@ -93,15 +112,21 @@ ShellResult RealShell::Run(std::string_view command_line) {
   std::fflush(stdout);
   // One that the system refuses (a format it cannot start, a missing
   // interpreter) is passed over; the first refusal is what the user hears.
+  // The child's standard error goes to a memory file and comes back in the
+  // result: on the terminal the redrawn screen would hide it at once.
   std::string first_error;
   for (const std::string& path : paths) {
-    process::Child child = process::Start(path, words);
+    process::StartOptions options;
+    options.stderr_fd = ::memfd_create("korvant-child-stderr", MFD_CLOEXEC);
+    process::Child child = process::Start(path, words, options);
     if (child.error.empty()) {
       result.started = true;
       result.exit_status = process::Wait(child.pid);
+      if (options.stderr_fd >= 0) result.error_output = ReadBackAndClose(options.stderr_fd);
       console_.Resume();
       return result;
     }
+    if (options.stderr_fd >= 0) ::close(options.stderr_fd);
     if (first_error.empty()) first_error = child.error;
   }
   console_.Resume();

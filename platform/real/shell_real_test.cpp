@@ -159,6 +159,21 @@ TEST_F(InstalledShellTest, ADosSortProgramInTheFolderIsPassedOver) {
   EXPECT_EQ("QSORT: program not found", result.message);
 }
 
+TEST_F(RealShellTest, AProgramsErrorOutputComesBackInTheResult) {
+  TempFolder::WriteScript("QSORT.EXE", "echo 'QSORT: it failed' >&2; echo second >&2; exit 1");
+  ShellResult result;
+  std::string out = RunCapturingOutput("QSORT", &result);
+  EXPECT_TRUE(result.started) << result.message;
+  EXPECT_EQ(1, result.exit_status);
+  EXPECT_EQ("QSORT: it failed\nsecond\n", result.error_output);
+  EXPECT_EQ("", out);
+  // Only the start of a flood is kept, and the program is not held up.
+  TempFolder::WriteScript("QSORT.EXE", "head -c 100000 /dev/zero | tr '\\0' x >&2");
+  RunCapturingOutput("QSORT", &result);
+  EXPECT_EQ(0, result.exit_status);
+  EXPECT_EQ(std::string(4096, 'x'), result.error_output);
+}
+
 TEST_F(RealShellTest, ProgramsThatCannotRunAreNotStarted) {
   TempFolder::WriteScript("BROKEN.EXE", "");
   TempFolder::Write("BROKEN.EXE", "#!/no/such/interpreter\n");  // exec fails

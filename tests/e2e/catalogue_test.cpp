@@ -275,6 +275,43 @@ TEST_F(CatalogueTest, ASecondCopyOnTheSameFolderIsTurnedAway) {
   EndProgram(first);
 }
 
+// A damaged status byte of a live record's node: the open cannot tell it
+// from an interrupted delete, keeps the record and says so on a screen of
+// its own before the form.
+TEST_F(CatalogueTest, ARepairAtOpenKeepsTheRecordAndShowsItsLineBeforeTheForm) {
+  {
+    TmuxSession t;
+    StartAtMainMenu(t);
+    AddRecord(t, "Alpha", "", "", 1);
+    AddRecord(t, "Beta", "", "", 2);
+    EndProgram(t);
+  }
+  const std::string data = ReadFile(folder_ / "KORVANT.DAT");
+  {
+    std::fstream index(folder_ / "KORVANT.ISI", std::ios::in | std::ios::out | std::ios::binary);
+    index.seekp(59);  // node 2's status byte
+    index.put('D');
+  }
+  TmuxSession t;
+  Launch(t);
+  ASSERT_TRUE(t.WaitFor("Press Enter to begin")) << t.Capture();
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor("active again")) << t.Capture();
+  const std::vector<std::string> rows = t.Rows();
+  ASSERT_GE(rows.size(), 25u);
+  EXPECT_EQ("1 record marked deleted still held its data: it is active again", rows[0].substr(0, 63)) << t.Capture();
+  EXPECT_EQ(std::string::npos, rows[1].find_first_not_of(' ')) << t.Capture();
+  EXPECT_EQ("Strike any key to continue....", rows[24].substr(0, 30)) << t.Capture();
+  EXPECT_EQ(std::string::npos, t.Capture().find("KORVANT keeps a catalogue")) << "no form yet";
+  t.Type("x");
+  ASSERT_TRUE(t.WaitFor("KORVANT keeps a catalogue")) << t.Capture();
+  t.Type(" ");
+  ASSERT_TRUE(t.WaitFor("<A>dd Record, <G>et Record")) << t.Capture();
+  EXPECT_NE(std::string::npos, t.Capture().find(Count(2))) << t.Capture();
+  EndProgram(t);
+  EXPECT_EQ(data, ReadFile(folder_ / "KORVANT.DAT")) << "no record blanked";
+}
+
 // From the main menu to a printed report and back.
 class ReportTest : public CatalogueTest {
  protected:
@@ -316,6 +353,26 @@ class ReportTest : public CatalogueTest {
     ASSERT_TRUE(t.WaitFor("Do you want to print another copy (Y/N)?")) << t.Capture();
     Answer(t, "n");
     ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
+  }
+  // QSORT.EXE in the folder as a shell script of `body`.
+  void PutSortScript(const std::string& body) {
+    {
+      std::ofstream script(folder_ / "QSORT.EXE");
+      script << "#!/bin/sh\n" << body;
+    }
+    fs::permissions(folder_ / "QSORT.EXE", fs::perms::owner_all);
+  }
+  // One record, then a report sorted on the Program, up to the sort's run.
+  void SortOnProgram(TmuxSession& t) {
+    StartAtMainMenu(t);
+    AddRecord(t, "Alpha Writer", "", "", 1);
+    ToReportMenu(t);
+    Answer(t, "s");
+    Answer(t, "r");
+    ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
+    Answer(t, "y");
+    ASSERT_TRUE(t.WaitFor("What Field do you want to Sort on ?")) << t.Capture();
+    Answer(t, "1");
   }
 };
 
@@ -371,21 +428,9 @@ TEST_F(ReportTest, AmountSortedReportPrintsForwardAndReverse) {
 TEST_F(ReportTest, TheSortProgramRunsOnTheScreenTheCatalogueShowed) {
   // A sort program that says something and takes a moment, then sorts.
   fs::rename(folder_ / "QSORT.EXE", folder_ / "REALSORT");
-  {
-    std::ofstream script(folder_ / "QSORT.EXE");
-    script << "#!/bin/sh\necho sorting now\nsleep 1\nexec ./REALSORT\n";
-  }
-  fs::permissions(folder_ / "QSORT.EXE", fs::perms::owner_all);
+  PutSortScript("echo sorting now\nsleep 1\nexec ./REALSORT\n");
   TmuxSession t;
-  StartAtMainMenu(t);
-  AddRecord(t, "Alpha Writer", "", "", 1);
-  ToReportMenu(t);
-  Answer(t, "s");
-  Answer(t, "r");
-  ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
-  Answer(t, "y");
-  ASSERT_TRUE(t.WaitFor("What Field do you want to Sort on ?")) << t.Capture();
-  Answer(t, "1");
+  SortOnProgram(t);
   // The form stays on the terminal and the program writes below the prompt.
   ASSERT_TRUE(t.WaitFor(" Loading Sort Routine...sorting now")) << t.Capture();
   EXPECT_NE(std::string::npos, t.Capture().find("KORVANT PRINT SCREEN")) << t.Capture();
@@ -393,6 +438,17 @@ TEST_F(ReportTest, TheSortProgramRunsOnTheScreenTheCatalogueShowed) {
   Answer(t, "f");
   ASSERT_TRUE(t.WaitFor("Do you want to print another copy (Y/N)?")) << t.Capture();
   Answer(t, "n");
+  ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
+  Answer(t, "e");
+  ASSERT_TRUE(t.WaitFor("korvant ended 0")) << t.History();
+}
+
+TEST_F(ReportTest, AFailingSortProgramSaysWhyOnTheStatusLine) {
+  PutSortScript("echo 'QSORT: KORVANT.DAT: not a plain file' >&2\nexit 1\n");
+  TmuxSession t;
+  SortOnProgram(t);
+  ASSERT_TRUE(t.WaitFor("QSORT: KORVANT.DAT: not a plain file")) << t.Capture();
+  t.Type(" ");  // a key ends the pause
   ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
   Answer(t, "e");
   ASSERT_TRUE(t.WaitFor("korvant ended 0")) << t.History();
