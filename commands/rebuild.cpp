@@ -22,6 +22,8 @@ std::string Count(int64_t n) {
   return out;
 }
 
+std::string Records(int64_t live) { return Count(live) + (live == 1 ? " live record" : " live records"); }
+
 std::span<const uint8_t> AsBytes(const std::string& s) {
   return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
 }
@@ -168,9 +170,9 @@ int Rebuild::Run() {
 
   std::string said;
   if (options_.compact)
-    said = "Compacted KORVANT.DAT: " + Count(live) + " live records numbered from 1, " + Count(places - live) +
+    said = "Compacted KORVANT.DAT: " + Records(live) + " numbered from 1, " + Count(places - live) +
            " deleted left out.\n";
-  said += "Rebuilt KORVANT.ISI and KORVANT.MAP from KORVANT.DAT: " + Count(live) + " live records";
+  said += "Rebuilt KORVANT.ISI and KORVANT.MAP from KORVANT.DAT: " + Records(live);
   if (!options_.compact) said += " of " + Count(places);
   said += ".\n";
   for (size_t i = 0; i < kept.size(); ++i)
