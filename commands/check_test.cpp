@@ -13,25 +13,12 @@
 #include "platform/files_memory.h"
 #include "storage/catalogue.h"
 #include "storage/test_check.h"
+#include "commands/test_run.h"
 #include "tests/support/catalogue_bytes.h"
 
 namespace korvant::testing {
 namespace {
 
-struct Ran {
-  int status = -1;
-  std::string out, err;
-};
-
-Ran RunOn(MemoryFiles& files, int (*command)(CommandEnv&)) {
-  MemoryStreams streams;
-  CommandEnv env{files, streams, ""};
-  Ran ran;
-  ran.status = command(env);
-  ran.out = streams.out();
-  ran.err = streams.err();
-  return ran;
-}
 int CheckCommand(CommandEnv& env) { return RunCheck(env); }
 int RebuildCommand(CommandEnv& env) { return RunRebuild(env, {}); }
 int CompactCommand(CommandEnv& env) { return RunRebuild(env, {true}); }

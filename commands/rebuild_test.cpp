@@ -13,35 +13,16 @@
 #include "platform/files_memory.h"
 #include "storage/catalogue.h"
 #include "storage/test_check.h"
+#include "commands/test_run.h"
 #include "tests/support/catalogue_bytes.h"
 
 namespace korvant::testing {
 namespace {
 
-struct Ran {
-  int status = -1;
-  std::string out, err;
-};
-
 Ran Rebuild(Files& files, bool compact) {
-  MemoryStreams streams;
-  CommandEnv env{files, streams, ""};
-  Ran ran;
-  ran.status = RunRebuild(env, {compact});
-  ran.out = streams.out();
-  ran.err = streams.err();
-  return ran;
+  return RunOn(files, [compact](CommandEnv& env) { return RunRebuild(env, {compact}); });
 }
-
-Ran Check(Files& files) {
-  MemoryStreams streams;
-  CommandEnv env{files, streams, ""};
-  Ran ran;
-  ran.status = RunCheck(env);
-  ran.out = streams.out();
-  ran.err = streams.err();
-  return ran;
-}
+Ran Check(Files& files) { return RunOn(files, RunCheck); }
 
 const std::string kReserved = std::string(48, 'R') + "\x01\xFE";
 
@@ -164,6 +145,31 @@ TEST(Rebuild, RefusalsChangeNothing) {
       EXPECT_FALSE(files.Has("KORVANT.ISI.BAK"));
     }
   }
+}
+
+TEST(Rebuild, TheDamagedIndexMessagesPointToItAndItMendsTheIndex) {
+  MemoryFiles files;
+  // Node 2's right link runs back to node 1.
+  files.SetBytes("KORVANT.DAT", RecordBytes("A") + RecordBytes("B"));
+  files.SetBytes("KORVANT.ISI", NodeBytes(0, 2, "A") + NodeBytes(0, 1, "B"));
+  files.SetBytes("KORVANT.MAP", MapBytes(1, 2, 2));
+  const FieldTable table = FieldTable::BuiltIn();
+  {
+    std::unique_ptr<Catalogue> cat;
+    const CatalogueOpen open = Catalogue::Open(files, table, cat);
+    ASSERT_EQ(DataOpenStatus::kOk, open.status);
+    EXPECT_EQ("KORVANT.ISI is damaged (the links from node 2 run in a circle)\n"
+              "Nothing can be saved: run korvant rebuild to make a new index",
+              open.warning);
+    const StoreResult refused = cat->Add(KeyValue("C"), MakeRecord(table, "C"));
+    EXPECT_EQ("Index file KORVANT.ISI is damaged - nothing changed: run korvant rebuild", refused.message);
+  }
+  ASSERT_EQ(0, Rebuild(files, false).status);
+  std::unique_ptr<Catalogue> cat;
+  const CatalogueOpen open = Catalogue::Open(files, table, cat);
+  EXPECT_EQ("", open.warning);
+  EXPECT_EQ(IndexStatus::kOk, cat->Add(KeyValue("C"), MakeRecord(table, "C")).status);
+  EXPECT_TRUE(Sound(files, *cat));
 }
 
 // Files over MemoryFiles that stop, as a kill or a power cut would, before
