@@ -5,9 +5,12 @@ namespace korvant {
 
 void AddCheckParser(CLI::App& app, CommandChoice& choice) {
   CLI::App* sub = AddCommand(app, choice, "check",
-                             "Read the three catalogue files without changing them and print one line for every "
-                             "disagreement among them (status 0 agree, 1 disagree, 2 unreadable)",
+                             "Report every disagreement among the three catalogue files, changing nothing",
                              /*takes_folder=*/true);
+  sub->footer(
+      "Reads KORVANT.DAT, KORVANT.ISI and KORVANT.MAP without changing them and prints\n"
+      "one line for each disagreement, FILE: node N: what or FILE: record N: what.\n"
+      "Exit status 0 when they agree, 1 when they do not, 2 when they cannot be read.");
   sub->callback([&choice] { choice.run = [](CommandEnv& env) { return RunCheck(env); }; });
 }
 
