@@ -93,6 +93,11 @@ std::vector<Case> Cases() {
       "KORVANT.DAT: record 4: live, but no active index node describes it\n");
   add("key differs from the Program", [](Files3& f) { f.dat = Replace(f.dat, 206, RecordBytes("ALPINE", "two")); },
       "KORVANT.ISI: node 2: key \"ALPHA\" differs from the Program \"ALPINE\" of record 2\n");
+  add("key in code page 437 differs from the Program", [](Files3& f) {
+        f.isi = NodeBytes(2, 3, "MIDDLE") + NodeBytes(0, 0, "Caf\x82 \x01") + NodeBytes(0, 0, "ZULU");
+        f.dat = Replace(f.dat, 206, RecordBytes("CAFE", "two"));
+      },
+      "KORVANT.ISI: node 2: key \"Café ☺\" differs from the Program \"CAFE\" of record 2\n");
   add("live count against the active nodes", [](Files3& f) { f.map = MapBytes(1, 3, 2); },
       "KORVANT.MAP: record 1: the live count is 2 but 3 active nodes are reachable from the root\n");
   add("status byte neither A nor D", [](Files3& f) { f.isi = Replace(f.isi, 60 + 29, "?"); f.map = MapBytes(1, 3, 2); },
