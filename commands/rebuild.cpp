@@ -173,7 +173,7 @@ int Rebuild::Run() {
     said = "Compacted KORVANT.DAT: " + Records(live) + " numbered from 1, " + Count(places - live) +
            " deleted left out.\n";
   said += "Rebuilt KORVANT.ISI and KORVANT.MAP from KORVANT.DAT: " + Records(live);
-  if (!options_.compact) said += " of " + Count(places);
+  if (!options_.compact) said += ", " + Count(places - live) + " deleted";
   said += ".\n";
   for (size_t i = 0; i < kept.size(); ++i)
     said += (i == 0 ? "The old files are kept as " : i + 1 == kept.size() ? " and " : ", ") + kept[i];

@@ -47,7 +47,7 @@ TEST(Rebuild, IndexesEachLiveRecordAtItsOwnNumber) {
   files.SetBytes("KORVANT.ISI.BAK", "an older backup");
   const Ran ran = Rebuild(files, false);
   ASSERT_EQ(0, ran.status) << ran.err;
-  EXPECT_EQ("Rebuilt KORVANT.ISI and KORVANT.MAP from KORVANT.DAT: 3 live records of 5.\n"
+  EXPECT_EQ("Rebuilt KORVANT.ISI and KORVANT.MAP from KORVANT.DAT: 3 live records, 2 deleted.\n"
             "The old files are kept as KORVANT.ISI.BAK and KORVANT.MAP.BAK.\n",
             ran.out);
   EXPECT_EQ("", ran.err);
@@ -95,7 +95,7 @@ TEST(Rebuild, WithoutAnIndexOrMapReservedBytesAreZeroAndNothingIsKept) {
   files.SetBytes("KORVANT.DAT", RecordBytes("ONE"));
   const Ran ran = Rebuild(files, false);
   ASSERT_EQ(0, ran.status) << ran.err;
-  EXPECT_EQ("Rebuilt KORVANT.ISI and KORVANT.MAP from KORVANT.DAT: 1 live record of 1.\n", ran.out);
+  EXPECT_EQ("Rebuilt KORVANT.ISI and KORVANT.MAP from KORVANT.DAT: 1 live record, 0 deleted.\n", ran.out);
   EXPECT_EQ(NodeBytes(0, 0, "ONE"), files.Bytes("KORVANT.ISI"));
   EXPECT_EQ(MapBytes(1, 1, 1), files.Bytes("KORVANT.MAP"));
   EXPECT_FALSE(files.Has("KORVANT.ISI.BAK"));

@@ -81,7 +81,7 @@ TEST_F(RebuildCheckTest, CheckFindsTheDamageRebuildMendsItAndCheckThenPasses) {
 
   ran = Korvant("rebuild");
   EXPECT_EQ(0, ran.status) << ran.err;
-  EXPECT_EQ("Rebuilt KORVANT.ISI and KORVANT.MAP from KORVANT.DAT: 3 live records of 4.\n"
+  EXPECT_EQ("Rebuilt KORVANT.ISI and KORVANT.MAP from KORVANT.DAT: 3 live records, 1 deleted.\n"
             "The old files are kept as KORVANT.ISI.BAK and KORVANT.MAP.BAK.\n",
             ran.out);
   EXPECT_EQ(isi, ReadFile(folder_ / "KORVANT.ISI.BAK"));
