@@ -7,7 +7,6 @@
 
 namespace korvant {
 
-void AddInitParser(CLI::App& app, CommandChoice& choice);  // app/cli_init.cpp
 
 namespace {
 
@@ -15,7 +14,11 @@ namespace {
 // the order --help lists them in.
 using AddParser = void (*)(CLI::App&, CommandChoice&);
 const std::vector<AddParser>& Parsers() {
-  static const std::vector<AddParser> parsers = {AddInitParser};
+  static const std::vector<AddParser> parsers = {
+      AddInitParser,
+      AddCheckParser,
+      AddRebuildParser,
+  };
   return parsers;
 }
 

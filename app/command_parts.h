@@ -21,4 +21,9 @@ struct CommandChoice {
 CLI::App* AddCommand(CLI::App& app, CommandChoice& choice, const std::string& name,
                      const std::string& description, bool takes_folder);
 
+// Each command's parser (app/cli_<name>.cpp).
+void AddInitParser(CLI::App& app, CommandChoice& choice);
+void AddCheckParser(CLI::App& app, CommandChoice& choice);
+void AddRebuildParser(CLI::App& app, CommandChoice& choice);
+
 }  // namespace korvant

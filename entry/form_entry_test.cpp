@@ -7,7 +7,7 @@ namespace korvant::testing {
 namespace {
 
 const std::string kMarker(6, '\x04');
-const std::string kDamagedIndex = "Index file KORVANT.ISI is damaged - nothing was changed";
+const std::string kDamagedIndex = "Index file KORVANT.ISI is damaged - nothing changed: run korvant rebuild";
 
 std::string FillMarks(int n) { return std::string(n, kFillCell); }
 

@@ -2,6 +2,7 @@
 
 #include "platform/files_overlay.h"
 #include "storage/index_tree.h"
+#include "storage/rebuild_step.h"
 #include "storage/recovery.h"
 
 namespace korvant {
@@ -28,25 +29,35 @@ bool Catalogue::Full() const { return Control().highest >= kMaxNodes && Control(
 
 CatalogueOpen Catalogue::Open(Files& files, const FieldTable& table, std::unique_ptr<Catalogue>& out) {
   std::unique_ptr<Catalogue> cat(new Catalogue());
-  CatalogueOpen result = OpenOn(files, table, cat);
+  CatalogueOpen result = OpenOn(files, table, cat, /*finish_step=*/true);
   if (result.status == DataOpenStatus::kOk) out = std::move(cat);
   return result;
 }
 
 CatalogueOpen Catalogue::OpenReadOnly(Files& files, const FieldTable& table, std::unique_ptr<Catalogue>& out) {
   std::unique_ptr<Catalogue> cat(new Catalogue());
-  cat->overlay_ = std::make_unique<OverlayFiles>(files);
-  CatalogueOpen result = OpenOn(*cat->overlay_, table, cat);
+  auto view = std::make_unique<FinishedStepView>(files);
+  const bool pending = view->Pending();
+  cat->step_view_ = std::move(view);
+  cat->overlay_ = std::make_unique<OverlayFiles>(*cat->step_view_);
+  CatalogueOpen result = OpenOn(*cat->overlay_, table, cat, /*finish_step=*/false);
+  if (pending && result.status == DataOpenStatus::kOk)
+    result.warning = "A stopped rebuild is read as finished; the next open finishes it" +
+                     (result.warning.empty() ? "" : "\n" + result.warning);
   if (result.status == DataOpenStatus::kOk) out = std::move(cat);
   return result;
 }
 
-CatalogueOpen Catalogue::OpenOn(Files& files, const FieldTable& table, std::unique_ptr<Catalogue>& cat) {
+CatalogueOpen Catalogue::OpenOn(Files& files, const FieldTable& table, std::unique_ptr<Catalogue>& cat,
+                                bool finish_step) {
   CatalogueOpen result;
   cat->record_length_ = table.RecordLength();
   // The data file first, locked: a second copy stops here, before the
-  // index or map file is opened or created.
-  result.status = DataFile::Open(files, kDataFileName, cat->record_length_, cat->data_, result.message);
+  // index or map file is opened or created. A rebuild stopped among its
+  // renames is finished before anything is read.
+  bool finished = false;
+  result.status = finish_step ? OpenDataFinishingStep(files, cat->record_length_, cat->data_, result.message, finished)
+                              : DataFile::Open(files, kDataFileName, cat->record_length_, cat->data_, result.message);
   if (result.status != DataOpenStatus::kOk) return result;
   if (IndexTree::Open(files, cat->tree_, result.message) != OpenStatus::kOk) {
     result.status = DataOpenStatus::kFailed;
@@ -55,6 +66,7 @@ CatalogueOpen Catalogue::OpenOn(Files& files, const FieldTable& table, std::uniq
   RecoveryResult recovered = RecoverAtOpen(*cat->tree_, *cat->data_, table);
   cat->damaged_ = recovered.damaged;
   cat->tree_->SetSyncEachWrite(true);
+  if (finished) recovered.notes.insert(recovered.notes.begin(), "A rebuild that had been stopped was finished");
   result.warning = Join(recovered.notes);
   return result;
 }

@@ -88,9 +88,13 @@ class Catalogue {
 
  private:
   Catalogue();
-  static CatalogueOpen OpenOn(Files& files, const FieldTable& table, std::unique_ptr<Catalogue>& cat);
+  // `finish_step`: a rebuild's pending renames are made first (a reader
+  // sees them made through a view instead).
+  static CatalogueOpen OpenOn(Files& files, const FieldTable& table, std::unique_ptr<Catalogue>& cat,
+                              bool finish_step);
   void WriteDeletedRecord(int n);
-  // Declared first, so that the files opened through it go before it.
+  // Declared first, so that the files opened through them go before them.
+  std::unique_ptr<Files> step_view_;
   std::unique_ptr<Files> overlay_;
   std::unique_ptr<DataFile> data_;
   std::unique_ptr<IndexTree> tree_;

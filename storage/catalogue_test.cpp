@@ -360,7 +360,7 @@ TEST_F(CatalogueTest, DamagedIndexRefusesEverySaveAndWritesNothing) {
     for (StoreResult r : {cat_->Add(KeyValue("P"), rec), cat_->ChangeKey(KeyValue("M"), 1, KeyValue("P"), rec),
                           cat_->Delete(KeyValue("M"), 1), cat_->Rewrite(1, rec)}) {
       EXPECT_EQ(IndexStatus::kDamaged, r.status);
-      EXPECT_EQ("Index file KORVANT.ISI is damaged - nothing was changed", r.message);
+      EXPECT_EQ("Index file KORVANT.ISI is damaged - nothing changed: run korvant rebuild", r.message);
     }
     (void)Chain(*cat_, "Z");  // a lookup walks into the damage and comes back
     EXPECT_EQ(0, files_.WriteCount());

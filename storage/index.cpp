@@ -16,7 +16,7 @@ std::string IndexStatusMessage(IndexStatus status) {
     case IndexStatus::kNotFound:
       return "NOT FOUND";
     case IndexStatus::kDamaged:
-      return "Index file KORVANT.ISI is damaged - nothing was changed";
+      return "Index file KORVANT.ISI is damaged - nothing changed: run korvant rebuild";
     case IndexStatus::kFull:
       return "The catalogue is full (32,767 records) - record not added";
   }

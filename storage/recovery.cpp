@@ -324,7 +324,7 @@ RecoveryResult RecoverAtOpen(IndexTree& tree, DataFile& data, const FieldTable& 
   if (r.damaged) {
     SayRecount(r);
     // A damaged index is never written, not even by the repairs.
-    r.notes.push_back("Nothing can be saved: delete KORVANT.ISI and KORVANT.MAP to rebuild them");
+    r.notes.push_back("Nothing can be saved: run korvant rebuild to make a new index");
     return {true, std::move(r.notes)};
   }
   SayShortDataFile(r);

@@ -1,0 +1,80 @@
+// check and rebuild on the command line: their help, their options reaching
+// the commands, and their usage errors.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "platform/files_memory.h"
+#include "tests/support/catalogue_bytes.h"
+
+namespace korvant::testing {
+namespace {
+
+struct Ran {
+  int status = -1;
+  std::string out, err;
+  std::vector<std::string> folders;
+};
+
+Ran Korvant(MemoryFiles& files, std::vector<const char*> args) {
+  args.insert(args.begin(), "korvant");
+  MemoryStreams streams;
+  CommandEnv env{files, streams, ""};
+  Ran ran;
+  ran.status = RunCommandLine(static_cast<int>(args.size()), args.data(), env, [&](const std::string& f) {
+    ran.folders.push_back(f);
+    return std::string();
+  });
+  ran.out = streams.out();
+  ran.err = streams.err();
+  return ran;
+}
+
+TEST(CheckRebuildCommandLine, HelpDescribesBoth) {
+  MemoryFiles files;
+  const Ran all = Korvant(files, {"--help"});
+  EXPECT_NE(std::string::npos, all.out.find("Report every disagreement among the three catalogue files")) << all.out;
+  EXPECT_NE(std::string::npos, all.out.find("Make a new index and map file from the data file alone")) << all.out;
+  const Ran check = Korvant(files, {"check", "--help"});
+  EXPECT_EQ(0, check.status);
+  EXPECT_NE(std::string::npos, check.out.find("Usage: korvant check")) << check.out;
+  EXPECT_NE(std::string::npos, check.out.find("Exit status 0 when they agree, 1 when they do not")) << check.out;
+  const Ran rebuild = Korvant(files, {"rebuild", "--help"});
+  EXPECT_EQ(0, rebuild.status);
+  EXPECT_NE(std::string::npos, rebuild.out.find("--compact")) << rebuild.out;
+  EXPECT_NE(std::string::npos, rebuild.out.find("--folder DIR")) << rebuild.out;
+  EXPECT_EQ(0, files.WriteCount());
+}
+
+TEST(CheckRebuildCommandLine, OptionsReachTheCommands) {
+  MemoryFiles files;
+  files.SetBytes("KORVANT.DAT", RecordBytes("ONE") + DeletedRecordBytes() + RecordBytes("TWO"));
+  Ran ran = Korvant(files, {"rebuild", "--folder", "cat"});
+  EXPECT_EQ(0, ran.status) << ran.err;
+  EXPECT_EQ(std::vector<std::string>{"cat"}, ran.folders);
+  EXPECT_EQ(static_cast<size_t>(3 * 206), files.Bytes("KORVANT.DAT").size());
+  ran = Korvant(files, {"rebuild", "--compact"});
+  EXPECT_EQ(0, ran.status) << ran.err;
+  EXPECT_EQ(RecordBytes("ONE") + RecordBytes("TWO"), files.Bytes("KORVANT.DAT"));
+  ran = Korvant(files, {"check"});
+  EXPECT_EQ(0, ran.status) << ran.out;
+}
+
+TEST(CheckRebuildCommandLine, UsageErrorsAreOneLineAndStatusTwo) {
+  for (std::vector<const char*> args : {std::vector<const char*>{"check", "extra"},
+                                        std::vector<const char*>{"rebuild", "--compress"},
+                                        std::vector<const char*>{"rebuild", "--folder"}}) {
+    MemoryFiles files;
+    files.SetBytes("KORVANT.DAT", RecordBytes("ONE"));
+    const Ran ran = Korvant(files, args);
+    EXPECT_EQ(2, ran.status) << args[1];
+    EXPECT_EQ(0u, ran.err.rfind("korvant: ", 0)) << ran.err;
+    EXPECT_EQ(ran.err.size() - 1, ran.err.find('\n')) << ran.err;
+    EXPECT_EQ(0, files.WriteCount());
+  }
+}
+
+}  // namespace
+}  // namespace korvant::testing

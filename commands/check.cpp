@@ -1,0 +1,48 @@
+#include "commands/check.h"
+
+#include "platform/files_overlay.h"
+#include "storage/catalogue_files.h"
+#include "storage/rebuild_step.h"
+
+namespace korvant {
+
+int RunCheck(CommandEnv& env) {
+  const FieldTable table = FieldTable::BuiltIn();
+  try {
+    // The folder as the next open will see it once a stopped rebuild is
+    // finished, and over it writes that stay in memory: the index's own
+    // open creates a missing file, here only in memory.
+    FinishedStepView view(env.files);
+    if (view.Kind(kDataFileName) != FileKind::kRegular) {
+      SayError(env, std::string(kDataFileName) + ": no catalogue in this folder");
+      return kExitCannot;
+    }
+    OverlayFiles files(view);
+    std::unique_ptr<DataFile> data;
+    std::string message;
+    // The overlay takes the shared lock: a running program shuts check out.
+    if (DataFile::Open(files, kDataFileName, table.RecordLength(), data, message) != DataOpenStatus::kOk) {
+      SayError(env, message);
+      return kExitCannot;
+    }
+    std::unique_ptr<IndexTree> tree;
+    if (IndexTree::Open(files, tree, message) != OpenStatus::kOk) {
+      SayError(env, message);
+      return kExitCannot;
+    }
+    const int64_t map_length = ReadWholeFile(view, kMapFileName).size();
+    std::vector<std::string> lines = FindDisagreements(*tree, *data, table, map_length);
+    if (view.Pending())
+      lines.insert(lines.begin(), std::string(kIntentFileName) +
+                                      ": a rebuild was stopped among its renames: the next open finishes it");
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    env.streams.Out(out);
+    return lines.empty() ? kExitDone : kExitDataFault;
+  } catch (const FileError& e) {
+    SayError(env, e.what());
+    return kExitCannot;
+  }
+}
+
+}  // namespace korvant

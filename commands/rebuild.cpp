@@ -1,0 +1,196 @@
+#include "commands/rebuild.h"
+
+#include "core/coding.h"
+#include "core/field_table.h"
+#include "core/record_buffer.h"
+#include "storage/catalogue_files.h"
+#include "storage/index.h"
+#include "storage/rebuild_step.h"
+
+namespace korvant {
+
+namespace {
+
+// 1,234 with the thousands marked.
+std::string Count(int64_t n) {
+  const std::string digits = std::to_string(n);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string Records(int64_t live) { return Count(live) + (live == 1 ? " live record" : " live records"); }
+
+std::span<const uint8_t> AsBytes(const std::string& s) {
+  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
+
+// The 50 reserved bytes of the old map file when it has a control record
+// (read as far as it goes, as the open reads it); zeros otherwise.
+ReservedBytes OldReservedBytes(Files& files) {
+  ReservedBytes reserved{};
+  OpenResult map = files.Open(kMapFileName, OpenMode::kReadOnly);
+  if (map.status == OpenStatus::kOk && map.file->Length() >= 6) ReadControlRecord(*map.file, reserved);
+  return reserved;
+}
+
+// What a rebuild writes: the new files by name, in the order they are
+// renamed into place.
+struct NewFile {
+  std::string name;
+  std::string bytes;
+};
+
+class Rebuild {
+ public:
+  Rebuild(CommandEnv& env, const RebuildOptions& options) : env_(env), options_(options) {}
+  int Run();
+
+ private:
+  // The names of the files kept.
+  std::vector<std::string> KeepBackups(const std::vector<NewFile>& files);
+  void WriteNewFiles(const std::vector<NewFile>& files);
+  void RemoveNewFiles();
+
+  CommandEnv& env_;
+  const RebuildOptions& options_;
+  std::unique_ptr<File> new_data_lock_;  // the new data file, locked until the end
+};
+
+std::vector<std::string> Rebuild::KeepBackups(const std::vector<NewFile>& files) {
+  std::vector<std::string> kept;
+  for (const NewFile& f : files) {
+    // A file that is not there has nothing to keep; an older backup of it
+    // is left as it is.
+    if (env_.files.Kind(f.name) != FileKind::kRegular) continue;
+    const std::string why = ReplaceWholeFile(env_.files, f.name + ".BAK", ReadWholeFile(env_.files, f.name));
+    if (!why.empty()) throw FileError(f.name + ".BAK", why);
+    kept.push_back(f.name + ".BAK");
+  }
+  return kept;
+}
+
+void Rebuild::RemoveNewFiles() {
+  new_data_lock_.reset();
+  for (const char* name : {kDataFileName, kIndexFileName, kMapFileName}) env_.files.Remove(NewFileName(name));
+}
+
+void Rebuild::WriteNewFiles(const std::vector<NewFile>& files) {
+  for (const NewFile& f : files) {
+    const std::string temp = NewFileName(f.name);
+    OpenResult r = env_.files.CreateNew(temp);
+    if (r.status != OpenStatus::kOk) throw FileError(temp, r.message);
+    if (f.name == kDataFileName) {
+      // Held locked from now on: once renamed it is the catalogue's data
+      // file, and no one may open it before the rebuild has ended.
+      OpenResult locked = env_.files.Open(temp, OpenMode::kReadWrite, /*lock=*/true);
+      if (locked.status != OpenStatus::kOk) throw FileError(temp, locked.message);
+      r.file = std::move(locked.file);
+    }
+    r.file->WriteAt(0, AsBytes(f.bytes));
+    r.file->Sync();
+    if (f.name == kDataFileName) new_data_lock_ = std::move(r.file);
+  }
+}
+
+int Rebuild::Run() {
+  Files& files = env_.files;
+  const FieldTable table = FieldTable::BuiltIn();
+  if (files.Kind(kDataFileName) != FileKind::kRegular && !StepPending(files)) {
+    SayError(env_, std::string(kDataFileName) + ": no catalogue in this folder (nothing to rebuild from)");
+    return kExitCannot;
+  }
+  std::unique_ptr<DataFile> data;
+  std::string message;
+  bool finished = false;
+  const DataOpenStatus status = OpenDataFinishingStep(files, table.RecordLength(), data, message, finished);
+  if (status != DataOpenStatus::kOk) {
+    SayError(env_, message);
+    return kExitCannot;
+  }
+  if (finished) env_.streams.Out("Finished the renames of a rebuild that had been stopped.\n");
+
+  const int64_t places = data->RecordPlaces();
+  if (places > kMaxNodes) {
+    SayError(env_, std::string(kDataFileName) + " holds " + Count(places) +
+                       " records, more than an index can number (32,767): nothing was changed");
+    return kExitDataFault;
+  }
+  // The keys of records 1..places ("" for a deleted one), and for a
+  // compaction the live records themselves.
+  std::vector<std::string> keys;
+  std::string live_records;
+  RecordBuffer buffer(table);
+  int64_t live = 0;
+  for (int n = 1; n <= places; ++n) {
+    data->Read(n, buffer);
+    const bool deleted = AllZero(buffer.Bytes().data(), buffer.Bytes().size());
+    if (!deleted) {
+      ++live;
+      if (options_.compact) live_records += buffer.Text();
+    }
+    if (!deleted || !options_.compact) keys.push_back(deleted ? std::string() : KeyValue(buffer.FieldView(1)));
+  }
+
+  const BuiltIndex index = BuildIndex(keys, OldReservedBytes(files));
+  std::vector<NewFile> new_files;
+  if (options_.compact) new_files.push_back({kDataFileName, std::move(live_records)});
+  new_files.push_back({kIndexFileName, index.index_bytes});
+  new_files.push_back({kMapFileName, index.map_bytes});
+  std::vector<std::string> names;
+  for (const NewFile& f : new_files) names.push_back(f.name);
+
+  std::vector<std::string> kept;
+  try {
+    // Left-overs of a rebuild stopped before its intent file go first.
+    RemoveNewFiles();
+    kept = KeepBackups(new_files);
+    WriteNewFiles(new_files);
+    // Every new file is whole and on disk: from here on the step is made
+    // whole by whoever opens the folder next.
+    const std::string why = ReplaceWholeFile(files, kIntentFileName, IntentFileText(names));
+    if (!why.empty()) throw FileError(kIntentFileName, why);
+  } catch (const FileError& e) {
+    try {
+      RemoveNewFiles();
+    } catch (const FileError&) {
+    }
+    SayError(env_, std::string(e.what()) + " (the catalogue is as it was)");
+    return kExitCannot;
+  }
+  try {
+    FinishStep(files);
+  } catch (const FileError& e) {
+    SayError(env_, std::string(e.what()) + " (the next open finishes the rebuild)");
+    return kExitCannot;
+  }
+
+  std::string said;
+  if (options_.compact)
+    said = "Compacted KORVANT.DAT: " + Records(live) + " numbered from 1, " + Count(places - live) +
+           " deleted left out.\n";
+  said += "Rebuilt KORVANT.ISI and KORVANT.MAP from KORVANT.DAT: " + Records(live);
+  if (!options_.compact) said += ", " + Count(places - live) + " deleted";
+  said += ".\n";
+  for (size_t i = 0; i < kept.size(); ++i)
+    said += (i == 0 ? "The old files are kept as " : i + 1 == kept.size() ? " and " : ", ") + kept[i];
+  if (!kept.empty()) said += ".\n";
+  env_.streams.Out(said);
+  return kExitDone;
+}
+
+}  // namespace
+
+int RunRebuild(CommandEnv& env, const RebuildOptions& options) {
+  try {
+    return Rebuild(env, options).Run();
+  } catch (const FileError& e) {
+    SayError(env, e.what());
+    return kExitCannot;
+  }
+}
+
+}  // namespace korvant

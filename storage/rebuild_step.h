@@ -1,0 +1,74 @@
+// The last step of a rebuild: the new files, written whole and synced under
+// temporary names (NAME.NEW), take the places of the old ones by renames.
+// Two or three renames cannot be made in one step, so the rebuild first
+// writes the intent file KORVANT.INT naming them (synced, renamed into
+// place) and removes it after the last rename; whoever opens the folder
+// next and finds it makes the remaining renames before anything else, so a
+// kill at any moment leaves either the old catalogue or the new one.
+// Format and rule: doc/files.md, "The rebuild's intent file".
+#pragma once
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "storage/data_file.h"
+
+namespace korvant {
+
+inline constexpr const char* kIntentFileName = "KORVANT.INT";
+
+// The temporary name a rebuild writes `name` under.
+std::string NewFileName(const std::string& name);
+
+// The intent file's bytes for renaming NAME.NEW over NAME for each name.
+std::string IntentFileText(const std::vector<std::string>& names);
+
+// True when an intent file is there, that is a rebuild stopped among its
+// renames.
+bool StepPending(Files& files);
+
+// Makes the renames the intent file names whose NAME.NEW is still there,
+// then removes the intent file. Throws FileError on a system failure or an
+// intent file that no rebuild wrote (it is then left alone).
+void FinishStep(Files& files);
+
+// Opens the data file with its exclusive lock (DataFile::Open); when a
+// stopped rebuild is pending and the lock is ours, finishes the step first
+// and opens the new data file. `finished` says whether it did.
+DataOpenStatus OpenDataFinishingStep(Files& files, int record_length, std::unique_ptr<DataFile>& out,
+                                     std::string& message, bool& finished);
+
+// The folder as it is once a pending step is finished, for the readers that
+// may not rename anything: NAME opens NAME.NEW while the intent file names
+// it and NAME.NEW is there. Everything else goes to the folder underneath.
+class FinishedStepView : public Files {
+ public:
+  // Reads the intent file, if any (throws FileError as FinishStep does).
+  explicit FinishedStepView(Files& base);
+  bool Pending() const { return pending_; }
+
+  OpenResult Open(const std::string& name, OpenMode mode, bool lock = false) override {
+    return base_.Open(Map(name), mode, lock);
+  }
+  bool Exists(const std::string& name) override { return base_.Exists(Map(name)); }
+  void Remove(const std::string& name) override { base_.Remove(Map(name)); }
+  void Rename(const std::string& from, const std::string& to) override { base_.Rename(Map(from), Map(to)); }
+  FileKind Kind(const std::string& name) override { return base_.Kind(Map(name)); }
+  OpenResult CreateNew(const std::string& name) override { return base_.CreateNew(Map(name)); }
+  bool LinkNew(const std::string& from, const std::string& to) override {
+    return base_.LinkNew(Map(from), Map(to));
+  }
+  OpenResult OpenShared(const std::string& name) override { return base_.OpenShared(Map(name)); }
+  bool MakeFolder(const std::string& name) override { return base_.MakeFolder(name); }
+
+ private:
+  std::string Map(const std::string& name) const;
+  Files& base_;
+  bool pending_ = false;
+  std::set<std::string> replaced_;  // names whose NAME.NEW stands in for them
+};
+
+}  // namespace korvant
