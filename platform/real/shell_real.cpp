@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/real/process.h"
@@ -23,10 +24,13 @@ bool SameWord(std::string_view a, std::string_view b) {
   return true;
 }
 
+// A pipe or a device is refused (err -1), never waited on.
 std::string ReadFile(const std::string& name, int* err) {
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    *err = errno;
+  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *err = fd < 0 ? errno : -1;
+    if (fd >= 0) ::close(fd);
     return {};
   }
   std::string bytes;
@@ -54,8 +58,9 @@ ShellResult RealShell::Type(std::string_view name) {
   ShellResult result;
   result.started = true;
   if (err != 0) {
+    const std::string reason = err < 0 ? "not a regular file" : std::strerror(err);
     WriteAll(STDOUT_FILENO, err == ENOENT ? "File not found - " + std::string(name) + "\r\n"
-                              : std::string(name) + ": " + std::strerror(err) + "\r\n");
+                              : std::string(name) + ": " + reason + "\r\n");
     result.exit_status = 1;
     return result;
   }
@@ -88,7 +93,7 @@ ShellResult RealShell::Run(std::string_view command_line) {
     return result;
   }
   result.started = true;
-  result.exit_status = process::Wait(child.pid);
+  result.exit_status = process::WaitUnlessEnding(child.pid);
   console_.Resume();
   return result;
 }
