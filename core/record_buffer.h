@@ -39,13 +39,17 @@ class RecordBuffer {
 
   int SlotCount() const { return slot_count_; }
   int SlotWidth(int slot) const { return slots_[slot - 1].width; }
+  View SlotPlace(int slot) const { return slots_[slot - 1]; }
   std::string SlotView(int slot) const;
   void SetSlotView(int slot, std::string_view text);
 
   // Blank buffer: every byte zero (the deleted-record form).
   void Blank();
   // Is deleted: every byte of slot 1 is zero.
-  bool IsDeleted() const;
+  bool IsDeleted() const { return IsDeletedImage(bytes_.data()); }
+  // The same test on a record image of this layout held elsewhere (a block
+  // of records read at once).
+  bool IsDeletedImage(const uint8_t* record) const;
 
  private:
   std::vector<uint8_t> bytes_;
