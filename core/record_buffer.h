@@ -35,6 +35,11 @@ class RecordBuffer {
   int StoredCount() const { return static_cast<int>(field_views_.size()); }
   View FieldViewPlace(int stored) const { return field_views_[stored - 1]; }
   std::string FieldView(int stored) const;
+  // The same bytes without a copy, valid while the buffer is.
+  std::string_view FieldBytes(int stored) const {
+    const View v = FieldViewPlace(stored);
+    return std::string_view(reinterpret_cast<const char*>(bytes_.data()) + v.offset, static_cast<size_t>(v.width));
+  }
   void SetFieldView(int stored, std::string_view text);
 
   int SlotCount() const { return slot_count_; }
