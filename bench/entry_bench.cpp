@@ -106,16 +106,26 @@ std::unique_ptr<Catalogue> OpenCatalogue(Files& files, const FieldTable& table) 
   return catalogue;
 }
 
+// A full catalogue opened, in a temporary folder for RealFiles (made first:
+// the files are made in it).
+template <typename FilesT>
+struct OpenFull {
+  std::unique_ptr<TempFolder> folder = std::is_same_v<FilesT, RealFiles> ? std::make_unique<TempFolder>() : nullptr;
+  FilesT files;
+  const FieldTable table = FieldTable::BuiltIn();
+  std::unique_ptr<Catalogue> catalogue;
+  OpenFull() {
+    BuildCatalogue(files);
+    catalogue = OpenCatalogue(files, table);
+  }
+};
+
 template <typename FilesT>
 void ScanLast(benchmark::State& state, const SearchTest& test) {
-  std::unique_ptr<TempFolder> folder;
-  if constexpr (std::is_same_v<FilesT, RealFiles>) folder = std::make_unique<TempFolder>();
-  FilesT files;
-  BuildCatalogue(files);
-  const FieldTable table = FieldTable::BuiltIn();
-  auto catalogue = OpenCatalogue(files, table);
+  OpenFull<FilesT> full;
+  const FieldTable& table = full.table;
   RecordBuffer buffer(table);
-  DataFile& data = catalogue->Data();
+  DataFile& data = full.catalogue->Data();
   for (auto _ : state) {
     const int64_t found = NextMatch(data, buffer, table, test, 0, data.RecordPlaces());
     if (found != kRecords) std::abort();
@@ -146,13 +156,10 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 void BM_AnywhereVsLimit_Real(benchmark::State& state) {
-  TempFolder folder;
-  RealFiles files;
-  BuildCatalogue(files);
-  const FieldTable table = FieldTable::BuiltIn();
-  auto catalogue = OpenCatalogue(files, table);
+  OpenFull<RealFiles> full;
+  const FieldTable& table = full.table;
   RecordBuffer buffer(table);
-  DataFile& data = catalogue->Data();
+  DataFile& data = full.catalogue->Data();
   const int fd = ::open(kDataFileName, O_RDONLY);
   std::vector<char> whole(static_cast<size_t>(data.ByteLength()), 1);  // touched: no page faults timed
   std::vector<double> scans, limits;
@@ -183,12 +190,9 @@ BENCHMARK(BM_AnywhereVsLimit_Real)->Unit(benchmark::kMillisecond)->UseManualTime
 
 template <typename FilesT>
 void GetLastOfChain(benchmark::State& state) {
-  std::unique_ptr<TempFolder> folder;
-  if constexpr (std::is_same_v<FilesT, RealFiles>) folder = std::make_unique<TempFolder>();
-  FilesT files;
-  BuildCatalogue(files);
-  const FieldTable table = FieldTable::BuiltIn();
-  auto catalogue = OpenCatalogue(files, table);
+  OpenFull<FilesT> full;
+  const FieldTable& table = full.table;
+  Catalogue* catalogue = full.catalogue.get();
   RecordBuffer buffer(table);
   FieldValues values(table.Count());
   const std::string key = KeyValue(ProgramName(kRecords));
