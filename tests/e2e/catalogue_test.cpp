@@ -10,6 +10,7 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "tests/support/temp_folder.h"
 #include "tests/support/tmux_session.h"
@@ -241,6 +242,27 @@ TEST_F(CatalogueTest, AWholeSessionSurvivesARestart) {
     Answer(t, "Beta Calc");
     ASSERT_TRUE(t.WaitFor("<A>dd Record, <G>et Record")) << t.Capture();
     EndProgram(t);
+  }
+}
+
+// A pipe in place of the start-up text or of a catalogue file is refused at
+// once with the reason (it used to hang, or open as an empty catalogue).
+TEST_F(CatalogueTest, APipeInPlaceOfAFileEndsWithTheReason) {
+  for (const char* name : {"USR.SCR", "KORVANT.DAT", "KORVANT.ISI"}) {
+    SCOPED_TRACE(name);
+    for (const char* old : {"USR.SCR", "KORVANT.DAT", "KORVANT.ISI"}) fs::remove(folder_ / old);
+    fs::copy_file(source_ / "data" / "USR.SCR", folder_ / "USR.SCR");
+    fs::remove(folder_ / name);
+    ASSERT_EQ(0, ::mkfifo((folder_ / name).c_str(), 0600));
+    TmuxSession t;
+    Launch(t);
+    if (std::string(name) != "USR.SCR") {
+      ASSERT_TRUE(t.WaitFor("Press Enter to begin")) << t.Capture();
+      t.Keys({"Enter"});
+    }
+    ASSERT_TRUE(t.WaitFor(std::string(name) + ": not a regular file (a pipe, a device or a folder)")) << t.History();
+    ASSERT_TRUE(t.WaitFor("korvant ended 1")) << t.History();
+    ExpectSaneTerminal(t);
   }
 }
 
