@@ -393,6 +393,33 @@ TEST_F(ReportTest, TheSortProgramRunsOnTheScreenTheCatalogueShowed) {
   ASSERT_TRUE(t.WaitFor("korvant ended 0")) << t.History();
 }
 
+// SIGTERM while the sort program runs ends the wait for it at once: the sort
+// program is ended and the catalogue ends as at a key wait.
+TEST_F(ReportTest, SigtermWhileTheSortProgramRunsEndsBoth) {
+  {
+    std::ofstream script(folder_ / "QSORT.EXE");
+    script << "#!/bin/sh\necho sorting slowly\nexec sleep 60\n";
+  }
+  fs::permissions(folder_ / "QSORT.EXE", fs::perms::owner_all);
+  TmuxSession t;
+  StartAtMainMenu(t);
+  AddRecord(t, "Alpha Writer", "", "", 1);
+  ToReportMenu(t);
+  Answer(t, "s");
+  Answer(t, "r");
+  ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
+  Answer(t, "y");
+  ASSERT_TRUE(t.WaitFor("What Field do you want to Sort on ?")) << t.Capture();
+  Answer(t, "1");
+  ASSERT_TRUE(t.WaitFor("sorting slowly")) << t.Capture();
+  const int pid = CataloguePid();
+  ASSERT_GT(pid, 0);
+  ::kill(pid, SIGTERM);
+  ASSERT_TRUE(t.WaitFor("korvant ended 0", std::chrono::seconds(5))) << t.History();
+  ExpectSaneTerminal(t);
+  EXPECT_EQ(206u, ReadFile(folder_ / "KORVANT.DAT").size());
+}
+
 TEST_F(ReportTest, AFailingPrinterCommandIsReportedAndTheProgramGoesOn) {
   TmuxSession t;
   StartAtMainMenu(t, {{"KORVANT_PRINTER", "|false"}});
