@@ -97,7 +97,7 @@ std::optional<OpenResult> RefuseIfNotRegular(int fd) {
   ::close(fd);
   OpenResult r;
   r.status = OpenStatus::kFailed;
-  r.message = rc != 0 ? SystemMessage(err) : "not a regular file (a pipe, a device or a folder)";
+  r.message = rc != 0 ? SystemMessage(err) : kNotARegularFile;
   return r;
 }
 

@@ -58,7 +58,7 @@ ShellResult RealShell::Type(std::string_view name) {
   ShellResult result;
   result.started = true;
   if (err != 0) {
-    const std::string reason = err < 0 ? "not a regular file" : std::strerror(err);
+    const std::string reason = err < 0 ? kNotARegularFile : std::strerror(err);
     WriteAll(STDOUT_FILENO, err == ENOENT ? "File not found - " + std::string(name) + "\r\n"
                               : std::string(name) + ": " + reason + "\r\n");
     result.exit_status = 1;

@@ -75,7 +75,7 @@ TEST_F(RealShellTest, TypeOfAPipeSaysSoWithoutWaitingForAWriter) {
     return;
   }
   ::close(writer);
-  EXPECT_EQ("USR.SCR: not a regular file\r\n", typed.get());
+  EXPECT_EQ("USR.SCR: not a regular file (a pipe, a device or a folder)\r\n", typed.get());
   EXPECT_EQ(1, result.exit_status);
 }
 
