@@ -300,6 +300,23 @@ class ReportTest : public CatalogueTest {
     t.Type(" ");
     ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
   }
+  // From the report menu: retrieve all, sorted on `field`.
+  void SortedOn(TmuxSession& t, const std::string& field) {
+    Answer(t, "s");
+    Answer(t, "r");
+    ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
+    Answer(t, "y");
+    ASSERT_TRUE(t.WaitFor("What Field do you want to Sort on ?")) << t.Capture();
+    Answer(t, field);
+  }
+  // A sort program of our own in the folder, written as a shell script.
+  void SortScript(const std::string& body) {
+    {
+      std::ofstream script(folder_ / "QSORT.EXE");
+      script << "#!/bin/sh\n" << body;
+    }
+    fs::permissions(folder_ / "QSORT.EXE", fs::perms::owner_all);
+  }
 };
 
 TEST_F(ReportTest, RetrieveAllPrintsToLpt1AndReturnsToDataEntry) {
@@ -337,12 +354,7 @@ TEST_F(ReportTest, AmountSortedReportPrintsForwardAndReverse) {
   AddRecord(t, "Dear", "", "500", 3);
   ToReportMenu(t);
   for (const char* direction : {"f", "r"}) {
-    Answer(t, "s");
-    Answer(t, "r");
-    ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
-    Answer(t, "y");
-    ASSERT_TRUE(t.WaitFor("What Field do you want to Sort on ?")) << t.Capture();
-    Answer(t, "6");
+    SortedOn(t, "6");
     ASSERT_TRUE(t.WaitFor("Print in <F>orward or <R>everse order?")) << t.History();
     Answer(t, direction);
     ASSERT_TRUE(t.WaitFor("Do you want to print another copy (Y/N)?")) << t.Capture();
@@ -366,21 +378,12 @@ TEST_F(ReportTest, AmountSortedReportPrintsForwardAndReverse) {
 TEST_F(ReportTest, TheSortProgramRunsOnTheScreenTheCatalogueShowed) {
   // A sort program that says something and takes a moment, then sorts.
   fs::rename(folder_ / "QSORT.EXE", folder_ / "REALSORT");
-  {
-    std::ofstream script(folder_ / "QSORT.EXE");
-    script << "#!/bin/sh\necho sorting now\nsleep 1\nexec ./REALSORT\n";
-  }
-  fs::permissions(folder_ / "QSORT.EXE", fs::perms::owner_all);
+  SortScript("echo sorting now\nsleep 1\nexec ./REALSORT\n");
   TmuxSession t;
   StartAtMainMenu(t);
   AddRecord(t, "Alpha Writer", "", "", 1);
   ToReportMenu(t);
-  Answer(t, "s");
-  Answer(t, "r");
-  ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
-  Answer(t, "y");
-  ASSERT_TRUE(t.WaitFor("What Field do you want to Sort on ?")) << t.Capture();
-  Answer(t, "1");
+  SortedOn(t, "1");
   // The form stays on the terminal and the program writes below the prompt.
   ASSERT_TRUE(t.WaitFor(" Loading Sort Routine...sorting now")) << t.Capture();
   EXPECT_NE(std::string::npos, t.Capture().find("KORVANT PRINT SCREEN")) << t.Capture();
@@ -396,21 +399,12 @@ TEST_F(ReportTest, TheSortProgramRunsOnTheScreenTheCatalogueShowed) {
 // SIGTERM while the sort program runs ends the wait for it at once: the sort
 // program is ended and the catalogue ends as at a key wait.
 TEST_F(ReportTest, SigtermWhileTheSortProgramRunsEndsBoth) {
-  {
-    std::ofstream script(folder_ / "QSORT.EXE");
-    script << "#!/bin/sh\necho sorting slowly\nexec sleep 60\n";
-  }
-  fs::permissions(folder_ / "QSORT.EXE", fs::perms::owner_all);
+  SortScript("echo sorting slowly\nexec sleep 60\n");
   TmuxSession t;
   StartAtMainMenu(t);
   AddRecord(t, "Alpha Writer", "", "", 1);
   ToReportMenu(t);
-  Answer(t, "s");
-  Answer(t, "r");
-  ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
-  Answer(t, "y");
-  ASSERT_TRUE(t.WaitFor("What Field do you want to Sort on ?")) << t.Capture();
-  Answer(t, "1");
+  SortedOn(t, "1");
   ASSERT_TRUE(t.WaitFor("sorting slowly")) << t.Capture();
   const int pid = CataloguePid();
   ASSERT_GT(pid, 0);
