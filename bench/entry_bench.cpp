@@ -4,6 +4,12 @@
 //   ScanLast/*        the search scan for a text that only the last record
 //                     holds: anywhere in the record, in one text field, and
 //                     the Amount comparison; every record read and tested.
+//   AnywhereVsLimit   the anywhere scan for a text only the last record
+//                     holds, beside its limit measured in the same run: one
+//                     read() of the whole data file into memory plus a
+//                     memmem over its bytes. Counters: scan_ms, limit_ms
+//                     (medians), ratio (scan / limit) and ratio_limit, the
+//                     ratio the scan must stay within.
 //   GetLastOfChain    Get of the key at the end of a 32767-long chain (keys
 //                     added in ascending order): the index walk, the record
 //                     read and buffer to fields.
@@ -14,7 +20,14 @@
 // The Memory variants use MemoryFiles; the Real ones RealFiles in a
 // temporary folder (the page cache is warm: no disk wait is measured).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
 #include <cstdio>
 #include <filesystem>
@@ -93,16 +106,26 @@ std::unique_ptr<Catalogue> OpenCatalogue(Files& files, const FieldTable& table) 
   return catalogue;
 }
 
+// A full catalogue opened, in a temporary folder for RealFiles (made first:
+// the files are made in it).
+template <typename FilesT>
+struct OpenFull {
+  std::unique_ptr<TempFolder> folder = std::is_same_v<FilesT, RealFiles> ? std::make_unique<TempFolder>() : nullptr;
+  FilesT files;
+  const FieldTable table = FieldTable::BuiltIn();
+  std::unique_ptr<Catalogue> catalogue;
+  OpenFull() {
+    BuildCatalogue(files);
+    catalogue = OpenCatalogue(files, table);
+  }
+};
+
 template <typename FilesT>
 void ScanLast(benchmark::State& state, const SearchTest& test) {
-  std::unique_ptr<TempFolder> folder;
-  if constexpr (std::is_same_v<FilesT, RealFiles>) folder = std::make_unique<TempFolder>();
-  FilesT files;
-  BuildCatalogue(files);
-  const FieldTable table = FieldTable::BuiltIn();
-  auto catalogue = OpenCatalogue(files, table);
+  OpenFull<FilesT> full;
+  const FieldTable& table = full.table;
   RecordBuffer buffer(table);
-  DataFile& data = catalogue->Data();
+  DataFile& data = full.catalogue->Data();
   for (auto _ : state) {
     const int64_t found = NextMatch(data, buffer, table, test, 0, data.RecordPlaces());
     if (found != kRecords) std::abort();
@@ -123,14 +146,53 @@ BENCHMARK(BM_ScanLast_Anywhere_Real)->Unit(benchmark::kMillisecond)->UseRealTime
 BENCHMARK(BM_ScanLast_Field_Memory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScanLast_Amount_Memory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_AnywhereVsLimit_Real(benchmark::State& state) {
+  OpenFull<RealFiles> full;
+  const FieldTable& table = full.table;
+  RecordBuffer buffer(table);
+  DataFile& data = full.catalogue->Data();
+  const int fd = ::open(kDataFileName, O_RDONLY);
+  std::vector<char> whole(static_cast<size_t>(data.ByteLength()), 1);  // touched: no page faults timed
+  std::vector<double> scans, limits;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    const int64_t found = NextMatch(data, buffer, table, kAnywhere, 0, data.RecordPlaces());
+    const double scan = SecondsSince(start);
+    if (found != kRecords) std::abort();
+
+    start = std::chrono::steady_clock::now();
+    if (::pread(fd, whole.data(), whole.size(), 0) != static_cast<ssize_t>(whole.size())) std::abort();
+    const void* hit = ::memmem(whole.data(), whole.size(), kNeedle.data(), kNeedle.size());
+    const double limit = SecondsSince(start);
+    if (hit == nullptr) std::abort();
+    benchmark::DoNotOptimize(hit);
+    scans.push_back(scan);
+    limits.push_back(limit);
+    state.SetIterationTime(scan);
+  }
+  ::close(fd);
+  const double scan = Median(scans), limit = Median(limits);
+  state.counters["scan_ms"] = scan * 1e3;
+  state.counters["limit_ms"] = limit * 1e3;
+  state.counters["ratio"] = scan / limit;
+  state.counters["ratio_limit"] = 3;
+}
+BENCHMARK(BM_AnywhereVsLimit_Real)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(1.0);
+
 template <typename FilesT>
 void GetLastOfChain(benchmark::State& state) {
-  std::unique_ptr<TempFolder> folder;
-  if constexpr (std::is_same_v<FilesT, RealFiles>) folder = std::make_unique<TempFolder>();
-  FilesT files;
-  BuildCatalogue(files);
-  const FieldTable table = FieldTable::BuiltIn();
-  auto catalogue = OpenCatalogue(files, table);
+  OpenFull<FilesT> full;
+  const FieldTable& table = full.table;
+  Catalogue* catalogue = full.catalogue.get();
   RecordBuffer buffer(table);
   FieldValues values(table.Count());
   const std::string key = KeyValue(ProgramName(kRecords));

@@ -57,9 +57,9 @@ void RecordBuffer::SetSlotView(int slot, std::string_view text) {
 
 void RecordBuffer::Blank() { std::fill(bytes_.begin(), bytes_.end(), uint8_t{0}); }
 
-bool RecordBuffer::IsDeleted() const {
+bool RecordBuffer::IsDeletedImage(const uint8_t* record) const {
   const View v = slots_[0];
-  return AllZero(bytes_.data() + v.offset, static_cast<size_t>(v.width));
+  return AllZero(record + v.offset, static_cast<size_t>(v.width));
 }
 
 void BufferToFields(const FieldTable& table, const RecordBuffer& buffer, FieldValues& values) {

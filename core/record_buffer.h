@@ -35,17 +35,26 @@ class RecordBuffer {
   int StoredCount() const { return static_cast<int>(field_views_.size()); }
   View FieldViewPlace(int stored) const { return field_views_[stored - 1]; }
   std::string FieldView(int stored) const;
+  // The same bytes without a copy, valid while the buffer is.
+  std::string_view FieldBytes(int stored) const {
+    const View v = FieldViewPlace(stored);
+    return std::string_view(reinterpret_cast<const char*>(bytes_.data()) + v.offset, static_cast<size_t>(v.width));
+  }
   void SetFieldView(int stored, std::string_view text);
 
   int SlotCount() const { return slot_count_; }
   int SlotWidth(int slot) const { return slots_[slot - 1].width; }
+  View SlotPlace(int slot) const { return slots_[slot - 1]; }
   std::string SlotView(int slot) const;
   void SetSlotView(int slot, std::string_view text);
 
   // Blank buffer: every byte zero (the deleted-record form).
   void Blank();
   // Is deleted: every byte of slot 1 is zero.
-  bool IsDeleted() const;
+  bool IsDeleted() const { return IsDeletedImage(bytes_.data()); }
+  // The same test on a record image of this layout held elsewhere (a block
+  // of records read at once).
+  bool IsDeletedImage(const uint8_t* record) const;
 
  private:
   std::vector<uint8_t> bytes_;

@@ -73,9 +73,9 @@ std::optional<SearchTest> DataEntry::AskFieldSearch() {
 // The scan, one match at a time, each waiting for a key; "S" stops it.
 DataEntry::Step DataEntry::Scan(const SearchTest& test, bool found_any) {
   DataFile& data = catalogue_->Data();
-  const int64_t places = data.RecordPlaces();
+  SearchScan scan(data, table_, buffer_, test, 0, data.RecordPlaces());
   int matches = 0;
-  for (int64_t r = 0; (r = NextMatch(data, buffer_, table_, test, r, places)) != 0;) {
+  while (scan.Next(buffer_) != 0) {
     ++matches;
     found_any = true;
     ShowRecord();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/files_memory.h"
 
@@ -103,6 +105,131 @@ TEST(Scan, VisitsLiveRecordsInOrderAndSkipsDeletedOnes) {
   EXPECT_EQ(4, NextMatch(*data, buffer, table, four, 0, places));
   EXPECT_EQ("four", buffer.FieldView(1).substr(0, 4));
   EXPECT_EQ(0, NextMatch(*data, buffer, table, four, 4, places));
+}
+
+// The scan against a plain model (every record read on its own and tested as
+// a string) on a catalogue with deleted records, texts that run from one
+// field, slot or record into the next, and block sizes that put a record on
+// every side of a read-block boundary: the same matches in the same order,
+// whether the walk is one scan or restarted after each match.
+struct ModelCase {
+  const char* label;
+  SearchTest test;
+};
+
+std::vector<int64_t> ModelMatches(const FieldTable& table, const RecordBuffer& layout, const std::string& bytes,
+                                  const SearchTest& test) {
+  const size_t length = static_cast<size_t>(table.RecordLength());
+  std::vector<int64_t> found;
+  for (size_t r = 0; (r + 1) * length <= bytes.size(); ++r) {
+    const std::string record = bytes.substr(r * length, length);
+    const View first_slot = layout.SlotPlace(1);
+    if (record.substr(first_slot.offset, first_slot.width) == std::string(first_slot.width, '\0')) continue;
+    bool passes = test.mode == SearchMode::kAll;
+    if (test.mode == SearchMode::kAnywhere) {
+      for (int slot = 1; slot <= layout.SlotCount(); ++slot) {
+        const View v = layout.SlotPlace(slot);
+        passes = passes || record.substr(v.offset, v.width).find(test.text) != std::string::npos;
+      }
+    } else if (test.mode == SearchMode::kField) {
+      const View v = layout.FieldViewPlace(table.StoredNumber(test.field));
+      const std::string field = record.substr(v.offset, v.width);
+      if (table.Row(test.field).type == FieldType::kText) {
+        passes = field.find(test.text) != std::string::npos;
+      } else {
+        const double value = std::stod("0" + field.substr(field.find_first_not_of(' ') == std::string::npos
+                                                               ? field.size() : field.find_first_not_of(' ')));
+        const double wanted = std::stod(test.text);
+        passes = test.comparison == Comparison::kLess      ? value < wanted
+                 : test.comparison == Comparison::kGreater ? value > wanted
+                                                           : value == wanted;
+      }
+    }
+    if (passes) found.push_back(static_cast<int64_t>(r + 1));
+  }
+  return found;
+}
+
+void CompareWithModel(const FieldTable& table, const std::string& bytes, const std::vector<ModelCase>& cases) {
+  MemoryFiles files;
+  files.SetBytes(kDataFileName, bytes);
+  std::unique_ptr<DataFile> data;
+  std::string message;
+  ASSERT_EQ(DataOpenStatus::kOk, DataFile::Open(files, kDataFileName, table.RecordLength(), data, message));
+  RecordBuffer buffer(table);
+  const int64_t places = data->RecordPlaces();
+  for (const ModelCase& c : cases) {
+    const std::vector<int64_t> expected = ModelMatches(table, buffer, bytes, c.test);
+    for (int block : {1, 2, 3, 5, 2048}) {
+      SearchScan scan(*data, table, buffer, c.test, 0, places, block);
+      std::vector<int64_t> seen;
+      for (int64_t r; (r = scan.Next(buffer)) != 0;) {
+        seen.push_back(r);
+        const std::string shown(buffer.Bytes().begin(), buffer.Bytes().end());
+        EXPECT_EQ(bytes.substr(static_cast<size_t>(r - 1) * table.RecordLength(), table.RecordLength()), shown)
+            << c.label << ": record " << r << " in the buffer";
+      }
+      EXPECT_EQ(expected, seen) << c.label << ", blocks of " << block;
+    }
+    std::vector<int64_t> stepped;
+    for (int64_t r = 0; (r = NextMatch(*data, buffer, table, c.test, r, places)) != 0;) stepped.push_back(r);
+    EXPECT_EQ(expected, stepped) << c.label << ", one step at a time";
+  }
+}
+
+TEST(Scan, FindsWhatAPlainModelFindsInTheSameOrder) {
+  const FieldTable table = FieldTable::BuiltIn();
+  std::string bytes;
+  for (int r = 1; r <= 40; ++r) {
+    if (r % 7 == 0) {
+      bytes += std::string(206, '\0');  // deleted
+      continue;
+    }
+    RecordBuffer record = BuiltInRecord({{1, (r % 4 == 0 ? "B" : "") + std::string("PROG ") + std::to_string(r)},
+                                         {6, std::to_string(r) + ".50"}});
+    if (r % 5 == 0) record.SetFieldView(17, "xxAByy");
+    if (r % 6 == 1) {  // A at the end of the key, B at the start of the Type
+      record.SetFieldView(1, std::string(24, 'k') + "A");
+      record.SetFieldView(2, "B type");
+    }
+    if (r % 4 == 3) record.SetFieldView(17, std::string(record.FieldViewPlace(17).width - 1, '-') + "A");
+    if (r == 11) record.SetFieldView(17, "AAAB");
+    bytes += record.Text();
+  }
+  bytes += "part record";  // not a whole record: never read as one
+  CompareWithModel(table, bytes,
+                   {{"anywhere AB", {SearchMode::kAnywhere, 0, "AB", Comparison::kEqual}},
+                    {"anywhere PROG", {SearchMode::kAnywhere, 0, "PROG", Comparison::kEqual}},
+                    {"anywhere A then B of the next record", {SearchMode::kAnywhere, 0, "ABPROG", Comparison::kEqual}},
+                    {"anywhere nowhere", {SearchMode::kAnywhere, 0, "zz", Comparison::kEqual}},
+                    {"key AB", {SearchMode::kField, 1, "AB", Comparison::kEqual}},
+                    {"key B", {SearchMode::kField, 1, "B", Comparison::kEqual}},
+                    {"type B", {SearchMode::kField, 2, "B", Comparison::kEqual}},
+                    {"remarks AB", {SearchMode::kField, 17, "AB", Comparison::kEqual}},
+                    {"remarks A", {SearchMode::kField, 17, "A", Comparison::kEqual}},
+                    {"amount above 20", {SearchMode::kField, 6, "20", Comparison::kGreater}},
+                    {"amount 5.50", {SearchMode::kField, 6, "5.5", Comparison::kEqual}},
+                    {"all", SearchTest{}}});
+}
+
+TEST(Scan, AHitAcrossTwoSlotsIsNoMatchInAnyBlock) {
+  const FieldTable table({{10, 0, 0, FieldType::kText},
+                          {5, 0, 1, FieldType::kDisplayOnly},
+                          {240, 0, 2, FieldType::kText},
+                          {10, 0, 3, FieldType::kText}});
+  std::string bytes;
+  for (int r = 1; r <= 9; ++r) {
+    RecordBuffer record(table);
+    record.SetFieldView(1, "rec " + std::to_string(r));
+    record.SetFieldView(2, std::string(239, '.') + (r % 2 ? "A" : "."));
+    record.SetFieldView(3, r % 3 ? "Bsecond" : "AB");
+    // Record 5 is deleted (its first slot all zero) though its second holds AB.
+    bytes += r == 5 ? std::string(250, '\0') + "AB        " : record.Text();
+  }
+  CompareWithModel(table, bytes,
+                   {{"AB", {SearchMode::kAnywhere, 0, "AB", Comparison::kEqual}},
+                    {".AB", {SearchMode::kAnywhere, 0, ".AB", Comparison::kEqual}},
+                    {"field 4 AB", {SearchMode::kField, 4, "AB", Comparison::kEqual}}});
 }
 
 }  // namespace

@@ -10,9 +10,13 @@ namespace korvant {
 
 namespace {
 
-bool StartUpTextExists(Files& files) {
-  // Opened for reading and closed again: the old existence test.
-  return files.Open(messages::kStartUpText, OpenMode::kReadOnly).status == OpenStatus::kOk;
+// Opened for reading and closed again: the old existence test. A file that
+// is there but cannot be read (a pipe, a device, no permission) is no missing
+// file: the program ends saying why.
+OpenResult OpenStartUpText(Files& files) {
+  OpenResult r = files.Open(messages::kStartUpText, OpenMode::kReadOnly);
+  r.file.reset();
+  return r;
 }
 
 // Waits for a line ended by Enter, echoing what is typed; the line is ignored.
@@ -107,9 +111,13 @@ DataEntry::Step DataEntry::MainMenu() {
 
 std::optional<EntryOutcome> DataEntry::StartUp() {
   if (!back_from_report_) {
-    if (!StartUpTextExists(platform_.files)) {
+    const OpenResult text = OpenStartUpText(platform_.files);
+    if (text.status == OpenStatus::kMissing) {
       MissingStartUpText(console_);
       return EntryOutcome{EntryExit::kEnd, {}, true};
+    }
+    if (text.status != OpenStatus::kOk) {
+      return EntryOutcome{EntryExit::kEnd, messages::kStartUpText + ": " + text.message};
     }
     platform_.shell.Run(messages::kTypeStartUpText);
     console_.ReadLine("");

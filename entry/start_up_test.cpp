@@ -91,6 +91,21 @@ TEST_F(StartUp, MissingStartUpTextEndsAfterItsMessageAndEnter) {
   EXPECT_FALSE(files.Has(kIndexFile));
 }
 
+// A start-up text that is there but cannot be opened (a pipe, a device, no
+// permission) is no missing file: the program ends saying why, at once.
+TEST_F(StartUp, AStartUpTextThatCannotBeOpenedEndsWithTheReason) {
+  files.FailOpen("USR.SCR", "not a regular file (a pipe, a device or a folder)");
+  Start();
+  RunUntilWaiting();
+  ASSERT_TRUE(returned);
+  EXPECT_EQ(EntryExit::kEnd, outcome.exit);
+  EXPECT_EQ("USR.SCR: not a regular file (a pipe, a device or a folder)", outcome.message);
+  EXPECT_EQ(0, console.Beeps());
+  EXPECT_EQ(std::string(80, ' '), Row(12));  // no "IS MISSING" text
+  EXPECT_TRUE(shell.commands.empty());
+  EXPECT_FALSE(files.Has(kDataFile));
+}
+
 TEST_F(StartUp, BackFromReportShowsNoTextNoBoxAndDoesNotWait) {
   StartWithHandOver();
   Line("");

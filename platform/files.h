@@ -65,6 +65,10 @@ class Files {
   virtual ~Files() = default;
   // `lock`: hold an exclusive lock on the file while it is open; a file that
   // another process holds gives kLocked and is not touched (not created).
+  // Never waits: anything but a regular file (a pipe, a device, a folder)
+  // gives kFailed with "not a regular file (a pipe, a device or a folder)",
+  // here and in OpenShared. An end signal during the open may end the
+  // program there (TerminationRequested), as at a key wait.
   virtual OpenResult Open(const std::string& name, OpenMode mode, bool lock = false) = 0;
   virtual bool Exists(const std::string& name) = 0;
   // Removing a missing file is not an error.

@@ -1,6 +1,8 @@
 // The selection dialogue and the unsorted scan of the report program.
 #include "report/report_program.h"
 
+#include <cstring>
+
 namespace korvant {
 
 namespace {
@@ -102,9 +104,14 @@ ReportProgram::Step ReportProgram::UnsortedScan() {
     return !PrinterFault();
   };
   const int64_t places = data_->RecordPlaces();
+  RecordBlocks blocks(*data_, places);  // the data file read in large blocks
   for (int64_t record = 1; record <= places; ++record) {
     if (!console_.ReadKey().empty()) return stopped();
-    data_->Read(static_cast<int>(record), buffer_);
+    if (blocks.Load(record)) {
+      std::memcpy(buffer_.Bytes().data(), blocks.Record(record), buffer_.Bytes().size());
+    } else {
+      buffer_.Blank();  // gone from the file meanwhile: reads as deleted, as a read past its end does
+    }
     if (selection_.mode != SelectionMode::kAnywhere) {
       if (SelectedForReport(table_, buffer_, selection_) && !print()) return stopped();
       continue;

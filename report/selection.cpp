@@ -6,7 +6,7 @@
 namespace korvant {
 
 bool FieldHolds(const FieldTable& table, const RecordBuffer& buffer, int field, std::string_view text) {
-  return ReportFieldText(table, buffer, field).find(text) != std::string::npos;
+  return ReportFieldBytes(table, buffer, field).find(text) != std::string_view::npos;
 }
 
 bool SelectedForReport(const FieldTable& table, const RecordBuffer& buffer, const Selection& selection) {
@@ -20,7 +20,7 @@ bool SelectedForReport(const FieldTable& table, const RecordBuffer& buffer, cons
     case SelectionMode::kLess:
     case SelectionMode::kGreater: {
       if (buffer.IsDeleted()) return false;
-      const double value = ReadNumberWithExponent(ReportFieldText(table, buffer, selection.search_field));
+      const double value = ReadNumberWithExponent(ReportFieldBytes(table, buffer, selection.search_field));
       const double wanted = ReadNumberWithExponent(selection.search_text);
       if (selection.mode == SelectionMode::kEqual) return value == wanted;
       if (selection.mode == SelectionMode::kLess) return value < wanted;
@@ -30,9 +30,9 @@ bool SelectedForReport(const FieldTable& table, const RecordBuffer& buffer, cons
       return FieldHolds(table, buffer, selection.search_field, selection.search_text);
     case SelectionMode::kAll: {
       // Only the key field is looked at: a deleted record's key is all zero.
-      const std::string key = ReportFieldText(table, buffer, 1);
+      const std::string_view key = ReportFieldBytes(table, buffer, 1);
       if (key.empty()) return !buffer.IsDeleted();  // a table whose field 1 is display-only
-      return key.find_first_not_of('\0') != std::string::npos;
+      return key.find_first_not_of('\0') != std::string_view::npos;
     }
   }
   return false;

@@ -29,6 +29,11 @@ void DataFile::Read(int n, RecordBuffer& buffer) {
   std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(got), bytes.end(), uint8_t{0});
 }
 
+int64_t DataFile::ReadRecords(int64_t first, std::span<uint8_t> bytes) {
+  const size_t got = file_->ReadAt((first - 1) * record_length_, bytes);
+  return static_cast<int64_t>(got) / record_length_;
+}
+
 void DataFile::Write(int n, const RecordBuffer& buffer) {
   const std::vector<uint8_t>& bytes = buffer.Bytes();
   const int64_t offset = static_cast<int64_t>(n - 1) * record_length_;
@@ -45,5 +50,21 @@ int64_t DataFile::ByteLength() { return file_->Length(); }
 int64_t DataFile::RecordPlaces() { return file_->Length() / record_length_; }
 
 void DataFile::Sync() { file_->Sync(); }
+
+RecordBlocks::RecordBlocks(DataFile& data, int64_t last, int block_records)
+    : data_(data),
+      last_(last),
+      length_(data.RecordLength()),
+      block_records_(std::max(block_records, 1)),
+      bytes_(static_cast<size_t>(std::min<int64_t>(std::max<int64_t>(last, 1), block_records_) * length_)) {}
+
+bool RecordBlocks::Load(int64_t n) {
+  if (n < 1 || n > last_) return false;
+  if (n >= first_ && n < End()) return true;
+  const int64_t wanted = std::min<int64_t>(last_ - n + 1, block_records_);
+  first_ = n;
+  count_ = data_.ReadRecords(n, std::span<uint8_t>(bytes_.data(), static_cast<size_t>(wanted * length_)));
+  return count_ > 0;
+}
 
 }  // namespace korvant

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "core/record_buffer.h"
@@ -25,6 +27,10 @@ class DataFile {
   // Loads record n into the buffer; past the end of the file the buffer
   // reads as a deleted record (all zero).
   void Read(int n, RecordBuffer& buffer);
+  // Reads whole records from record `first` on into `bytes` (a multiple of
+  // the record length); returns how many whole records it holds, fewer at
+  // the end of the file (a part record at the end is not counted).
+  int64_t ReadRecords(int64_t first, std::span<uint8_t> bytes);
   void Write(int n, const RecordBuffer& buffer);
   // Writes record n as a deleted record (all zero bytes).
   void WriteDeleted(int n);
@@ -41,6 +47,31 @@ class DataFile {
   std::unique_ptr<File> file_;
   std::string name_;
   int record_length_;
+};
+
+// The records of a data file up to `last`, read in large blocks for the scans
+// (Search, the report's selection): a record's bytes are looked at where
+// they were read, with no read and no allocation per record.
+class RecordBlocks {
+ public:
+  static constexpr int kBlockRecords = 2048;  // about 420 KB of 206-byte records
+  RecordBlocks(DataFile& data, int64_t last, int block_records = kBlockRecords);
+  // Makes the block holding record n (1 <= n) current, reading it when it is
+  // not; false when n is past `last` or past the end of the file.
+  bool Load(int64_t n);
+  int64_t First() const { return first_; }  // the current block: records First() to End() - 1
+  int64_t End() const { return first_ + count_; }
+  const uint8_t* Record(int64_t n) const { return bytes_.data() + (n - first_) * length_; }
+  const uint8_t* Data() const { return bytes_.data(); }
+
+ private:
+  DataFile& data_;
+  int64_t last_;
+  int64_t length_;
+  int block_records_;
+  std::vector<uint8_t> bytes_;
+  int64_t first_ = 1;
+  int64_t count_ = 0;
 };
 
 }  // namespace korvant

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "platform/files_memory.h"
 
 namespace korvant {
@@ -79,6 +82,38 @@ TEST(DataFile, OpenFailureCarriesTheSystemsWords) {
   std::string message;
   EXPECT_EQ(DataOpenStatus::kFailed, DataFile::Open(files, kDataFileName, 206, data, message));
   EXPECT_EQ("KORVANT.DAT: Permission denied", message);
+}
+
+// The scans' block reading: every record's bytes where a record read would
+// put them, whatever the block size, up to `last` and never a part record.
+TEST(RecordBlocks, GiveEachRecordsBytesAcrossBlockBoundaries) {
+  MemoryFiles files;
+  std::string bytes;
+  for (int n = 1; n <= 10; ++n) bytes += std::string(4, static_cast<char>('a' + n)) + std::to_string(n % 10);
+  files.SetBytes(kDataFileName, bytes + "par");  // a part record at the end
+  std::unique_ptr<DataFile> data;
+  std::string message;
+  ASSERT_EQ(DataOpenStatus::kOk, DataFile::Open(files, kDataFileName, 5, data, message));
+  ASSERT_EQ(10, data->RecordPlaces());
+  for (int block : {1, 3, 4, 10, 64}) {
+    for (int64_t last : {int64_t{10}, int64_t{7}, int64_t{12}}) {
+      RecordBlocks blocks(*data, last, block);
+      int64_t n = 1;
+      for (; blocks.Load(n); ++n) {
+        EXPECT_EQ(bytes.substr(static_cast<size_t>(n - 1) * 5, 5),
+                  std::string(reinterpret_cast<const char*>(blocks.Record(n)), 5))
+            << "record " << n << ", blocks of " << block << ", last " << last;
+        EXPECT_LE(blocks.First(), n);
+        EXPECT_LT(n, blocks.End());
+      }
+      EXPECT_EQ(std::min<int64_t>(last, 10) + 1, n) << "blocks of " << block << ", last " << last;
+    }
+  }
+  RecordBlocks blocks(*data, 10, 4);
+  EXPECT_TRUE(blocks.Load(9));  // going back re-reads
+  EXPECT_TRUE(blocks.Load(2));
+  EXPECT_EQ("ccc" "c2", std::string(reinterpret_cast<const char*>(blocks.Record(2)), 5));
+  EXPECT_FALSE(blocks.Load(0));
 }
 
 }  // namespace

@@ -63,7 +63,10 @@ IndexTree::IndexTree(std::unique_ptr<File> index, std::unique_ptr<File> map)
   bytes.resize(index_->ReadAt(0, std::span<uint8_t>(bytes.data(), bytes.size())));
   const size_t count = bytes.size() / kNodeLength;
   part_node_bytes_ = static_cast<int>(bytes.size() % kNodeLength);
-  nodes_.reserve(count);
+  // Room for every node the format allows (under 1 MB), so that no add
+  // after the open moves the whole image: the first add costs what the
+  // later ones do.
+  nodes_.reserve(std::max<size_t>(count, kMaxNodes));
   for (size_t i = 0; i < count; ++i) nodes_.push_back(DecodeNode(bytes.data() + i * kNodeLength));
   // An empty index file: the counters stay 0 and the map file is not read.
   if (!nodes_.empty()) {

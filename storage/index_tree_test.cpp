@@ -124,5 +124,25 @@ TEST(IndexTree, ExamineFindsCyclesSharedNodesAndTheHighestReached) {
   }
 }
 
+// The image of the nodes has room for the format's limit from the open on:
+// an add never moves the nodes already loaded (the first add after the open
+// would otherwise copy them all, and cost more than the later ones).
+TEST(IndexTree, AnAddDoesNotMoveTheLoadedImage) {
+  for (int loaded : {1, 3, 1000}) {
+    MemoryFiles files;
+    std::string index;
+    for (int n = 1; n <= loaded; ++n) index += NodeBytes(0, n < loaded ? n + 1 : 0, "K" + std::to_string(100000 + n));
+    std::unique_ptr<IndexTree> tree = Load(files, index, MapBytes(1, loaded, loaded));
+    ASSERT_NE(nullptr, tree);
+    const Node* first = &tree->NodeAt(1);
+    for (int add = 1; add <= 3; ++add) {
+      int node = 0;
+      ASSERT_EQ(IndexStatus::kOk, tree->Insert("Z" + std::to_string(add), node));
+      EXPECT_EQ(loaded + add, node);
+      EXPECT_EQ(first, &tree->NodeAt(1)) << loaded << " nodes loaded, add " << add;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvant

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/real/real_platform.h"
+#include "platform/real/terminal_signals.h"
 
 namespace korvant {
 
@@ -52,8 +53,12 @@ class PosixFile : public File {
     }
   }
 
+  // A save in progress always finishes: an end signal only sets a flag, so
+  // an interrupted sync is made again (the program ends at its next wait).
   void Sync() override {
-    if (::fdatasync(fd_) != 0) throw FileError(name_, SystemMessage(errno));
+    while (::fdatasync(fd_) != 0) {
+      if (errno != EINTR) throw FileError(name_, SystemMessage(errno));
+    }
   }
 
  private:
@@ -68,12 +73,32 @@ OpenResult Failure(OpenStatus status, int err) {
   return r;
 }
 
-int OpenRetrying(const std::string& name, int flags, mode_t perm = 0) {
-  int fd;
-  do {
-    fd = ::open(name.c_str(), flags | O_CLOEXEC, perm);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+// Never waits for a writer or a reader (O_NONBLOCK: a pipe opens at once, to
+// be refused as not a regular file). An interrupted open is made again; where
+// `may_end`, an end signal ends the program there instead, as at a key wait.
+// Opens within a save (a folder sync, a new temporary) pass false: a save in
+// progress always finishes.
+int OpenRetrying(const std::string& name, int flags, mode_t perm = 0, bool may_end = false) {
+  for (;;) {
+    int fd = ::open(name.c_str(), flags | O_CLOEXEC | O_NONBLOCK, perm);
+    if (fd >= 0 || errno != EINTR) return fd;
+    if (may_end) ThrowIfTerminationRequested();
+  }
+}
+
+// The catalogue's files are regular files: a pipe or a device in their place
+// would hang a read or fail the first save. Printer targets have their own
+// open (printer_real.cpp).
+std::optional<OpenResult> RefuseIfNotRegular(int fd) {
+  struct stat st;
+  const int rc = ::fstat(fd, &st);
+  if (rc == 0 && S_ISREG(st.st_mode)) return std::nullopt;
+  const int err = errno;
+  ::close(fd);
+  OpenResult r;
+  r.status = OpenStatus::kFailed;
+  r.message = rc != 0 ? SystemMessage(err) : kNotARegularFile;
+  return r;
 }
 
 // Syncs the folder that holds `name`.
@@ -115,7 +140,7 @@ OpenResult RealFiles::Open(const std::string& name, OpenMode mode, bool lock) {
   int access = mode == OpenMode::kReadOnly ? O_RDONLY : O_RDWR;
   // Open the existing file first: a file locked by another process must be
   // left as it is, not created or emptied.
-  int fd = OpenRetrying(name, access);
+  int fd = OpenRetrying(name, access, 0, true);
   bool created = false;
   if (fd < 0 && errno == ENOENT && mode != OpenMode::kReadOnly) {
     fd = OpenRetrying(name, access | O_CREAT | O_EXCL, 0666);
@@ -126,6 +151,7 @@ OpenResult RealFiles::Open(const std::string& name, OpenMode mode, bool lock) {
     bool missing = errno == ENOENT && mode == OpenMode::kReadOnly;
     return Failure(missing ? OpenStatus::kMissing : OpenStatus::kFailed, errno);
   }
+  if (auto refused = RefuseIfNotRegular(fd)) return std::move(*refused);
 
   if (lock) {
     if (auto refused = TakeLock(fd, LOCK_EX)) return std::move(*refused);
@@ -182,8 +208,9 @@ bool RealFiles::LinkNew(const std::string& from, const std::string& to) {
 }
 
 OpenResult RealFiles::OpenShared(const std::string& name) {
-  int fd = OpenRetrying(name, O_RDONLY);
+  int fd = OpenRetrying(name, O_RDONLY, 0, true);
   if (fd < 0) return Failure(errno == ENOENT ? OpenStatus::kMissing : OpenStatus::kFailed, errno);
+  if (auto refused = RefuseIfNotRegular(fd)) return std::move(*refused);
   if (auto refused = TakeLock(fd, LOCK_SH)) return std::move(*refused);
   return Opened(name, fd);
 }

@@ -1,10 +1,32 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <vector>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "platform/real/real_platform.h"
 #include "tests/support/temp_folder.h"
+
+namespace {
+int g_interrupted_syncs = 0;  // how many coming syncs fail with EINTR
+}  // namespace
+
+// Stands in for the C library's, so that a sync can be interrupted on cue as
+// a signal arriving during it does.
+extern "C" int fdatasync(int fd) {
+  if (g_interrupted_syncs > 0) {
+    --g_interrupted_syncs;
+    errno = EINTR;
+    return -1;
+  }
+  return static_cast<int>(::syscall(SYS_fdatasync, fd));
+}
 
 namespace korvant {
 namespace {
@@ -117,6 +139,53 @@ TEST_F(RealFilesTest, SystemFailuresNameTheFile) {
   EXPECT_EQ(OpenStatus::kFailed, dir.status);
   EXPECT_EQ("Is a directory", dir.message);
   EXPECT_EQ(OpenStatus::kFailed, files_.Open("NO/SUCH.DAT", OpenMode::kReadWrite).status);
+}
+
+TEST_F(RealFilesTest, AnInterruptedSyncIsMadeAgain) {
+  OpenResult r = files_.Open("DATA.DAT", OpenMode::kReadWrite);
+  ASSERT_EQ(OpenStatus::kOk, r.status) << r.message;
+  r.file->WriteAt(0, Bytes("record"));
+  g_interrupted_syncs = 3;
+  EXPECT_NO_THROW(r.file->Sync());
+  EXPECT_EQ(0, g_interrupted_syncs);
+  EXPECT_EQ("record", TempFolder::Read("DATA.DAT"));
+}
+
+// Every open of a file the program keeps its data in refuses anything but a
+// regular file, at once: a pipe would wait for a writer (or take bytes that
+// are gone for good), a device would fail the first save with "Illegal seek".
+TEST_F(RealFilesTest, APipeADeviceOrAFolderIsRefusedWithoutWaiting) {
+  ASSERT_EQ(0, ::mkfifo("PIPE.DAT", 0600));
+  std::filesystem::create_symlink("/dev/null", "NULL.DAT");
+  std::filesystem::create_directory("FOLDER.SCR");
+  struct Case {
+    const char* name;
+    OpenMode mode;
+    bool shared;
+  };
+  const Case cases[] = {
+      {"PIPE.DAT", OpenMode::kReadOnly, false}, {"PIPE.DAT", OpenMode::kReadWrite, false},
+      {"PIPE.DAT", OpenMode::kTruncate, false}, {"PIPE.DAT", OpenMode::kReadOnly, true},
+      {"NULL.DAT", OpenMode::kReadWrite, false}, {"NULL.DAT", OpenMode::kReadOnly, true},
+      {"FOLDER.SCR", OpenMode::kReadOnly, false},
+  };
+  for (const Case& c : cases) {
+    const std::string where = std::string(c.name) + " mode " + std::to_string(int(c.mode)) + (c.shared ? " shared" : "");
+    auto opened = std::async(std::launch::async, [&] {
+      return c.shared ? files_.OpenShared(c.name) : files_.Open(c.name, c.mode, true);
+    });
+    if (opened.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
+      ADD_FAILURE() << where << ": the open waits";
+      int release = ::open("PIPE.DAT", O_RDWR | O_NONBLOCK);  // lets a waiting open go on
+      opened.wait();
+      ::close(release);
+      continue;
+    }
+    OpenResult r = opened.get();
+    EXPECT_EQ(OpenStatus::kFailed, r.status) << where;
+    EXPECT_EQ(nullptr, r.file) << where;
+    EXPECT_EQ("not a regular file (a pipe, a device or a folder)", r.message) << where;
+  }
 }
 
 }  // namespace

@@ -43,6 +43,10 @@ Child Start(const std::string& path, const std::vector<std::string>& args, const
 
 // Waits for the child; its exit status, or 128 + the signal that ended it.
 int Wait(int pid);
+// As Wait, but an end signal (SIGTERM, SIGHUP, SIGINT) pending or arriving
+// ends the child (SIGTERM, SIGKILL a second later) and throws
+// TerminationRequested: the program ends as at a key wait.
+int WaitUnlessEnding(int pid);
 // As Wait, for at most `milliseconds`; nothing when the child still runs.
 std::optional<int> WaitFor(int pid, int milliseconds);
 

@@ -5,10 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <poll.h>
 #include <unistd.h>
+
+#include "platform/console.h"
+#include "platform/real/terminal_signals.h"
 
 namespace korvant::process {
 
@@ -191,6 +195,63 @@ std::optional<int> WaitFor(int pid, int milliseconds) {
     if (waited >= milliseconds) return std::nullopt;
     ::poll(nullptr, 0, 20);
   }
+}
+
+namespace {
+
+bool EndPending() {
+  try {
+    ThrowIfTerminationRequested();
+    return false;
+  } catch (const TerminationRequested&) {
+    return true;
+  }
+}
+
+// Asks the child to end, and makes it end when it does not within a second,
+// so the program's own end never waits on it.
+void EndChild(int pid) {
+  ::kill(pid, SIGTERM);
+  if (!WaitFor(pid, 1000)) {
+    ::kill(pid, SIGKILL);
+    Wait(pid);
+  }
+}
+
+}  // namespace
+
+int WaitUnlessEnding(int pid) {
+  // The end signals stay blocked except inside ppoll, so one that arrives
+  // between the check and the wait still wakes the wait.
+  sigset_t ends, old_mask;
+  sigemptyset(&ends);
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) sigaddset(&ends, sig);
+  ::sigprocmask(SIG_BLOCK, &ends, &old_mask);
+  sigset_t in_wait = old_mask;
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) sigdelset(&in_wait, sig);
+  const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  for (;;) {
+    if (EndPending()) break;
+    int status = 0;
+    const pid_t got = ::waitpid(pid, &status, WNOHANG);
+    if (got == pid || (got < 0 && errno != EINTR)) {
+      if (pidfd >= 0) ::close(pidfd);
+      ::sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+      return got == pid ? ExitStatus(status) : 127;
+    }
+    if (pidfd >= 0) {
+      pollfd p{pidfd, POLLIN, 0};
+      ::ppoll(&p, 1, nullptr, &in_wait);
+    } else {
+      // No pidfd (an old kernel): wake now and then to look again.
+      const timespec tick{0, 20 * 1000 * 1000};
+      ::ppoll(nullptr, 0, &tick, &in_wait);
+    }
+  }
+  if (pidfd >= 0) ::close(pidfd);
+  ::sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+  EndChild(pid);
+  throw TerminationRequested();
 }
 
 }  // namespace korvant::process

@@ -84,6 +84,10 @@ class RealPrinter : public Printer {
   int stall_seconds_ = 30;
 };
 
+// The reason given where a pipe, a device or a folder stands in place of a
+// file to read or keep data in (RealFiles, the shell's TYPE).
+inline constexpr const char* kNotARegularFile = "not a regular file (a pipe, a device or a folder)";
+
 // POSIX files in the current folder: positional reads and writes, fdatasync,
 // flock for the exclusive and the shared lock, rename, link and mkdir with
 // the folder synced after them.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/real/process.h"
@@ -25,10 +26,13 @@ bool SameWord(std::string_view a, std::string_view b) {
   return true;
 }
 
+// A pipe or a device is refused (err -1), never waited on.
 std::string ReadFile(const std::string& name, int* err) {
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    *err = errno;
+  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *err = fd < 0 ? errno : -1;
+    if (fd >= 0) ::close(fd);
     return {};
   }
   std::string bytes;
@@ -74,8 +78,9 @@ ShellResult RealShell::Type(std::string_view name) {
   ShellResult result;
   result.started = true;
   if (err != 0) {
+    const std::string reason = err < 0 ? kNotARegularFile : std::strerror(err);
     WriteAll(STDOUT_FILENO, err == ENOENT ? "File not found - " + std::string(name) + "\r\n"
-                              : std::string(name) + ": " + std::strerror(err) + "\r\n");
+                              : std::string(name) + ": " + reason + "\r\n");
     result.exit_status = 1;
     return result;
   }
@@ -121,7 +126,13 @@ ShellResult RealShell::Run(std::string_view command_line) {
     process::Child child = process::Start(path, words, options);
     if (child.error.empty()) {
       result.started = true;
-      result.exit_status = process::Wait(child.pid);
+      try {
+        // An end signal ends the child and the wait at once.
+        result.exit_status = process::WaitUnlessEnding(child.pid);
+      } catch (...) {
+        if (options.stderr_fd >= 0) ::close(options.stderr_fd);
+        throw;
+      }
       if (options.stderr_fd >= 0) result.error_output = ReadBackAndClose(options.stderr_fd);
       console_.Resume();
       return result;

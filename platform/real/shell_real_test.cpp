@@ -2,9 +2,12 @@
 // file for the time of the call.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
+#include <future>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/real/real_platform.h"
@@ -55,6 +58,25 @@ TEST_F(RealShellTest, TypeOfAMissingFileSaysSo) {
   std::string out = RunCapturingOutput("type NONE.SCR", &result);
   EXPECT_EQ(1, result.exit_status);
   EXPECT_NE(out.find("File not found"), std::string::npos) << out;
+}
+
+TEST_F(RealShellTest, TypeOfAPipeSaysSoWithoutWaitingForAWriter) {
+  ASSERT_EQ(0, ::mkfifo("USR.SCR", 0600));
+  // Held open for writing (by nobody who writes) until the test ends, so a
+  // read that waits would wait for good; released on failure below.
+  int writer = ::open("USR.SCR", O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  ShellResult result;
+  auto typed = std::async(std::launch::async, [&] { return RunCapturingOutput("TYPE USR.SCR", &result); });
+  if (typed.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
+    ADD_FAILURE() << "TYPE waits on the pipe";
+    ::close(writer);
+    typed.wait();
+    return;
+  }
+  ::close(writer);
+  EXPECT_EQ("USR.SCR: not a regular file (a pipe, a device or a folder)\r\n", typed.get());
+  EXPECT_EQ(1, result.exit_status);
 }
 
 TEST_F(RealShellTest, ProgramsAreFoundInTheFolderUnderTheirOldNames) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "tests/support/temp_folder.h"
 #include "tests/support/tmux_session.h"
@@ -250,6 +251,27 @@ TEST_F(CatalogueTest, AWholeSessionSurvivesARestart) {
   }
 }
 
+// A pipe in place of the start-up text or of a catalogue file is refused at
+// once with the reason (it used to hang, or open as an empty catalogue).
+TEST_F(CatalogueTest, APipeInPlaceOfAFileEndsWithTheReason) {
+  for (const char* name : {"USR.SCR", "KORVANT.DAT", "KORVANT.ISI"}) {
+    SCOPED_TRACE(name);
+    for (const char* old : {"USR.SCR", "KORVANT.DAT", "KORVANT.ISI"}) fs::remove(folder_ / old);
+    fs::copy_file(source_ / "data" / "USR.SCR", folder_ / "USR.SCR");
+    fs::remove(folder_ / name);
+    ASSERT_EQ(0, ::mkfifo((folder_ / name).c_str(), 0600));
+    TmuxSession t;
+    Launch(t);
+    if (std::string(name) != "USR.SCR") {
+      ASSERT_TRUE(t.WaitFor("Press Enter to begin")) << t.Capture();
+      t.Keys({"Enter"});
+    }
+    ASSERT_TRUE(t.WaitFor(std::string(name) + ": not a regular file (a pipe, a device or a folder)")) << t.History();
+    ASSERT_TRUE(t.WaitFor("korvant ended 1")) << t.History();
+    ExpectSaneTerminal(t);
+  }
+}
+
 TEST_F(CatalogueTest, SigtermAtTheMainMenuEndsCleanly) {
   TmuxSession t;
   StartAtMainMenu(t);
@@ -452,6 +474,21 @@ TEST_F(ReportTest, AFailingSortProgramSaysWhyOnTheStatusLine) {
   ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
   Answer(t, "e");
   ASSERT_TRUE(t.WaitFor("korvant ended 0")) << t.History();
+}
+
+// SIGTERM while the sort program runs ends the wait for it at once: the sort
+// program is ended and the catalogue ends as at a key wait.
+TEST_F(ReportTest, SigtermWhileTheSortProgramRunsEndsBoth) {
+  PutSortScript("echo sorting slowly\nexec sleep 60\n");
+  TmuxSession t;
+  SortOnProgram(t);
+  ASSERT_TRUE(t.WaitFor("sorting slowly")) << t.Capture();
+  const int pid = CataloguePid();
+  ASSERT_GT(pid, 0);
+  ::kill(pid, SIGTERM);
+  ASSERT_TRUE(t.WaitFor("korvant ended 0", std::chrono::seconds(5))) << t.History();
+  ExpectSaneTerminal(t);
+  EXPECT_EQ(206u, ReadFile(folder_ / "KORVANT.DAT").size());
 }
 
 TEST_F(ReportTest, AFailingPrinterCommandIsReportedAndTheProgramGoesOn) {
