@@ -13,7 +13,7 @@ namespace {
 // the order --help lists them in.
 using AddParser = void (*)(CLI::App&, CommandChoice&);
 const std::vector<AddParser>& Parsers() {
-  static const std::vector<AddParser> parsers = {};
+  static const std::vector<AddParser> parsers = {AddPdfParser};
   return parsers;
 }
 

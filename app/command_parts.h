@@ -21,4 +21,7 @@ struct CommandChoice {
 CLI::App* AddCommand(CLI::App& app, CommandChoice& choice, const std::string& name,
                      const std::string& description, bool takes_folder);
 
+// Each command's parser (app/cli_<name>.cpp).
+void AddPdfParser(CLI::App& app, CommandChoice& choice);
+
 }  // namespace korvant

@@ -1,5 +1,7 @@
 #include "screen/field_editor.h"
 
+#include <utility>
+
 namespace korvant {
 
 namespace {
@@ -21,7 +23,10 @@ void FieldEditor::FillMarks(int row, int col, int width) {
 std::string FieldEditor::PollKey(int row, int col, int& mark_step) {
   for (;;) {
     std::string key = console_.ReadKey();
-    if (!key.empty()) return key;
+    if (!key.empty()) {
+      if (before_next_key_) std::exchange(before_next_key_, nullptr)();
+      return key;
+    }
     mark_step = mark_step % 5 + 1;
     if (static_cast<int>(mark_pattern_.size()) >= mark_step) {
       console_.Locate(row, col);
