@@ -20,12 +20,11 @@ namespace korvant {
 namespace {
 
 namespace fs = std::filesystem;
+using pdf_testing::FolderNames;
+using pdf_testing::kReportSetUp;
 using pdf_testing::ReadBack;
 using pdf_testing::ReadPdf;
 using testing::TempFolder;
-
-// The report's printer set-up: condensed, a margin of 9 cells, CR LF.
-const std::string kSetUp = "\x0F\x1Bl\x09\r\n";
 
 struct Ran {
   int status = -1;
@@ -44,11 +43,9 @@ Ran Pdf(const std::string& in, const std::string& out, pdf::Paper paper = pdf::P
   return ran;
 }
 
-std::vector<std::string> Names() {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
+void ExpectPaper(const ReadBack& pdf, double width, double height) {
+  EXPECT_NEAR(width, pdf.page_width, 0.5);
+  EXPECT_NEAR(height, pdf.page_height, 0.5);
 }
 
 class PdfCommandTest : public ::testing::Test {
@@ -57,17 +54,16 @@ class PdfCommandTest : public ::testing::Test {
 };
 
 TEST_F(PdfCommandTest, RendersThePrinterFileAsTheFormLaidItOut) {
-  TempFolder::Write("LPT1.PRN", kSetUp + "KORVANT  Page - 1\r\n\x0C" "SECOND PAGE\r\n");
+  TempFolder::Write("LPT1.PRN", kReportSetUp + "KORVANT  Page - 1\r\n\x0C" "SECOND PAGE\r\n");
   Ran ran = Pdf("LPT1.PRN", "report.pdf");
   EXPECT_EQ(0, ran.status);
   EXPECT_EQ("", ran.err);
   EXPECT_EQ("", ran.out);
   // Only the PDF is left beside the input: no temporary.
-  EXPECT_EQ((std::vector<std::string>{"LPT1.PRN", "report.pdf"}), Names());
+  EXPECT_EQ((std::vector<std::string>{"LPT1.PRN", "report.pdf"}), FolderNames());
   ReadBack pdf = ReadPdf(TempFolder::Read("report.pdf"));
   EXPECT_EQ(2, pdf.pages);
-  EXPECT_NEAR(612, pdf.page_width, 0.5);
-  EXPECT_NEAR(792, pdf.page_height, 0.5);
+  ExpectPaper(pdf, 612, 792);
   const pdf_testing::Word* title = pdf.Find("KORVANT");
   ASSERT_NE(nullptr, title);
   EXPECT_EQ(1, title->page);
@@ -89,7 +85,7 @@ TEST_F(PdfCommandTest, DashIsStandardInputAndOutput) {
 }
 
 TEST_F(PdfCommandTest, InputThatDrawsNothingGivesOneBlankPage) {
-  for (const std::string& input : {std::string(), kSetUp + "\r\n\n\n", std::string("\x0C\x0C")}) {
+  for (const std::string& input : {std::string(), kReportSetUp + "\r\n\n\n", std::string("\x0C\x0C")}) {
     TempFolder::Write("blank.prn", input);
     Ran ran = Pdf("blank.prn", "blank.pdf");
     EXPECT_EQ(0, ran.status);
@@ -134,12 +130,12 @@ TEST_F(PdfCommandTest, FailuresAreOneLineAndStatusTwo) {
     EXPECT_EQ(2, ran.status) << c.in << " " << c.out;
     EXPECT_EQ(c.err, ran.err) << c.in << " " << c.out;
   }
-  EXPECT_EQ((std::vector<std::string>{"folder", "in.prn"}), Names());
+  EXPECT_EQ((std::vector<std::string>{"folder", "in.prn"}), FolderNames());
   EXPECT_TRUE(fs::is_empty("folder"));
 }
 
 TEST_F(PdfCommandTest, AWriteThatFailsHalfWayLeavesTheOldOutAsItWas) {
-  TempFolder::Write("in.prn", kSetUp + "A REPORT\r\n");
+  TempFolder::Write("in.prn", kReportSetUp + "A REPORT\r\n");
   TempFolder::Write("out.pdf", "THE OLD PDF");
   // Files may grow to 1000 bytes only: the PDF's write fails part way, with
   // the system's own error, as on a full disk.
@@ -155,7 +151,7 @@ TEST_F(PdfCommandTest, AWriteThatFailsHalfWayLeavesTheOldOutAsItWas) {
   EXPECT_EQ(2, ran.status);
   EXPECT_EQ("korvant: cannot write out.pdf.tmp: File too large\n", ran.err);
   EXPECT_EQ("THE OLD PDF", TempFolder::Read("out.pdf"));
-  EXPECT_EQ((std::vector<std::string>{"in.prn", "out.pdf"}), Names());
+  EXPECT_EQ((std::vector<std::string>{"in.prn", "out.pdf"}), FolderNames());
 }
 
 TEST_F(PdfCommandTest, AFifoIsWrittenToNotRenamedOver) {
@@ -173,7 +169,7 @@ TEST_F(PdfCommandTest, AFifoIsWrittenToNotRenamedOver) {
   EXPECT_EQ(0, ran.status);
   EXPECT_EQ("", ran.err);
   EXPECT_TRUE(fs::is_fifo("out.fifo"));
-  EXPECT_EQ((std::vector<std::string>{"in.prn", "out.fifo"}), Names());
+  EXPECT_EQ((std::vector<std::string>{"in.prn", "out.fifo"}), FolderNames());
   ASSERT_EQ(0u, got.rfind("%PDF-", 0)) << got.size() << " bytes came through";
   EXPECT_NE(nullptr, ReadPdf(got).Find("FIFO"));
 }
@@ -204,8 +200,7 @@ TEST_F(PdfCommandTest, A4KeepsTheFormsLinesFromTheTopEdge) {
   EXPECT_EQ(0, ran.status);
   ReadBack pdf = ReadPdf(TempFolder::Read("a4.pdf"));
   EXPECT_EQ(1, pdf.pages);
-  EXPECT_NEAR(595.3, pdf.page_width, 0.5);
-  EXPECT_NEAR(841.9, pdf.page_height, 0.5);
+  ExpectPaper(pdf, 595.3, 841.9);
   const pdf_testing::Word* bottom = pdf.Find("BOTTOM");
   ASSERT_NE(nullptr, bottom);
   // Line 66: the band 780..792 pt from the top, as on Letter.

@@ -18,19 +18,11 @@ namespace korvant {
 namespace {
 
 namespace fs = std::filesystem;
+using pdf_testing::FolderNames;
+using pdf_testing::kReportSetUp;
 using pdf_testing::ReadBack;
 using pdf_testing::ReadPdf;
 using testing::TempFolder;
-
-// The report program's printer set-up: condensed, a margin of 9 cells, CR LF.
-const std::string kSetUp = "\x0F\x1Bl\x09\r\n";
-
-std::vector<std::string> Names() {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(".")) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // One job through the printer; what it said it delivered ("" for nothing).
 std::string Job(RealPrinter& printer, const std::string& bytes) {
@@ -67,7 +59,7 @@ TEST_F(PdfTargetTest, EachJobItsOwnFileTheNextFreeNameNothingReplaced) {
   EXPECT_EQ("Out-4.PDF", Job(printer, "THIRD\r\n"));
   EXPECT_EQ("SOMEONE ELSE'S", TempFolder::Read("Out-2.PDF"));
   // No temporary left behind, no file but these.
-  EXPECT_EQ((std::vector<std::string>{"Out-2.PDF", "Out-3.PDF", "Out-4.PDF", "Out.PDF"}), Names());
+  EXPECT_EQ((std::vector<std::string>{"Out-2.PDF", "Out-3.PDF", "Out-4.PDF", "Out.PDF"}), FolderNames());
   EXPECT_NE(nullptr, ReadPdf(TempFolder::Read("Out.PDF")).Find("FIRST"));
   EXPECT_NE(nullptr, ReadPdf(TempFolder::Read("Out-3.PDF")).Find("SECOND"));
   EXPECT_NE(nullptr, ReadPdf(TempFolder::Read("Out-4.PDF")).Find("THIRD"));
@@ -85,9 +77,9 @@ TEST_F(PdfTargetTest, AFileOfTheFirstNameIsNotReplacedEvenInALaterRun) {
 
 TEST_F(PdfTargetTest, AJobThatDrawsNothingWritesNothing) {
   RealPrinter printer(std::string("out.pdf"));
-  EXPECT_EQ("", Job(printer, kSetUp));
+  EXPECT_EQ("", Job(printer, kReportSetUp));
   EXPECT_EQ("", Job(printer, "\r\n\n\x0C\x01"));
-  EXPECT_TRUE(Names().empty());
+  EXPECT_TRUE(FolderNames().empty());
   EXPECT_EQ("out.pdf", Job(printer, "TEXT"));
 }
 
@@ -95,7 +87,7 @@ TEST_F(PdfTargetTest, AJobThatDrawsNothingWritesNothing) {
 // at the margin because the printer kept its settings.
 TEST_F(PdfTargetTest, ThePrintersStateCarriesFromOneJobToTheNext) {
   RealPrinter printer(std::string("out.pdf"));
-  EXPECT_EQ("", Job(printer, kSetUp));  // the set-up alone, when the report program starts
+  EXPECT_EQ("", Job(printer, kReportSetUp));  // the set-up alone, when the report program starts
   EXPECT_EQ("out.pdf", Job(printer, "FIRST\r\n"));
   EXPECT_EQ("out-2.pdf", Job(printer, "SECOND\r\n"));
   for (const auto& [file, word] : {std::pair{"out.pdf", "FIRST"}, std::pair{"out-2.pdf", "SECOND"}}) {
@@ -143,7 +135,7 @@ TEST_F(PdfTargetTest, APdfThatCannotBeWrittenIsAPrinterFailure) {
     if (c.paper.empty()) continue;
     EXPECT_EQ("out.pdf", Job(printer, "FOUND"));
   }
-  EXPECT_EQ((std::vector<std::string>{"out.pdf"}), Names());
+  EXPECT_EQ((std::vector<std::string>{"out.pdf"}), FolderNames());
 }
 
 TEST_F(PdfTargetTest, TheTargetComesFromKorvantPrinter) {
