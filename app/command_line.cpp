@@ -18,6 +18,7 @@ const std::vector<AddParser>& Parsers() {
       AddInitParser,
       AddCheckParser,
       AddRebuildParser,
+      AddPdfParser,
   };
   return parsers;
 }

@@ -25,5 +25,6 @@ CLI::App* AddCommand(CLI::App& app, CommandChoice& choice, const std::string& na
 void AddInitParser(CLI::App& app, CommandChoice& choice);
 void AddCheckParser(CLI::App& app, CommandChoice& choice);
 void AddRebuildParser(CLI::App& app, CommandChoice& choice);
+void AddPdfParser(CLI::App& app, CommandChoice& choice);
 
 }  // namespace korvant

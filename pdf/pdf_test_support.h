@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -42,6 +44,17 @@ inline std::string Unescape(std::string s) {
     }
   }
   return s;
+}
+
+// The report program's printer set-up: condensed, a margin of 9 cells, CR LF.
+inline const std::string kReportSetUp = "\x0F\x1Bl\x09\r\n";
+
+// The names in the current (temporary) folder, sorted: what a run left.
+inline std::vector<std::string> FolderNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // Writes `pdf` into the current (temporary) folder and reads it back.

@@ -18,6 +18,16 @@ void WriteWholeFile(Files& files, const std::string& name, std::string_view byte
   r.file->WriteAt(0, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
+std::string Files::WriteInPlace(const std::string& name, std::string_view bytes) {
+  if (Kind(name) == FileKind::kMissing) return "No such file or directory";
+  try {
+    WriteWholeFile(*this, name, bytes);
+  } catch (const FileError& e) {
+    return e.reason();
+  }
+  return {};
+}
+
 std::string ReplaceWholeFile(Files& files, const std::string& name, std::string_view bytes) {
   const std::string temp = name + ".tmp";
   std::string step = "remove";

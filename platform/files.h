@@ -90,6 +90,14 @@ class Files {
   virtual OpenResult OpenShared(const std::string& name) = 0;
   // Makes the folder `name`; false when the name is already taken.
   virtual bool MakeFolder(const std::string& name) = 0;
+  // Whether `name` itself is a symbolic link (Kind looks through it).
+  // Default: no backend of this kind has links.
+  virtual bool IsLink(const std::string& /*name*/) { return false; }
+  // Writes `bytes` into a file that exists and is not to be renamed over (a
+  // device, a FIFO, a link): opened for writing only, never created,
+  // emptied first where it has a length, written in order (a pipe has no
+  // offsets). Returns "" or the system's words.
+  virtual std::string WriteInPlace(const std::string& name, std::string_view bytes);
 };
 
 // Whole-file helpers over the interface.

@@ -42,6 +42,12 @@ std::optional<std::string> Printer::TakeError() {
   return error;
 }
 
+std::optional<std::string> Printer::TakeDelivered() {
+  auto delivered = std::move(delivered_);
+  delivered_.reset();
+  return delivered;
+}
+
 void Printer::Fail(std::string message) {
   if (!error_) error_ = std::move(message);
 }

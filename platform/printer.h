@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace korvant {
 
@@ -34,11 +35,16 @@ class Printer {
   // The first fault since the last call ("" when none); bytes after a fault
   // are dropped until the job ends.
   std::optional<std::string> TakeError();
+  // The file the last ended job went to, when the target makes a file of
+  // each job (a PDF); taken once, like the fault.
+  std::optional<std::string> TakeDelivered();
 
  protected:
   virtual void Emit(std::string_view bytes) = 0;
   // Backends report a fault here; it is kept until taken.
   void Fail(std::string message);
+  // Backends name the file a job became here.
+  void Delivered(std::string name) { delivered_ = std::move(name); }
 
  private:
   void Send(std::string_view bytes);
@@ -46,6 +52,7 @@ class Printer {
   int width_ = 80;
   int column_ = 0;
   std::optional<std::string> error_;
+  std::optional<std::string> delivered_;
 };
 
 }  // namespace korvant

@@ -77,6 +77,13 @@ void ScriptedPrinter::Emit(std::string_view out) {
     return;
   }
   bytes.append(out);
+  job_has_bytes_ = true;
+}
+
+void ScriptedPrinter::EndJob() {
+  ++jobs_ended;
+  if (job_has_bytes_ && delivers_to) Delivered(delivers_to(jobs_ended));
+  job_has_bytes_ = false;
 }
 
 ShellResult ScriptedShell::Run(std::string_view command_line) {

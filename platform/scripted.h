@@ -120,13 +120,17 @@ class ScriptedPrinter : public Printer {
   // Every byte from now on fails with this message (until cleared).
   void FailWith(std::string message) { fail_message_ = std::move(message); }
   void StopFailing() { fail_message_.clear(); }
-  void EndJob() override { ++jobs_ended; }
+  // When set, each ended job that carried bytes is said to have gone to the
+  // file this names, as a PDF target does (TakeDelivered).
+  std::function<std::string(int job)> delivers_to;
+  void EndJob() override;
 
  protected:
   void Emit(std::string_view out) override;
 
  private:
   std::string fail_message_;
+  bool job_has_bytes_ = false;
 };
 
 class ScriptedShell : public Shell {

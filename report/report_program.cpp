@@ -129,7 +129,11 @@ ReportProgram::Step ReportProgram::DataFileInUse() {
   return Step::kDataEntry;
 }
 
-void ReportProgram::ReportScreen() { DrawForm(console_, date_text_, kReportTitle, false); }
+void ReportProgram::ReportScreen() {
+  DrawForm(console_, date_text_, kReportTitle, false);
+  row_24_was_ = console_.screen().At(24, 1);
+  if (!delivered_line_.empty()) DrawDeliveredLine(true);
+}
 
 ReportProgram::Step ReportProgram::ReportMenu() {
   for (;;) {
@@ -189,7 +193,28 @@ bool ReportProgram::PrinterFault() {
 
 bool ReportProgram::EndPrintJob() {
   printer_.EndJob();
+  if (std::optional<std::string> file = printer_.TakeDelivered()) {
+    if (delivered_line_.empty()) row_24_was_ = console_.screen().At(24, 1);
+    delivered_line_ = ("Report written to " + *file).substr(0, kStatusWidth);
+    DrawDeliveredLine(true);
+    editor_.BeforeNextKey([this] {
+      delivered_line_.clear();
+      DrawDeliveredLine(false);
+    });
+  }
   return PrinterFault();
+}
+
+void ReportProgram::DrawDeliveredLine(bool shown) {
+  const int row = console_.CursorRow(), col = console_.CursorCol();
+  const int fg = console_.screen().Foreground(), bg = console_.screen().Background();
+  if (!shown) console_.SetColours(row_24_was_.fg, row_24_was_.bg);
+  console_.Locate(24, 1);
+  std::string text = delivered_line_;
+  text.resize(kStatusWidth, ' ');
+  console_.Write(text);
+  console_.SetColours(fg, bg);
+  console_.Locate(row, col);
 }
 
 }  // namespace korvant

@@ -77,8 +77,11 @@ class ReportProgram {
   // Takes the printer's fault, if any: shows it with a timed pause and ends
   // the job so that the next report starts afresh. True when there was one.
   bool PrinterFault();
-  // Ends the print job and reports a fault that shows up only then.
+  // Ends the print job and reports a fault that shows up only then; a job
+  // that became a file of its own (a PDF) is named on row 24.
   bool EndPrintJob();
+  // Row 24 names the file the last report went to, until the next key.
+  void DrawDeliveredLine(bool shown);
   void ResetPage() { layout_.StartReport(); }
   // Runs a step of the sorted report; whatever leaves it by an exception
   // first closes the files and deletes the sorted list.
@@ -124,6 +127,8 @@ class ReportProgram {
   std::unique_ptr<File> sorted_list_;
   int live_count_ = 0;
   std::string in_use_message_;
+  std::string delivered_line_;  // "" when row 24 shows nothing
+  Cell row_24_was_;             // the colours row 24 had before the line
 };
 
 }  // namespace korvant

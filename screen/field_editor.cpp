@@ -1,6 +1,7 @@
 #include "screen/field_editor.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace korvant {
 
@@ -23,7 +24,10 @@ void FieldEditor::FillMarks(int row, int col, int width) {
 std::string FieldEditor::PollKey(int row, int col, int& mark_step) {
   for (;;) {
     std::string key = console_.ReadKey();
-    if (!key.empty()) return key;
+    if (!key.empty()) {
+      if (before_next_key_) std::exchange(before_next_key_, nullptr)();
+      return key;
+    }
     mark_step = mark_step % 5 + 1;
     if (static_cast<int>(mark_pattern_.size()) >= mark_step) {
       console_.Locate(row, col);

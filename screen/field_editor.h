@@ -29,6 +29,9 @@ class FieldEditor {
   // What Ctrl-T runs in a data-entry entry (the statistics display); the
   // editor puts the cursor back where it was afterwards.
   void SetCtrlT(std::function<void()> handler) { ctrl_t_ = std::move(handler); }
+  // Runs `action` once, when the next key arrives in an entry, before the
+  // key is acted on (a line shown until the next key).
+  void BeforeNextKey(std::function<void()> action) { before_next_key_ = std::move(action); }
   // The report program sets "_"; the data-entry program leaves it empty.
   void SetCursorMarkPattern(std::string pattern) { mark_pattern_ = std::move(pattern); }
 
@@ -48,6 +51,7 @@ class FieldEditor {
 
   Console& console_;
   std::function<void()> ctrl_t_;
+  std::function<void()> before_next_key_;
   std::string mark_pattern_;
 };
 

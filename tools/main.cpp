@@ -10,42 +10,17 @@
 #include "app/run.h"
 #include "platform/keys.h"
 #include "tests/support/scripted_platform.h"
+#include "tools/sample_records.h"
+#include "tools/tool_files.h"
 #include "tools/screen_svg.h"
 
 namespace {
 
 using korvant::testing::ScriptedPlatform;
-
-bool ReadFile(const std::string& path, std::string& bytes) {
-  std::FILE* in = std::fopen(path.c_str(), "rb");
-  if (!in) return false;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);
-  const bool ok = !std::ferror(in);
-  std::fclose(in);
-  return ok;
-}
-
-bool WriteFile(const std::string& path, const std::string& bytes) {
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  return std::fclose(out) == 0 && written;
-}
-
-// What a user types into the seventeen fields, in form order, Enter after each.
-using Record = std::vector<std::string>;
-
-const std::vector<Record> kRecords = {
-    {"WRITER 2.1", "Word processor", "12", "Shelf 2, box A", "03/15/88", "495",
-      "SPELL, THESAURUS, MAILMERGE", "X", "", "X", "", "", "X", "", "", "",
-      "Still the fastest way to write a letter on this machine."},
-    {"LEDGER PLUS", "Accounting", "7", "Desk drawer", "11/02/89", "149.95", "", "X", "", "X", "X", "",
-      "", "X", "", "", "Copy-protected master disk; keep the backup."},
-    {"DISK SORTER", "Utility", "31", "Shelf 1", "06/20/90", "", "SORTDIR, DIRSIZE", "", "X", "", "", "X",
-      "", "", "", "", "From the user group library."},
-};
+using korvant::tools::kRecords;
+using korvant::tools::ReadFile;
+using korvant::tools::Record;
+using korvant::tools::WriteFile;
 
 struct Shot {
   std::string file;

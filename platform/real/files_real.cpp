@@ -224,4 +224,29 @@ bool RealFiles::MakeFolder(const std::string& name) {
   return true;
 }
 
+bool RealFiles::IsLink(const std::string& name) {
+  struct stat st;
+  return ::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::string RealFiles::WriteInPlace(const std::string& name, std::string_view bytes) {
+  // No O_CREAT: a dangling link or a missing device is not made a file.
+  // O_TRUNC only empties what has a length; a device or a FIFO ignores it.
+  int fd = OpenRetrying(name, O_WRONLY | O_TRUNC | O_NOCTTY);
+  if (fd < 0) return SystemMessage(errno);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      return SystemMessage(err);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0 && errno != EINTR) return SystemMessage(errno);
+  return {};
+}
+
 }  // namespace korvant

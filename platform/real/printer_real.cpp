@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "platform/real/printer_pdf.h"
 #include "platform/real/process.h"
 #include "platform/real/real_platform.h"
 
@@ -34,6 +35,7 @@ void Stop(int pid) {
 struct RealPrinter::Job {
   std::string target;     // file or device name, or the command line after "|"
   bool command = false;
+  bool pdf = false;       // a PDF file of its own (printer_pdf.h)
   int fd = -1;            // the file, or the command's standard input
   int pid = -1;
   std::FILE* errors = nullptr;  // the command's standard error, for the message
@@ -96,6 +98,11 @@ void RealPrinter::StartJob() {
     return;
   }
   job.target = target;
+  if (IsPdfTarget(target)) {
+    job.pdf = true;
+    if (!pdf_) pdf_ = std::make_unique<PdfPrinterTarget>();
+    return;
+  }
   // Opened non-blocking: a pipe with no reader, or a device that does not
   // answer, must fail here instead of holding the program in open().
   do {
@@ -111,6 +118,10 @@ void RealPrinter::StartJob() {
 void RealPrinter::Emit(std::string_view bytes) {
   if (!job_) StartJob();
   if (job_->failed) return;
+  if (job_->pdf) {
+    pdf_->Feed(bytes);
+    return;
+  }
   job_->buffer.append(bytes);
   // Each line goes out as it ends, so a paused report has printed all it shows.
   if (job_->buffer.size() >= kBlock || bytes.find('\n') != std::string_view::npos) Flush();
@@ -154,6 +165,13 @@ void RealPrinter::Flush() {
 void RealPrinter::EndJob() {
   if (!job_) return;
   Job& job = *job_;
+  if (job.pdf) {
+    PdfPrinterTarget::Outcome outcome = pdf_->EndJob(job.target);
+    if (!outcome.error.empty()) Fail(outcome.error);
+    if (!outcome.file.empty()) Delivered(outcome.file);
+    job_.reset();
+    return;
+  }
   if (!job.failed && !job.buffer.empty()) Flush();
   if (job.fd >= 0) {
     if (!job.command && ::fsync(job.fd) != 0 && errno != EINVAL && errno != EROFS && !job.failed) {

@@ -54,9 +54,12 @@ class RealShell : public Shell {
   std::vector<std::string> shipped_folders_;
 };
 
+class PdfPrinterTarget;
+
 // Printed bytes go where KORVANT_PRINTER says: a file or device, always
 // appended to, or "|command args", run without a shell, which gets the bytes
-// of each job on its standard input. Without it they are appended to
+// of each job on its standard input, or a name ending in ".pdf": each job a
+// PDF file of its own (printer_pdf.h). Without it they are appended to
 // "LPT1.PRN" in the current folder. The target is read when a job starts.
 class RealPrinter : public Printer {
  public:
@@ -81,6 +84,7 @@ class RealPrinter : public Printer {
   void Flush();
   std::optional<std::string> target_;
   std::unique_ptr<Job> job_;
+  std::unique_ptr<PdfPrinterTarget> pdf_;  // made at the first PDF job, kept for the run
   int stall_seconds_ = 30;
 };
 
@@ -102,6 +106,8 @@ class RealFiles : public Files {
   bool LinkNew(const std::string& from, const std::string& to) override;
   OpenResult OpenShared(const std::string& name) override;
   bool MakeFolder(const std::string& name) override;
+  bool IsLink(const std::string& name) override;
+  std::string WriteInPlace(const std::string& name, std::string_view bytes) override;
 };
 
 // Standard input, output and error: file descriptors 0, 1 and 2.

@@ -1,0 +1,150 @@
+// The PDF printer target on real files in a temporary folder, driven
+// through RealPrinter as the report program drives it: the names the jobs
+// get, nothing ever replaced, the printer's state carried from job to job
+// (positions read back from the PDFs), and the failures.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "pdf/pdf_test_support.h"
+#include "platform/real/printer_pdf.h"
+#include "platform/real/real_platform.h"
+
+namespace korvant {
+namespace {
+
+namespace fs = std::filesystem;
+using pdf_testing::FolderNames;
+using pdf_testing::kReportSetUp;
+using pdf_testing::ReadBack;
+using pdf_testing::ReadPdf;
+using testing::TempFolder;
+
+// One job through the printer; what it said it delivered ("" for nothing).
+std::string Job(RealPrinter& printer, const std::string& bytes) {
+  printer.Print(bytes);
+  printer.EndJob();
+  auto error = printer.TakeError();
+  EXPECT_FALSE(error.has_value()) << *error;
+  return printer.TakeDelivered().value_or("");
+}
+
+TEST(PdfTarget, ANameEndingInPdfInAnyCaseIsAPdfTarget) {
+  const std::pair<const char*, bool> cases[] = {
+      {"Out.pdf", true},    {"OUT.PDF", true},   {"dir/r.Pdf", true}, {"|lpr out.pdf", false},
+      {"out.pdf.prn", false}, {"LPT1.PRN", false}, {"pdf", false},     {".pdf", false},
+  };
+  for (const auto& [target, pdf] : cases) EXPECT_EQ(pdf, IsPdfTarget(target)) << target;
+  EXPECT_EQ("Out.PDF", PdfFileName("Out.PDF", 1));
+  EXPECT_EQ("Out-2.PDF", PdfFileName("Out.PDF", 2));
+  EXPECT_EQ("dir/r-13.pdf", PdfFileName("dir/r.pdf", 13));
+}
+
+class PdfTargetTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ::unsetenv("KORVANT_PDF_PAPER"); }
+  void TearDown() override { ::unsetenv("KORVANT_PDF_PAPER"); }
+  TempFolder folder_;
+};
+
+TEST_F(PdfTargetTest, EachJobItsOwnFileTheNextFreeNameNothingReplaced) {
+  TempFolder::Write("Out-2.PDF", "SOMEONE ELSE'S");
+  RealPrinter printer(std::string("Out.PDF"));
+  EXPECT_EQ("Out.PDF", Job(printer, "FIRST\r\n"));
+  EXPECT_EQ("Out-3.PDF", Job(printer, "SECOND\r\n"));
+  EXPECT_EQ("Out-4.PDF", Job(printer, "THIRD\r\n"));
+  EXPECT_EQ("SOMEONE ELSE'S", TempFolder::Read("Out-2.PDF"));
+  // No temporary left behind, no file but these.
+  EXPECT_EQ((std::vector<std::string>{"Out-2.PDF", "Out-3.PDF", "Out-4.PDF", "Out.PDF"}), FolderNames());
+  EXPECT_NE(nullptr, ReadPdf(TempFolder::Read("Out.PDF")).Find("FIRST"));
+  EXPECT_NE(nullptr, ReadPdf(TempFolder::Read("Out-3.PDF")).Find("SECOND"));
+  EXPECT_NE(nullptr, ReadPdf(TempFolder::Read("Out-4.PDF")).Find("THIRD"));
+}
+
+TEST_F(PdfTargetTest, AFileOfTheFirstNameIsNotReplacedEvenInALaterRun) {
+  {
+    RealPrinter printer(std::string("report.pdf"));
+    EXPECT_EQ("report.pdf", Job(printer, "MONDAY\r\n"));
+  }
+  RealPrinter printer(std::string("report.pdf"));
+  EXPECT_EQ("report-2.pdf", Job(printer, "TUESDAY\r\n"));
+  EXPECT_NE(nullptr, ReadPdf(TempFolder::Read("report.pdf")).Find("MONDAY"));
+}
+
+TEST_F(PdfTargetTest, AJobThatDrawsNothingWritesNothing) {
+  RealPrinter printer(std::string("out.pdf"));
+  EXPECT_EQ("", Job(printer, kReportSetUp));
+  EXPECT_EQ("", Job(printer, "\r\n\n\x0C\x01"));
+  EXPECT_TRUE(FolderNames().empty());
+  EXPECT_EQ("out.pdf", Job(printer, "TEXT"));
+}
+
+// The second report of a visit carries no set-up bytes: it prints condensed
+// at the margin because the printer kept its settings.
+TEST_F(PdfTargetTest, ThePrintersStateCarriesFromOneJobToTheNext) {
+  RealPrinter printer(std::string("out.pdf"));
+  EXPECT_EQ("", Job(printer, kReportSetUp));  // the set-up alone, when the report program starts
+  EXPECT_EQ("out.pdf", Job(printer, "FIRST\r\n"));
+  EXPECT_EQ("out-2.pdf", Job(printer, "SECOND\r\n"));
+  for (const auto& [file, word] : {std::pair{"out.pdf", "FIRST"}, std::pair{"out-2.pdf", "SECOND"}}) {
+    ReadBack pdf = ReadPdf(TempFolder::Read(file));
+    const pdf_testing::Word* w = pdf.Find(word);
+    ASSERT_NE(nullptr, w) << file;
+    EXPECT_NEAR(37.8, w->x_min, 2.0) << file << ": 9 condensed cells of margin";
+    EXPECT_NEAR(4.2 * std::string(word).size(), w->x_max - w->x_min, 2.0) << file << ": condensed cells";
+    EXPECT_LE((w->y_min + w->y_max) / 2, 12.0) << file << ": each job starts at the top of its page";
+  }
+}
+
+TEST_F(PdfTargetTest, KorvantPdfPaperChoosesA4) {
+  RealPrinter printer(std::string("out.pdf"));
+  ::setenv("KORVANT_PDF_PAPER", "A4", 1);
+  EXPECT_EQ("out.pdf", Job(printer, "A4 PAGE"));
+  ::setenv("KORVANT_PDF_PAPER", "letter", 1);
+  EXPECT_EQ("out-2.pdf", Job(printer, "LETTER PAGE"));
+  ReadBack a4 = ReadPdf(TempFolder::Read("out.pdf"));
+  EXPECT_NEAR(595.3, a4.page_width, 0.5);
+  EXPECT_NEAR(841.9, a4.page_height, 0.5);
+  ReadBack letter = ReadPdf(TempFolder::Read("out-2.pdf"));
+  EXPECT_NEAR(612, letter.page_width, 0.5);
+  EXPECT_NEAR(792, letter.page_height, 0.5);
+}
+
+TEST_F(PdfTargetTest, APdfThatCannotBeWrittenIsAPrinterFailure) {
+  struct Case {
+    std::string target, paper, error;
+  };
+  const std::vector<Case> cases = {
+      {"nowhere/out.pdf", "", "PDF not written: nowhere/out.pdf: No such file or directory"},
+      {"out.pdf", "b5", "PDF not written: out.pdf: KORVANT_PDF_PAPER is b5, not letter or a4"},
+  };
+  for (const Case& c : cases) {
+    if (!c.paper.empty()) ::setenv("KORVANT_PDF_PAPER", c.paper.c_str(), 1);
+    RealPrinter printer(c.target);
+    printer.Print("LOST");
+    printer.EndJob();
+    EXPECT_EQ(c.error, printer.TakeError().value_or("")) << c.target;
+    EXPECT_FALSE(printer.TakeError().has_value()) << "reported once";
+    EXPECT_FALSE(printer.TakeDelivered().has_value());
+    ::unsetenv("KORVANT_PDF_PAPER");
+    // The next job goes out again.
+    if (c.paper.empty()) continue;
+    EXPECT_EQ("out.pdf", Job(printer, "FOUND"));
+  }
+  EXPECT_EQ((std::vector<std::string>{"out.pdf"}), FolderNames());
+}
+
+TEST_F(PdfTargetTest, TheTargetComesFromKorvantPrinter) {
+  ::setenv("KORVANT_PRINTER", "env.pdf", 1);
+  RealPrinter printer;
+  EXPECT_EQ("env.pdf", Job(printer, "FROM THE ENVIRONMENT"));
+  ::unsetenv("KORVANT_PRINTER");
+  EXPECT_FALSE(fs::exists("LPT1.PRN"));
+}
+
+}  // namespace
+}  // namespace korvant

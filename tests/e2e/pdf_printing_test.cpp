@@ -1,0 +1,124 @@
+// Reports printed to PDF through the real program: build/korvant under tmux
+// with KORVANT_PRINTER naming a .pdf file, the PDFs read back through
+// pdftotext -bbox.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+
+#include "pdf/pdf_test_support.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/tmux_session.h"
+
+namespace korvant::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using pdf_testing::ReadBack;
+using pdf_testing::ReadPdf;
+
+class PdfPrintingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+    const char* build = std::getenv("KORVANT_BUILD_DIR");
+    ASSERT_NE(nullptr, build) << "KORVANT_BUILD_DIR is not set";
+    build_ = build;
+    ASSERT_TRUE(fs::exists(build_ / "korvant")) << "korvant is not built";
+    temp_.emplace(TempFolder::Enter::kNo);
+    folder_ = temp_->path();
+    fs::copy_file(fs::path(KORVANT_TEST_SOURCE_DIR) / "data" / "USR.SCR", folder_ / "USR.SCR");
+    fs::copy_file(build_ / "QSORT.EXE", folder_ / "QSORT.EXE");
+  }
+
+  void Answer(TmuxSession& t, const std::string& text) {
+    if (!text.empty()) t.Type(text);
+    t.Keys({"Enter"});
+  }
+
+  void AddRecord(TmuxSession& t, const std::string& program, const std::string& type) {
+    Answer(t, "a");
+    ASSERT_TRUE(t.WaitFor("Press backspace key to back up")) << t.Capture();
+    Answer(t, program);
+    Answer(t, type);
+    for (int field = 3; field <= 17; ++field) Answer(t, "");
+    ASSERT_TRUE(t.WaitFor("<A>dd Record, <G>et Record")) << t.Capture();
+  }
+
+  // The rows of the pane, 1-based as the program counts them.
+  std::string Row(TmuxSession& t, int row) {
+    std::vector<std::string> rows = t.Rows();
+    return rows.size() >= static_cast<size_t>(row) ? rows[row - 1] : "";
+  }
+
+  std::optional<TempFolder> temp_;
+  fs::path build_, folder_;
+};
+
+TEST_F(PdfPrintingTest, EachReportBecomesItsOwnPdfCondensedAtTheMargin) {
+  TmuxSession t;
+  const std::string command = ShellQuote((build_ / "korvant").string()) + "; echo korvant ended $?";
+  ASSERT_TRUE(t.Start(command, folder_.string(), {{"LANG", "C.UTF-8"}, {"KORVANT_PRINTER", "Report.pdf"}}));
+  ASSERT_TRUE(t.WaitFor("Press Enter to begin")) << t.Capture();
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor("Strike any key to continue")) << t.Capture();
+  t.Type(" ");
+  ASSERT_TRUE(t.WaitFor("<A>dd Record, <G>et Record")) << t.Capture();
+  AddRecord(t, "Alpha Writer", "Word Processor");
+  AddRecord(t, "Beta Calc", "Spreadsheet");
+  Answer(t, "p");
+  ASSERT_TRUE(t.WaitFor("If printer is on line, adjust paper & press any key to continue")) << t.Capture();
+  t.Type(" ");
+  for (const char* file : {"Report.pdf", "Report-2.pdf"}) {
+    ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
+    Answer(t, "s");
+    ASSERT_TRUE(t.WaitFor("Search in a <A>nywhere or <R>etrieve all records?")) << t.Capture();
+    Answer(t, "r");
+    ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
+    Answer(t, "n");
+    ASSERT_TRUE(t.WaitFor(std::string("Report written to ") + file)) << t.Capture();
+    EXPECT_EQ(0u, Row(t, 24).find(std::string("Report written to ") + file)) << t.Capture();
+    ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
+  }
+  Answer(t, "e");
+  ASSERT_TRUE(t.WaitFor("korvant ended 0")) << t.History();
+  EXPECT_FALSE(fs::exists(folder_ / "LPT1.PRN"));
+
+  TempFolder reading;  // pdftotext's files go here
+  // The first job begins with the set-up's CR LF, so its report starts a
+  // line lower; the second carries no set-up and starts on line 1.
+  for (const auto& [file, first_line] : {std::pair{"Report.pdf", 2}, std::pair{"Report-2.pdf", 1}}) {
+    ReadBack pdf = ReadPdf(TempFolder::Read(folder_ / file));
+    EXPECT_EQ(1, pdf.pages) << file;
+    EXPECT_NEAR(612, pdf.page_width, 0.5) << file;
+    EXPECT_NEAR(792, pdf.page_height, 0.5) << file;
+    // The report's lines: the title and page, the date a line below it,
+    // the heading, the records, all condensed from the margin of 9 cells.
+    struct Line {
+      const char* word;
+      int line;  // from the report's first line
+      double x_pt;
+    };
+    // "Date" stands below column 19, after "KORVANT  Page - 1 ": the bare
+    // line feed keeps the column.
+    for (const Line& l : {Line{"KORVANT", 0, 37.8}, Line{"Date", 1, 37.8 + 18 * 4.2}, Line{"Program", 4, 37.8},
+                          Line{"Alpha", 6, 37.8}, Line{"Beta", 7, 37.8}}) {
+      const int line = first_line + l.line;
+      const pdf_testing::Word* w = pdf.Find(l.word);
+      ASSERT_NE(nullptr, w) << file << ": " << l.word;
+      EXPECT_NEAR(l.x_pt, w->x_min, 2.0) << file << ": " << l.word;
+      const double middle = (w->y_min + w->y_max) / 2;
+      EXPECT_GE(middle, 12.0 * (line - 1)) << file << ": " << l.word;
+      EXPECT_LE(middle, 12.0 * line) << file << ": " << l.word;
+    }
+    const pdf_testing::Word* alpha = pdf.Find("Alpha");
+    ASSERT_NE(nullptr, alpha);
+    EXPECT_NEAR(5 * 4.2, alpha->x_max - alpha->x_min, 2.0) << file << ": condensed";
+  }
+  EXPECT_FALSE(fs::exists(folder_ / "Report-3.pdf"));
+}
+
+}  // namespace
+}  // namespace korvant::testing
