@@ -14,11 +14,18 @@ namespace korvant {
 
 struct CommandChoice {
   std::function<int(CommandEnv&)> run;  // set when a command was chosen
+  // Runs before --folder's folder is entered: for a command that reads a
+  // file named on the command line from where korvant was started.
+  std::function<void(CommandEnv&)> before_folder;
   std::string folder;                   // --folder DIR; "" for the current folder
 };
 
 // A subcommand `name`; with `takes_folder` it gets --folder DIR.
 CLI::App* AddCommand(CLI::App& app, CommandChoice& choice, const std::string& name,
                      const std::string& description, bool takes_folder);
+
+// Each command's parser (app/cli_<name>.cpp).
+void AddExportParser(CLI::App& app, CommandChoice& choice);
+void AddImportParser(CLI::App& app, CommandChoice& choice);
 
 }  // namespace korvant

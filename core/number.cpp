@@ -176,4 +176,16 @@ double ReadNumber(std::string_view text) { return Convert(Scan(text, false)); }
 
 double ReadNumberWithExponent(std::string_view text) { return Convert(Scan(text, true)); }
 
+bool IsNumericText(std::string_view text, bool blank_allowed) {
+  int dots = 0, minuses = 0;
+  for (unsigned char ch : text) {
+    if (ch == ' ' && blank_allowed) continue;
+    if (ch < 45 || ch > 57) return false;
+    if (ch == '.' && ++dots > 1) return false;
+    if (ch == '-' && ++minuses > 1) return false;
+  }
+  auto minus = text.find('-');
+  return minus == std::string_view::npos || minus == 0;
+}
+
 }  // namespace korvant
