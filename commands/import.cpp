@@ -132,6 +132,8 @@ std::string RoomProblem(const ImportInput& input, size_t rows, int room) {
          std::to_string(room) + "); nothing imported";
 }
 
+std::string Records(size_t n) { return std::to_string(n) + (n == 1 ? " record" : " records"); }
+
 const char* const kNeedsMending = ": the catalogue's files disagree, and import does not mend them: "
                                   "run the program or korvant rebuild first";
 
@@ -192,8 +194,8 @@ int RunImport(CommandEnv& env, const ImportOptions& options, const ImportInput& 
     return kExitDataFault;
   }
   if (options.dry_run) {
-    env.streams.Out(input.name + ": " + std::to_string(rows.size()) +
-                    " records checked; none added (--dry-run)\n");
+    env.streams.Out(input.name + ": " + Records(rows.size()) +
+                    " checked; none added (--dry-run)\n");
     return kExitDone;
   }
   if (rows.empty()) {
@@ -218,12 +220,12 @@ int RunImport(CommandEnv& env, const ImportOptions& options, const ImportInput& 
     const StoreResult stored = catalogue->Add(KeyValue(row.record.FieldView(1)), row.record);
     if (stored.status != IndexStatus::kOk) {
       SayError(env, input.name + ":" + std::to_string(row.line) + ": not added: " + stored.message + " (" +
-                        std::to_string(added) + " records before it were added)");
+                        Records(static_cast<size_t>(added)) + " before it added)");
       return kExitCannot;
     }
     ++added;
   }
-  env.streams.Out(input.name + ": " + std::to_string(added) + " records added\n");
+  env.streams.Out(input.name + ": " + Records(static_cast<size_t>(added)) + " added\n");
   return kExitDone;
 }
 
