@@ -1,4 +1,3 @@
-#include <map>
 #include <memory>
 
 #include "app/command_parts.h"
@@ -8,22 +7,26 @@ namespace korvant {
 
 void AddExportParser(CLI::App& app, CommandChoice& choice) {
   CLI::App* sub = AddCommand(app, choice, "export", "write every live record to standard output (CSV or JSON)", true);
-  auto options = std::make_shared<ExportOptions>();
-  const std::map<std::string, ExportOptions::Format> formats = {{"csv", ExportOptions::Format::kCsv},
-                                                                {"json", ExportOptions::Format::kJson}};
-  const std::map<std::string, ExportOptions::Order> orders = {{"key", ExportOptions::Order::kKey},
-                                                              {"record", ExportOptions::Order::kRecord}};
-  sub->add_option("--format", options->format, "csv (RFC 4180, the default) or json")
-      ->transform(CLI::CheckedTransformer(formats))
+  struct Words {
+    std::string format = "csv", order = "key";
+  };
+  auto words = std::make_shared<Words>();
+  sub->add_option("--format", words->format, "csv (RFC 4180, the default) or json")
+      ->check(CLI::IsMember({"csv", "json"}))
       ->option_text("csv|json");
-  sub->add_option("--order", options->order, "key (the index's order, the default) or record (record numbers)")
-      ->transform(CLI::CheckedTransformer(orders))
+  sub->add_option("--order", words->order, "key (the index's order, the default) or record (record numbers)")
+      ->check(CLI::IsMember({"key", "record"}))
       ->option_text("key|record");
   sub->footer(
       "Columns: the seventeen field labels, Program to Remarks. Read-only: nothing on\n"
       "disk changes. Exit status 0 done, 1 the index is damaged (--order key), 2 the\n"
       "catalogue cannot be read or is in use.");
-  sub->callback([&choice, options] { choice.run = [options](CommandEnv& env) { return RunExport(env, *options); }; });
+  sub->callback([&choice, words] {
+    ExportOptions options;
+    options.format = words->format == "json" ? ExportOptions::Format::kJson : ExportOptions::Format::kCsv;
+    options.order = words->order == "record" ? ExportOptions::Order::kRecord : ExportOptions::Order::kKey;
+    choice.run = [options](CommandEnv& env) { return RunExport(env, options); };
+  });
 }
 
 }  // namespace korvant

@@ -99,8 +99,7 @@ TEST_F(CommandsEndToEnd, ExitStatusesAndWhereTheFilesAreRead) {
 
   Result usage = Run(folder, "export --format xml");
   EXPECT_EQ(2, usage.status);
-  EXPECT_EQ(0u, usage.err.rfind("korvant: ", 0)) << usage.err;
-  EXPECT_EQ(usage.err.size() - 1, usage.err.find('\n')) << usage.err;
+  EXPECT_EQ("korvant: --format: xml not in {csv,json} (korvant --help lists the commands)\n", usage.err);
   EXPECT_EQ(2, Run(folder, "import").status);
   EXPECT_EQ(2, Run(folder, "import missing.csv").status);
 
