@@ -16,6 +16,8 @@ using AddParser = void (*)(CLI::App&, CommandChoice&);
 const std::vector<AddParser>& Parsers() {
   static const std::vector<AddParser> parsers = {
       AddInitParser,
+      AddExportParser,
+      AddImportParser,
       AddCheckParser,
       AddRebuildParser,
       AddPdfParser,
@@ -73,6 +75,7 @@ int RunCommandLine(int argc, const char* const* argv, CommandEnv& env, const Ent
     SayError(env, "no command given (korvant --help lists the commands)");
     return kExitCannot;
   }
+  if (choice.before_folder) choice.before_folder(env);
   if (!choice.folder.empty()) {
     if (std::string why = enter_folder(choice.folder); !why.empty()) {
       SayError(env, choice.folder + ": " + why);

@@ -14,6 +14,9 @@ namespace korvant {
 
 struct CommandChoice {
   std::function<int(CommandEnv&)> run;  // set when a command was chosen
+  // Runs before --folder's folder is entered: for a command that reads a
+  // file named on the command line from where korvant was started.
+  std::function<void(CommandEnv&)> before_folder;
   std::string folder;                   // --folder DIR; "" for the current folder
 };
 
@@ -23,6 +26,8 @@ CLI::App* AddCommand(CLI::App& app, CommandChoice& choice, const std::string& na
 
 // Each command's parser (app/cli_<name>.cpp).
 void AddInitParser(CLI::App& app, CommandChoice& choice);
+void AddExportParser(CLI::App& app, CommandChoice& choice);
+void AddImportParser(CLI::App& app, CommandChoice& choice);
 void AddCheckParser(CLI::App& app, CommandChoice& choice);
 void AddRebuildParser(CLI::App& app, CommandChoice& choice);
 void AddPdfParser(CLI::App& app, CommandChoice& choice);

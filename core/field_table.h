@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace korvant {
@@ -24,13 +25,17 @@ struct FieldRow {
 
 class FieldTable {
  public:
-  // The seventeen built-in rows.
+  // The seventeen built-in rows, with their labels.
   static FieldTable BuiltIn();
-  explicit FieldTable(std::vector<FieldRow> rows);
+  // `labels`: one per row, or none (every label then "").
+  explicit FieldTable(std::vector<FieldRow> rows, std::vector<std::string> labels = {});
 
   int Count() const { return static_cast<int>(rows_.size()); }
   // Fields are numbered from 1.
   const FieldRow& Row(int field) const { return rows_[field - 1]; }
+  // The field's name as the commands beside the catalogue write it (the
+  // column names of an export, "Amount ($)").
+  const std::string& Label(int field) const { return labels_[field - 1]; }
   bool IsStored(int field) const { return Row(field).type != FieldType::kDisplayOnly; }
   // Sum of the lengths of the stored fields (206 for the built-in table).
   int RecordLength() const { return record_length_; }
@@ -47,6 +52,7 @@ class FieldTable {
 
  private:
   std::vector<FieldRow> rows_;
+  std::vector<std::string> labels_;
   std::vector<int> stored_numbers_;
   int record_length_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "core/number.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -175,5 +176,20 @@ std::string NormaliseNumber(double value, int width, int decimals) {
 double ReadNumber(std::string_view text) { return Convert(Scan(text, false)); }
 
 double ReadNumberWithExponent(std::string_view text) { return Convert(Scan(text, true)); }
+
+bool IsNumericText(std::string_view text, bool blank_allowed) {
+  int dots = 0, minuses = 0;
+  for (unsigned char ch : text) {
+    if (ch == ' ' && blank_allowed) continue;
+    if (ch < 45 || ch > 57) return false;
+    if (ch == '.' && ++dots > 1) return false;
+    if (ch == '-' && ++minuses > 1) return false;
+  }
+  // Blanks before the first other character are no characters for the
+  // place of the minus: a stored " -5.00" keeps its minus first.
+  const size_t first = blank_allowed ? std::min(text.find_first_not_of(' '), text.size()) : 0;
+  const size_t minus = text.find('-');
+  return minus == std::string_view::npos || minus == first;
+}
 
 }  // namespace korvant

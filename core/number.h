@@ -9,6 +9,12 @@ namespace korvant {
 // The overflow marker's character (shown as a diamond).
 inline constexpr char kOverflowChar = 4;
 
+// The numeric check of the programs' numeric fields, with no signal: only
+// "-", ".", "/" and the digits (and blanks where `blank_allowed`: the
+// data-entry program's form; the report program refuses them); at most one
+// "." and one "-", the "-" first. The screens sound their signal on false.
+bool IsNumericText(std::string_view text, bool blank_allowed);
+
 // Normalise number: the stored text of a numeric field, exactly `width`
 // characters with `decimals` decimals, the integer part right-aligned, no
 // zero before the point (0.5 -> "  .50"), half-way rounding upwards; or

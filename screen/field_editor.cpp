@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/number.h"
+
 namespace korvant {
 
 namespace {
@@ -111,33 +113,14 @@ std::string FieldEditor::ReportEntry(int width) {
   return Run(Member::kReport, width, row, col, {}, 0);
 }
 
-namespace {
-
-bool CheckNumber(std::string_view text, bool blank_allowed) {
-  int dots = 0, minuses = 0;
-  for (unsigned char ch : text) {
-    if (ch == ' ' && blank_allowed) continue;
-    if (ch < 45 || ch > 57) return false;
-    if (ch == '.' && ++dots > 1) return false;
-    if (ch == '-' && ++minuses > 1) return false;
-  }
-  // Blanks before the first other character are no characters for the
-  // place of the minus: a stored " -5.00" keeps its minus first.
-  const size_t first = blank_allowed ? std::min(text.find_first_not_of(' '), text.size()) : 0;
-  const size_t minus = text.find('-');
-  return minus == std::string_view::npos || minus == first;
-}
-
-}  // namespace
-
 bool NumericCheck(Console& console, std::string_view text) {
-  if (CheckNumber(text, true)) return true;
+  if (IsNumericText(text, true)) return true;
   ErrorTone(console);
   return false;
 }
 
 bool ReportNumericCheck(Console& console, std::string_view text) {
-  if (CheckNumber(text, false)) return true;
+  if (IsNumericText(text, false)) return true;
   console.Write("\a");
   return false;
 }

@@ -1,0 +1,149 @@
+// The real binary on a folder of real files: the exit statuses, FILE read
+// from where korvant was started with --folder elsewhere, standard input,
+// and the refusal while the catalogue program (a second process, in a
+// terminal under tmux) holds the folder.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/temp_folder.h"
+#include "tests/support/tmux_session.h"
+
+namespace korvant::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+class CommandsEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* build = std::getenv("KORVANT_BUILD_DIR");
+    ASSERT_NE(nullptr, build) << "KORVANT_BUILD_DIR is not set";
+    korvant_ = fs::path(build) / "korvant";
+    ASSERT_TRUE(fs::exists(korvant_)) << "korvant is not built";
+  }
+
+  // `args` (already quoted for sh) run in `where`, standard input from `in`.
+  Result Run(const fs::path& where, const std::string& args, const fs::path& in = "/dev/null") {
+    const fs::path out = scratch_.path() / "out", err = scratch_.path() / "err";
+    const std::string command = "cd " + ShellQuote(where.string()) + " && " + ShellQuote(korvant_.string()) + " " +
+                                args + " <" + ShellQuote(in.string()) + " >" + ShellQuote(out.string()) + " 2>" +
+                                ShellQuote(err.string());
+    const int raw = std::system(command.c_str());
+    Result r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = TempFolder::Read(out);
+    r.err = TempFolder::Read(err);
+    return r;
+  }
+
+  static void Write(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static std::string Files(const fs::path& folder) {
+    std::string all;
+    for (const char* name : {"KORVANT.DAT", "KORVANT.ISI", "KORVANT.MAP"})
+      all += fs::exists(folder / name) ? TempFolder::Read(folder / name) : "<missing>";
+    return all;
+  }
+
+  fs::path korvant_;
+  TempFolder scratch_{TempFolder::Enter::kNo};
+  TempFolder catalogue_{TempFolder::Enter::kNo};
+};
+
+const std::string kHeader =
+    "Program,Type,Disk #,Location,Date Purchased,Amount ($),Other Programs on Disk,Commercial,Public Domain,"
+    "Manual,Protected,Opinion: Outstanding,Opinion: Very Good,Opinion: Good,Opinion: Fair,Opinion: Poor,"
+    "Remarks\r\n";
+
+TEST_F(CommandsEndToEnd, ExitStatusesAndWhereTheFilesAreRead) {
+  const fs::path folder = catalogue_.path();
+  Write(scratch_.path() / "good.csv", "Program,Amount ($)\nWord \xE2\x95\x94,12.5\n");
+  Write(scratch_.path() / "bad.csv", "Program,Amount ($)\nWord,12a\n");
+
+  Result none = Run(folder, "export");
+  EXPECT_EQ(2, none.status);
+  EXPECT_EQ("korvant: KORVANT.DAT: no catalogue in this folder\n", none.err);
+  EXPECT_EQ("<missing><missing><missing>", Files(folder));
+
+  // FILE is read from where korvant started, the catalogue from --folder.
+  Result bad = Run(scratch_.path(), "import bad.csv --folder " + ShellQuote(folder.string()));
+  EXPECT_EQ(1, bad.status);
+  EXPECT_EQ("bad.csv:2: Amount ($): not a number the form accepts (12a)\n"
+            "korvant: bad.csv: 1 problem; nothing imported\n",
+            bad.err);
+  EXPECT_EQ("<missing><missing><missing>", Files(folder));
+
+  Result good = Run(scratch_.path(), "import --folder " + ShellQuote(folder.string()) + " good.csv");
+  EXPECT_EQ(0, good.status) << good.err;
+  EXPECT_EQ("good.csv: 1 record added\n", good.out);
+
+  Result piped = Run(folder, "import -", scratch_.path() / "good.csv");
+  EXPECT_EQ(0, piped.status) << piped.err;
+  EXPECT_EQ("(standard input): 1 record added\n", piped.out);
+
+  Result exported = Run(folder, "export");
+  EXPECT_EQ(0, exported.status) << exported.err;
+  EXPECT_EQ(kHeader + "Word \xE2\x95\x94,,,,,12.50,,,,,,,,,,,\r\n" + "Word \xE2\x95\x94,,,,,12.50,,,,,,,,,,,\r\n",
+            exported.out);
+
+  Result usage = Run(folder, "export --format xml");
+  EXPECT_EQ(2, usage.status);
+  EXPECT_EQ("korvant: --format: xml not in {csv,json} (korvant --help lists the commands)\n", usage.err);
+  EXPECT_EQ(2, Run(folder, "import").status);
+  EXPECT_EQ(2, Run(folder, "import missing.csv").status);
+
+  Result help = Run(folder, "import --help");
+  EXPECT_EQ(0, help.status);
+  EXPECT_NE(std::string::npos, help.out.find("Usage: korvant import [OPTIONS] FILE")) << help.out;
+  EXPECT_NE(std::string::npos, Run(folder, "export --help").out.find("--order key|record"));
+}
+
+TEST_F(CommandsEndToEnd, RefusedWhileTheProgramHoldsTheFolder) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  const fs::path folder = catalogue_.path();
+  Write(scratch_.path() / "one.csv", "Program\nOne\n");
+  ASSERT_EQ(0, Run(folder, "import " + ShellQuote((scratch_.path() / "one.csv").string())).status);
+  fs::copy_file(fs::path(KORVANT_TEST_SOURCE_DIR) / "data" / "USR.SCR", folder / "USR.SCR");
+  const std::string before = Files(folder);
+
+  TmuxSession t;
+  ASSERT_TRUE(t.Start(ShellQuote(korvant_.string()), folder.string(), {{"LANG", "C.UTF-8"}}));
+  ASSERT_TRUE(t.WaitFor("Press Enter to begin")) << t.Capture();
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor("Strike any key to continue")) << t.Capture();
+  t.Type(" ");
+  ASSERT_TRUE(t.WaitFor("<A>dd Record, <G>et Record")) << t.Capture();
+
+  const std::string in_use =
+      "korvant: KORVANT.DAT: the catalogue is in use (korvant is running on this folder); try again when it has "
+      "ended\n";
+  for (const std::string& args : {std::string("export"), std::string("import --dry-run ") +
+                                      ShellQuote((scratch_.path() / "one.csv").string()),
+                                  std::string("import ") + ShellQuote((scratch_.path() / "one.csv").string())}) {
+    Result r = Run(folder, args);
+    EXPECT_EQ(2, r.status) << args;
+    EXPECT_EQ(in_use, r.err) << args;
+  }
+  EXPECT_EQ(before, Files(folder));
+
+  t.Type("e");
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitForExit()) << t.Capture();
+  Result after = Run(folder, "export");
+  EXPECT_EQ(0, after.status) << after.err;
+  EXPECT_EQ(kHeader + "One,,,,,,,,,,,,,,,,\r\n", after.out);
+}
+
+}  // namespace
+}  // namespace korvant::testing

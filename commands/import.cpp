@@ -1,0 +1,232 @@
+#include "commands/import.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "commands/csv.h"
+#include "commands/open_catalogue.h"
+#include "commands/record_text.h"
+#include "storage/index.h"
+
+namespace korvant {
+
+namespace {
+
+struct Row {
+  int line = 0;
+  RecordBuffer record;
+};
+
+// The rows as records, or the lines that say what is wrong with them.
+class Checker {
+ public:
+  Checker(const FieldTable& table, const std::string& name) : table_(table), name_(name) {}
+
+  void Check(std::string_view text) {
+    std::vector<CsvRow> rows;
+    std::vector<CsvProblem> csv_problems;
+    ReadCsv(text, rows, csv_problems);
+    // Quoting faults first, then the rest, each in line order.
+    size_t next_csv = 0;
+    auto csv_before = [&](int line) {
+      for (; next_csv < csv_problems.size() && csv_problems[next_csv].line < line; ++next_csv)
+        Say(csv_problems[next_csv].line, csv_problems[next_csv].what);
+    };
+    if (rows.empty()) {
+      csv_before(1 << 30);
+      if (problems_.empty()) Say(1, "row: no header row (the column names)");
+      return;
+    }
+    csv_before(rows[0].line);
+    if (!Header(rows[0])) {
+      csv_before(1 << 30);
+      return;
+    }
+    for (size_t i = 1; i < rows.size(); ++i) {
+      csv_before(rows[i].line);
+      Record(rows[i]);
+    }
+    csv_before(1 << 30);
+  }
+
+  const std::vector<std::string>& Problems() const { return problems_; }
+  std::vector<Row>& Rows() { return rows_; }
+
+ private:
+  void Say(int line, const std::string& what) {
+    problems_.push_back(name_ + ":" + std::to_string(line) + ": " + what);
+  }
+
+  bool Header(const CsvRow& header) {
+    std::map<std::string, int> fields;
+    for (int f = 1; f <= table_.Count(); ++f)
+      if (table_.IsStored(f)) fields[table_.Label(f)] = f;
+    std::map<int, size_t> seen;  // field -> its column
+    bool sound = true;
+    for (size_t column = 0; column < header.fields.size(); ++column) {
+      const std::string& name = header.fields[column].text;
+      auto it = fields.find(name);
+      if (it == fields.end()) {
+        Say(header.line, name + ": not a column of the catalogue (the columns are named as korvant export names "
+                                "them, case included)");
+        sound = false;
+      } else if (auto was = seen.find(it->second); was != seen.end()) {
+        Say(header.line, name + ": named twice (columns " + std::to_string(was->second + 1) + " and " +
+                             std::to_string(column + 1) + ")");
+        sound = false;
+      } else {
+        seen[it->second] = column;
+      }
+      columns_.push_back(it == fields.end() ? 0 : it->second);
+    }
+    return sound;
+  }
+
+  void Record(const CsvRow& row) {
+    if (row.fields.size() != columns_.size()) {
+      Say(row.line, "row: " + std::to_string(row.fields.size()) + (row.fields.size() == 1 ? " field" : " fields") +
+                        " where the header has " + std::to_string(columns_.size()));
+      return;
+    }
+    std::vector<std::string> texts(static_cast<size_t>(table_.Count()) + 1);
+    std::vector<int> lines(texts.size(), row.line);
+    std::vector<bool> unreadable(texts.size(), false);  // already said: no second line for it
+    bool sound = true;
+    for (size_t column = 0; column < columns_.size(); ++column) {
+      const int field = columns_[column];
+      std::string problem;
+      texts[static_cast<size_t>(field)] = TextToCodePage(row.fields[column].text, problem);
+      lines[static_cast<size_t>(field)] = row.fields[column].line;
+      if (!problem.empty()) {
+        Say(row.fields[column].line, table_.Label(field) + ": " + problem);
+        sound = false;
+        unreadable[static_cast<size_t>(field)] = true;
+        texts[static_cast<size_t>(field)] = " ";
+      }
+    }
+    Row checked{row.line, RecordBuffer(table_)};
+    for (const FieldProblem& p : TextsToRecord(table_, texts, checked.record)) {
+      if (unreadable[static_cast<size_t>(p.field)]) continue;
+      Say(lines[static_cast<size_t>(p.field)], table_.Label(p.field) + ": " + p.what);
+      sound = false;
+    }
+    if (sound) rows_.push_back(std::move(checked));
+  }
+
+  const FieldTable& table_;
+  const std::string& name_;
+  std::vector<int> columns_;  // the field of each column (0: not one)
+  std::vector<std::string> problems_;
+  std::vector<Row> rows_;
+};
+
+// The most rows the catalogue takes: record numbers run to 32767, and an
+// Add into an empty index numbers from 1 again.
+int RoomFor(const Catalogue& catalogue) {
+  return kMaxNodes - (catalogue.Control().root == 0 ? 0 : catalogue.Control().highest);
+}
+
+std::string RoomProblem(const ImportInput& input, size_t rows, int room) {
+  return input.name + ": " + std::to_string(rows) + " rows would pass the catalogue's 32767 records (room for " +
+         std::to_string(room) + "); nothing imported";
+}
+
+std::string Records(size_t n) { return std::to_string(n) + (n == 1 ? " record" : " records"); }
+
+const char* const kNeedsMending = ": the catalogue's files disagree, and import does not mend them: "
+                                  "run the program or korvant rebuild first";
+
+}  // namespace
+
+ImportInput ReadImportInput(CommandEnv& env, const std::string& file) {
+  ImportInput input;
+  if (file == "-") {
+    input.name = "(standard input)";
+    input.bytes = env.streams.ReadInput();
+    return input;
+  }
+  input.name = file;
+  switch (env.files.Kind(file)) {
+    case FileKind::kMissing: input.problem = "no such file"; return input;
+    case FileKind::kFolder: input.problem = "a folder, not a file"; return input;
+    default: break;
+  }
+  OpenResult opened = env.files.Open(file, OpenMode::kReadOnly);
+  if (opened.status != OpenStatus::kOk) {
+    input.problem = opened.message;
+    return input;
+  }
+  // To the end, whatever the length said.
+  std::string chunk(1 << 16, '\0');
+  for (int64_t at = 0;;) {
+    const size_t got = opened.file->ReadAt(at, std::span(reinterpret_cast<uint8_t*>(chunk.data()), chunk.size()));
+    if (got == 0) break;
+    input.bytes.append(chunk, 0, got);
+    at += static_cast<int64_t>(got);
+  }
+  return input;
+}
+
+int RunImport(CommandEnv& env, const ImportOptions& options, const ImportInput& input) {
+  if (!input.problem.empty()) {
+    SayError(env, input.name + ": cannot read: " + input.problem);
+    return kExitCannot;
+  }
+  const FieldTable table = FieldTable::BuiltIn();
+  Checker checker(table, input.name);
+  checker.Check(input.bytes);
+  std::vector<Row>& rows = checker.Rows();
+  std::vector<std::string> problems = checker.Problems();
+
+  {
+    std::unique_ptr<Catalogue> catalogue;
+    CatalogueOpen opened;
+    if (int status = OpenForReading(env, table, false, catalogue, opened); status != kExitDone) return status;
+    if (!opened.warning.empty()) problems.push_back("korvant: " + std::string(kDataFileName) + kNeedsMending);
+    if (const int room = RoomFor(*catalogue); static_cast<int64_t>(rows.size()) > room)
+      problems.push_back("korvant: " + RoomProblem(input, rows.size(), room));
+  }  // the reader's lock ends here
+  if (!problems.empty()) {
+    for (const std::string& p : problems) env.streams.Err(p + "\n");
+    SayError(env, input.name + ": " + std::to_string(problems.size()) +
+                      (problems.size() == 1 ? " problem" : " problems") + "; nothing imported");
+    return kExitDataFault;
+  }
+  if (options.dry_run) {
+    env.streams.Out(input.name + ": " + Records(rows.size()) +
+                    " checked; none added (--dry-run)\n");
+    return kExitDone;
+  }
+  if (rows.empty()) {
+    env.streams.Out(input.name + ": no records to add\n");
+    return kExitDone;  // and no catalogue made for nothing
+  }
+
+  std::unique_ptr<Catalogue> catalogue;
+  CatalogueOpen opened;
+  if (int status = OpenForWriting(env, table, catalogue, opened); status != kExitDone) return status;
+  // The files were checked as a reader; they may have changed since.
+  if (!opened.warning.empty()) {
+    SayError(env, std::string(kDataFileName) + kNeedsMending);
+    return kExitDataFault;
+  }
+  if (const int room = RoomFor(*catalogue); static_cast<int64_t>(rows.size()) > room) {
+    SayError(env, RoomProblem(input, rows.size(), room));
+    return kExitDataFault;
+  }
+  int added = 0;
+  for (const Row& row : rows) {
+    const StoreResult stored = catalogue->Add(KeyValue(row.record.FieldView(1)), row.record);
+    if (stored.status != IndexStatus::kOk) {
+      SayError(env, input.name + ":" + std::to_string(row.line) + ": not added: " + stored.message + " (" +
+                        Records(static_cast<size_t>(added)) + " before it added)");
+      return kExitCannot;
+    }
+    ++added;
+  }
+  env.streams.Out(input.name + ": " + Records(static_cast<size_t>(added)) + " added\n");
+  return kExitDone;
+}
+
+}  // namespace korvant

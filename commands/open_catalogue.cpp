@@ -1,0 +1,40 @@
+#include "commands/open_catalogue.h"
+
+namespace korvant {
+
+namespace {
+
+int Refusal(CommandEnv& env, const CatalogueOpen& opened) {
+  if (opened.status == DataOpenStatus::kInUse) {
+    SayError(env, std::string(kDataFileName) + ": the catalogue is in use (korvant is running on this folder); "
+                                               "try again when it has ended");
+  } else {
+    SayError(env, std::string(kDataFileName) + ": cannot open: " + opened.message);
+  }
+  return kExitCannot;
+}
+
+}  // namespace
+
+int OpenForReading(CommandEnv& env, const FieldTable& table, bool must_exist, std::unique_ptr<Catalogue>& out,
+                   CatalogueOpen& opened) {
+  const FileKind kind = env.files.Kind(kDataFileName);
+  if (kind == FileKind::kMissing && must_exist) {
+    SayError(env, std::string(kDataFileName) + ": no catalogue in this folder");
+    return kExitCannot;
+  }
+  if (kind != FileKind::kMissing && kind != FileKind::kRegular) {
+    SayError(env, std::string(kDataFileName) + ": not a regular file");
+    return kExitCannot;
+  }
+  opened = Catalogue::OpenReadOnly(env.files, table, out);
+  return opened.status == DataOpenStatus::kOk ? kExitDone : Refusal(env, opened);
+}
+
+int OpenForWriting(CommandEnv& env, const FieldTable& table, std::unique_ptr<Catalogue>& out,
+                   CatalogueOpen& opened) {
+  opened = Catalogue::Open(env.files, table, out);
+  return opened.status == DataOpenStatus::kOk ? kExitDone : Refusal(env, opened);
+}
+
+}  // namespace korvant

@@ -1,0 +1,22 @@
+// The opens the commands share: the catalogue's files in the current folder
+// as a reader or as the writer, with the one-line refusals every command
+// gives (the program holds the folder, the files cannot be opened).
+#pragma once
+
+#include <memory>
+
+#include "commands/command.h"
+#include "storage/catalogue.h"
+
+namespace korvant {
+
+// Opens as a reader (Catalogue::OpenReadOnly); `must_exist`: a folder with
+// no data file is refused too, since a reader creates nothing. Returns
+// kExitDone with `out` set, or the exit status after saying why.
+int OpenForReading(CommandEnv& env, const FieldTable& table, bool must_exist, std::unique_ptr<Catalogue>& out,
+                   CatalogueOpen& opened);
+// Opens as the writer (Catalogue::Open, the exclusive lock).
+int OpenForWriting(CommandEnv& env, const FieldTable& table, std::unique_ptr<Catalogue>& out,
+                   CatalogueOpen& opened);
+
+}  // namespace korvant
