@@ -72,6 +72,7 @@ std::string ScriptedConsole::ReadLine(std::string_view prompt) {
 }
 
 void ScriptedPrinter::Emit(std::string_view out) {
+  ++emits;
   if (!fail_message_.empty()) {
     Fail(fail_message_);
     return;

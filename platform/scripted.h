@@ -120,7 +120,15 @@ class ScriptedPrinter : public Printer {
   // Every byte from now on fails with this message (until cleared).
   void FailWith(std::string message) { fail_message_ = std::move(message); }
   void StopFailing() { fail_message_.clear(); }
-  void EndJob() override { ++jobs_ended; }
+  void EndJob() override {
+    ++jobs_ended;
+    flushed = bytes.size();
+  }
+  // How many of `bytes` had been handed on at the last Flush or EndJob.
+  size_t flushed = 0;
+  void Flush() override { flushed = bytes.size(); }
+  // Each run of bytes as the layer handed it on.
+  long emits = 0;
 
  protected:
   void Emit(std::string_view out) override;

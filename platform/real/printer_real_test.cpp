@@ -67,9 +67,9 @@ TEST_F(RealPrinterTest, FailuresAreReportedOnceAndLaterBytesDropped) {
     std::string target;
     std::string expected_prefix;
   } cases[] = {
-      {"|false", "Printer command failed: false: exit status 1"},
-      {"|no-such-printer-command-here", "Printer command failed: no-such-printer-command-here"},
-      {"no/such/folder/lp.prn", "Printer not ready: no/such/folder/lp.prn: No such file or directory"},
+      {"|false", "Printer command failed: exit status 1 (false)"},
+      {"|no-such-printer-command-here", "Printer command failed: command not found (no-such-printer-command-here)"},
+      {"no/such/folder/lp.prn", "Printer not ready: No such file or directory (no/such/folder/lp.prn)"},
   };
   for (const auto& c : cases) {
     RealPrinter printer(c.target);
@@ -88,8 +88,8 @@ TEST_F(RealPrinterTest, APrinterThatStopsTakingBytesIsGivenUpNotWaitedForForever
     size_t bytes;  // past the pipe's buffer, writes stall; a few bytes go through
     std::string expected_prefix;
   } cases[] = {
-      {"stops reading", 1 << 20, "Printer not responding: sleep 30: nothing taken for 1 seconds"},
-      {"never finishes", 10, "Printer command failed: sleep 30: still running 1 seconds after the report"},
+      {"stops reading", 1 << 20, "Printer not responding: nothing taken for 1 seconds (sleep 30)"},
+      {"never finishes", 10, "Printer command failed: still running 1 seconds after the report (sleep 30)"},
   };
   for (const auto& c : cases) {
     RealPrinter printer(std::string("|sleep 30"));
@@ -158,7 +158,7 @@ TEST_F(RealPrinterTest, APipeWithNoReaderIsNotReadyInsteadOfBlocking) {
   printer.EndJob();
   auto error = printer.TakeError();
   ASSERT_TRUE(error.has_value());
-  EXPECT_EQ("Printer not ready: fifo: ", error->substr(0, 25)) << *error;
+  EXPECT_EQ("Printer not ready: No such device or address (fifo)", *error);
 }
 
 TEST_F(RealPrinterTest, AnItemThatDoesNotFitTheBegunLineMovesToTheNext) {

@@ -48,6 +48,10 @@ class RealShell : public Shell {
 // appended to, or "|command args", run without a shell, which gets the bytes
 // of each job on its standard input. Without it they are appended to
 // "LPT1.PRN" in the current folder. The target is read when a job starts.
+// Bytes are written in blocks of 64 KiB, and at Flush and EndJob; a file is
+// flushed, never synced. While the printer takes nothing (or a command has
+// not ended after its input) the wait watcher is asked about every 50 ms;
+// an end signal (SIGTERM, SIGHUP, SIGINT) gives the job up at once.
 class RealPrinter : public Printer {
  public:
   // `target` overrides KORVANT_PRINTER (tests).
@@ -57,6 +61,7 @@ class RealPrinter : public Printer {
   RealPrinter& operator=(const RealPrinter&) = delete;
 
   void EndJob() override;
+  void Flush() override;
   // A printer that takes no byte for this long, or a command still running
   // this long after its input ended, is given up with a message: printing
   // never hangs the program.
@@ -68,10 +73,15 @@ class RealPrinter : public Printer {
  private:
   struct Job;
   void StartJob();
-  void Flush();
+  void WriteOut();
+  // Fails the job with `reason`, dropping what is left and stopping a command.
+  void GiveUp(const std::string& reason);
+  template <typename Ready>
+  bool AwaitPrinter(Ready ready, const std::string& reason, const std::string& given_up);
   std::optional<std::string> target_;
   std::unique_ptr<Job> job_;
   int stall_seconds_ = 30;
+  bool quiet_ = false;  // the watcher is not asked (the program is ending)
 };
 
 // POSIX files in the current folder: positional reads and writes, fdatasync,
