@@ -10,6 +10,9 @@
 //                     real printer and files: from the end of the sort
 //                     program's run (a prepared list stands in for it) to
 //                     the end of the program, "another copy" answered No.
+//   PrintAll_InProcess  the retrieve-all report the same way (no sorted
+//                     order), from the start of the report program to its
+//                     end: the printing path without the terminal.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -204,7 +207,9 @@ void BM_PrintAll_Pty(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintAll_Pty)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_PrintSorted(benchmark::State& state) {
+// The report program in process on `keys`, printing to SORTED.PRN; the
+// time from `from` (set by the shell's run, else the start) to its end.
+void InProcess(benchmark::State& state, const std::string& keys, int late_after_polls, const std::string& late) {
   TempFolder folder;
   const std::string list = BuildCatalogue();
   RealFiles files;
@@ -212,35 +217,43 @@ void BM_PrintSorted(benchmark::State& state) {
   std::vector<double> report, cat;
   for (auto _ : state) {
     for (int run = 0; run < kRuns; ++run) {
-      fs::remove("SORTED.PRN");
+      fs::remove("REPORT.PRN");
       ScriptedClock clock;
       ScriptedConsole console(clock);
-      RealPrinter printer("SORTED.PRN");
+      RealPrinter printer("REPORT.PRN");
       ScriptedShell shell(console, files);
-      Clock::time_point sorted;
+      Clock::time_point from = Clock::now();
       shell.effect = [&](std::string_view) {
         WriteWholeFile(files, kSortedListName, list);
-        sorted = Clock::now();
+        from = Clock::now();
         return ShellResult{true, 0, {}};
       };
       Platform platform{console, clock, printer, shell, files};
-      // The run looks at the keyboard once a record: "N" waits until it is over.
-      console.FeedText("s\rr\ry\r1\rf\r");
-      console.Feed("n", kRecords + 100);
-      console.FeedText("\re\r");
+      console.FeedText(keys);
+      // The report looks at the keyboard once a record: what follows it
+      // waits until it is over.
+      console.Feed(late.substr(0, 1), late_after_polls);
+      console.FeedText(late.substr(1));
       if (ReportProgram(platform).Run() != ReportExit::kEnd || !console.ScriptEmpty()) {
-        return state.SkipWithError("the sorted report did not run to its end");
+        return state.SkipWithError("the report did not run to its end");
       }
-      report.push_back(Seconds(sorted, Clock::now()));
-      cat.push_back(CatSeconds("SORTED.PRN", "CAT.PRN"));
-      state.counters["printed_bytes"] = static_cast<double>(fs::file_size("SORTED.PRN"));
+      report.push_back(Seconds(from, Clock::now()));
+      cat.push_back(CatSeconds("REPORT.PRN", "CAT.PRN"));
+      state.counters["printed_bytes"] = static_cast<double>(fs::file_size("REPORT.PRN"));
     }
   }
   state.counters["report_ms"] = Median(report) * 1e3;
   state.counters["cat_ms"] = Median(cat) * 1e3;
   state.counters["x_cat"] = Median(report) / Median(cat);
 }
+
+void BM_PrintSorted(benchmark::State& state) { InProcess(state, "s\rr\ry\r1\rf\r", kRecords + 100, "n\re\r"); }
 BENCHMARK(BM_PrintSorted)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The retrieve-all report in process, for the printing path without the
+// terminal: from the start of the report program to its end.
+void BM_PrintAll_InProcess(benchmark::State& state) { InProcess(state, "s\rr\rn\r", kRecords + 100, "e\r"); }
+BENCHMARK(BM_PrintAll_InProcess)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace korvant

@@ -40,6 +40,12 @@ void Printer::Print(std::string_view item) {
   for (unsigned char ch : item) {
     if (ch >= 32) ++printable;
   }
+  // The usual item: printable bytes only, and they fit the line.
+  if (printable == static_cast<int>(item.size()) && column_ + printable <= width_) {
+    if (!item.empty()) Emit(item);
+    column_ += printable;
+    return;
+  }
   if (column_ > 0 && printable > 0 && column_ + printable > width_) {
     Emit("\r\n");
     column_ = 0;

@@ -4,15 +4,23 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/field_table.h"
 #include "core/record_buffer.h"
 
 namespace korvant {
 
-inline std::string ReportFieldText(const FieldTable& table, const RecordBuffer& buffer, int field) {
+// The same bytes in place, valid while the buffer is unchanged.
+inline std::string_view ReportFieldView(const FieldTable& table, const RecordBuffer& buffer, int field) {
   if (field < 1 || field > table.Count() || !table.IsStored(field)) return {};
-  return buffer.FieldView(table.StoredNumber(field));
+  const View place = buffer.FieldViewPlace(table.StoredNumber(field));
+  return std::string_view(reinterpret_cast<const char*>(buffer.Bytes().data()) + place.offset,
+                          static_cast<size_t>(place.width));
+}
+
+inline std::string ReportFieldText(const FieldTable& table, const RecordBuffer& buffer, int field) {
+  return std::string(ReportFieldView(table, buffer, field));
 }
 
 }  // namespace korvant

@@ -1,6 +1,9 @@
 // The sorted print run: the sorted list walked forward or backward, the run
 // control keys, the another-copy question, and the end of the run, which
 // always deletes the sorted list and restarts the report program.
+#include <algorithm>
+#include <vector>
+
 #include "screen/number_format.h"
 #include "platform/keys.h"
 #include "report/report_program.h"
@@ -15,6 +18,32 @@ namespace {
 constexpr std::string_view kRunControlKeys = "PARpar";
 enum RunControl { kPause = 0, kAbort = 1, kRedo = 2 };
 
+// The records of a sorted run, read in blocks as the list first reaches
+// them and kept for every pass: the list visits the data file in any order,
+// and one read a record would cost more than the printing.
+class RunRecords {
+ public:
+  RunRecords(DataFile& data, int64_t places) : data_(data), blocks_(static_cast<size_t>(places / kBlock + 1)) {}
+
+  // Record n (1 to the places given) into `buffer`.
+  void Read(int n, RecordBuffer& buffer) {
+    const size_t length = buffer.Bytes().size();
+    const size_t block = static_cast<size_t>(n - 1) / kBlock;
+    std::vector<uint8_t>& bytes = blocks_[block];
+    if (bytes.empty()) {
+      bytes.resize(kBlock * length);
+      data_.ReadRun(static_cast<int>(block * kBlock) + 1, bytes);
+    }
+    const auto from = bytes.begin() + static_cast<std::ptrdiff_t>((static_cast<size_t>(n - 1) % kBlock) * length);
+    std::copy(from, from + static_cast<std::ptrdiff_t>(length), buffer.Bytes().begin());
+  }
+
+ private:
+  static constexpr size_t kBlock = 256;  // records: about 52 KiB
+  DataFile& data_;
+  std::vector<std::vector<uint8_t>> blocks_;
+};
+
 }  // namespace
 
 ReportProgram::Step ReportProgram::SortedPrintRun() {
@@ -25,6 +54,7 @@ ReportProgram::Step ReportProgram::SortedPrintRun() {
   // while the run holds them.
   const std::vector<int> list = ReadSortedList(*sorted_list_);
   const int64_t places = data_->RecordPlaces();
+  RunRecords records(*data_, places);
   sorted_run_ = true;
   printing_status_ = status_text;
   for (;;) {
@@ -39,7 +69,7 @@ ReportProgram::Step ReportProgram::SortedPrintRun() {
       if (position == end_position) break;
       const int record = list[static_cast<size_t>(position - 1)];
       if (record < 1 || record > places) return ShowSortError(SortError::kRecordNotInDataFile);
-      data_->Read(record, buffer_);
+      records.Read(record, buffer_);
       if (SelectedForReport(table_, buffer_, selection_)) {
         PrintRecord();
         if (PrinterFault()) return ShowSortError(SortError::kPrinterFailed);

@@ -29,6 +29,12 @@ void DataFile::Read(int n, RecordBuffer& buffer) {
   std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(got), bytes.end(), uint8_t{0});
 }
 
+void DataFile::ReadRun(int n, std::span<uint8_t> bytes) {
+  const int64_t offset = static_cast<int64_t>(n - 1) * record_length_;
+  const size_t got = file_->ReadAt(offset, bytes);
+  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(got), bytes.end(), uint8_t{0});
+}
+
 void DataFile::Write(int n, const RecordBuffer& buffer) {
   const std::vector<uint8_t>& bytes = buffer.Bytes();
   const int64_t offset = static_cast<int64_t>(n - 1) * record_length_;

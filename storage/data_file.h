@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/files.h"
@@ -25,6 +26,9 @@ class DataFile {
   // Loads record n into the buffer; past the end of the file the buffer
   // reads as a deleted record (all zero).
   void Read(int n, RecordBuffer& buffer);
+  // Loads the records from n on into `bytes` (a whole number of records) in
+  // one read; past the end of the file they read as deleted.
+  void ReadRun(int n, std::span<uint8_t> bytes);
   void Write(int n, const RecordBuffer& buffer);
   // Writes record n as a deleted record (all zero bytes).
   void WriteDeleted(int n);
