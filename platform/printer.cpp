@@ -7,7 +7,10 @@ namespace korvant {
 namespace {
 
 // Tab sends its blanks from here, without building a string.
+// Enough for any tab of a 132-column line in one run.
 constexpr std::string_view kBlanks =
+    "                                                                "
+    "                                                                "
     "                                                                "
     "                                                                ";
 
