@@ -74,8 +74,28 @@ std::string ScriptedConsole::ReadLine(std::string_view prompt) {
 void ScriptedPrinter::Emit(std::string_view out) {
   ++emits;
   if (!fail_message_.empty()) {
-    Fail(fail_message_);
+    Fail(fail_message_, fail_target_);
     return;
+  }
+  if (given_up_) return;
+  if (stalled_) {
+    // Without an end of the stall the scripted stall time runs out at last.
+    constexpr int kStallLooks = 100000;
+    const int looks = stall_looks_ < 0 ? kStallLooks : stall_looks_;
+    stalled_ = false;
+    for (int look = 0; look < looks; ++look) {
+      if (Watch(true)) {
+        Fail("Printer not responding: nothing taken, report given up", "LPT1.PRN");
+        given_up_ = true;
+        return;
+      }
+    }
+    if (stall_looks_ < 0) {
+      Fail("Printer not responding: nothing taken for 30 seconds", "LPT1.PRN");
+      given_up_ = true;
+      return;
+    }
+    Watch(false);
   }
   bytes.append(out);
 }

@@ -387,5 +387,41 @@ TEST_F(ReportTest, AFailingPrinterCommandIsReportedAndTheProgramGoesOn) {
   EXPECT_FALSE(fs::exists(folder_ / "LPT1.PRN"));
 }
 
+TEST_F(ReportTest, APrinterCommandThatDoesNotEndIsWaitedForOnScreenAndAKeyGivesItUp) {
+  TmuxSession t;
+  StartAtMainMenu(t, {{"KORVANT_PRINTER", "|sleep 100"}});
+  AddRecord(t, "Alpha Writer", "", "", 1);
+  ToReportMenu(t);
+  Answer(t, "s");
+  Answer(t, "r");
+  ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
+  Answer(t, "n");
+  ASSERT_TRUE(t.WaitFor("Waiting for the printer - any key gives up this report")) << t.Capture();
+  t.Type("x");
+  ASSERT_TRUE(t.WaitFor("Printer command failed: still running after the report, given up (sleep 100)"))
+      << t.Capture();
+  ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
+  Answer(t, "e");
+  ASSERT_TRUE(t.WaitFor("korvant ended 0")) << t.History();
+}
+
+TEST_F(ReportTest, SigtermEndsAWaitForThePrinterAtOnce) {
+  TmuxSession t;
+  StartAtMainMenu(t, {{"KORVANT_PRINTER", "|sleep 100"}});
+  AddRecord(t, "Alpha Writer", "", "", 1);
+  ToReportMenu(t);
+  Answer(t, "s");
+  Answer(t, "r");
+  ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
+  Answer(t, "n");
+  ASSERT_TRUE(t.WaitFor("Waiting for the printer - any key gives up this report")) << t.Capture();
+  const int pid = CataloguePid();
+  ASSERT_GT(pid, 0);
+  ::kill(pid, SIGTERM);
+  // Far sooner than the printer's 30 s stall time.
+  ASSERT_TRUE(t.WaitFor("korvant ended 0", std::chrono::seconds(5))) << t.History();
+  ExpectSaneTerminal(t);
+}
+
 }  // namespace
 }  // namespace korvant::testing
