@@ -131,6 +131,22 @@ double CatSeconds(const std::string& from, const std::string& to) {
   return Seconds(start, end);
 }
 
+// The times of the runs of one report and of cat of what each printed.
+struct Runs {
+  std::vector<double> report, cat;
+  void Add(benchmark::State& state, double seconds, const std::string& printed) {
+    report.push_back(seconds);
+    cat.push_back(CatSeconds(printed, "CAT.PRN"));
+    state.counters["printed_bytes"] = static_cast<double>(fs::file_size(printed));
+  }
+  // The medians, and the ratio to cat's.
+  void Figures(benchmark::State& state) const {
+    state.counters["report_ms"] = Median(report) * 1e3;
+    state.counters["cat_ms"] = Median(cat) * 1e3;
+    state.counters["x_cat"] = Median(report) / Median(cat);
+  }
+};
+
 // The real program on a pseudo-terminal of 80 x 25.
 struct PtyProgram {
   pid_t pid = -1;
@@ -177,7 +193,7 @@ void BM_PrintAll_Pty(benchmark::State& state) {
   TempFolder folder;
   BuildCatalogue();
   fs::copy_file(KORVANT_SOURCE_DIR "/data/USR.SCR", "USR.SCR", fs::copy_options::overwrite_existing);
-  std::vector<double> report, cat;
+  Runs runs;
   for (auto _ : state) {
     for (int run = 0; run < kRuns; ++run) {
       fs::remove("LPT1.PRN");
@@ -196,25 +212,21 @@ void BM_PrintAll_Pty(benchmark::State& state) {
       const auto start = Clock::now();
       program.Send("r\r");
       if (!program.Await("<E>nd:")) return state.SkipWithError("the report did not end");
-      report.push_back(Seconds(start, Clock::now()));
-      cat.push_back(CatSeconds("LPT1.PRN", "CAT.PRN"));
-      state.counters["printed_bytes"] = static_cast<double>(fs::file_size("LPT1.PRN"));
+      runs.Add(state, Seconds(start, Clock::now()), "LPT1.PRN");
     }
   }
-  state.counters["report_ms"] = Median(report) * 1e3;
-  state.counters["cat_ms"] = Median(cat) * 1e3;
-  state.counters["x_cat"] = Median(report) / Median(cat);
+  runs.Figures(state);
 }
 BENCHMARK(BM_PrintAll_Pty)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The report program in process on `keys`, printing to SORTED.PRN; the
+// The report program in process on `keys`, printing to REPORT.PRN; the
 // time from `from` (set by the shell's run, else the start) to its end.
 void InProcess(benchmark::State& state, const std::string& keys, int late_after_polls, const std::string& late) {
   TempFolder folder;
   const std::string list = BuildCatalogue();
   RealFiles files;
   WriteWholeFile(files, "QSORT.EXE", "MZ");
-  std::vector<double> report, cat;
+  Runs runs;
   for (auto _ : state) {
     for (int run = 0; run < kRuns; ++run) {
       fs::remove("REPORT.PRN");
@@ -237,14 +249,10 @@ void InProcess(benchmark::State& state, const std::string& keys, int late_after_
       if (ReportProgram(platform).Run() != ReportExit::kEnd || !console.ScriptEmpty()) {
         return state.SkipWithError("the report did not run to its end");
       }
-      report.push_back(Seconds(from, Clock::now()));
-      cat.push_back(CatSeconds("REPORT.PRN", "CAT.PRN"));
-      state.counters["printed_bytes"] = static_cast<double>(fs::file_size("REPORT.PRN"));
+      runs.Add(state, Seconds(from, Clock::now()), "REPORT.PRN");
     }
   }
-  state.counters["report_ms"] = Median(report) * 1e3;
-  state.counters["cat_ms"] = Median(cat) * 1e3;
-  state.counters["x_cat"] = Median(report) / Median(cat);
+  runs.Figures(state);
 }
 
 void BM_PrintSorted(benchmark::State& state) { InProcess(state, "s\rr\ry\r1\rf\r", kRecords + 100, "n\re\r"); }

@@ -80,21 +80,25 @@ void ScriptedPrinter::Emit(std::string_view out) {
   if (given_up_) return;
   if (stalled_) {
     // Without an end of the stall the scripted stall time runs out at last.
+    // The looks are read afresh each time: a test may end the stall while
+    // the program is parked inside it.
     constexpr int kStallLooks = 100000;
-    const int looks = stall_looks_ < 0 ? kStallLooks : stall_looks_;
-    stalled_ = false;
-    for (int look = 0; look < looks; ++look) {
+    for (int look = 0;; ++look) {
+      if (stall_looks_ >= 0 && look >= stall_looks_) break;
+      if (look >= kStallLooks) {
+        Fail("Printer not responding: nothing taken for 30 seconds", "LPT1.PRN");
+        stalled_ = false;
+        given_up_ = true;
+        return;
+      }
       if (Watch(true)) {
         Fail("Printer not responding: nothing taken, report given up", "LPT1.PRN");
+        stalled_ = false;
         given_up_ = true;
         return;
       }
     }
-    if (stall_looks_ < 0) {
-      Fail("Printer not responding: nothing taken for 30 seconds", "LPT1.PRN");
-      given_up_ = true;
-      return;
-    }
+    stalled_ = false;
     Watch(false);
   }
   bytes.append(out);

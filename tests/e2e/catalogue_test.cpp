@@ -278,6 +278,17 @@ class ReportTest : public CatalogueTest {
     t.Type(" ");
     ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
   }
+
+  // One record, then the retrieve-all report, not sorted, to `printer`.
+  void RetrieveAllUnsortedWith(TmuxSession& t, const std::string& printer) {
+    StartAtMainMenu(t, {{"KORVANT_PRINTER", printer}});
+    AddRecord(t, "Alpha Writer", "", "", 1);
+    ToReportMenu(t);
+    Answer(t, "s");
+    Answer(t, "r");
+    ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
+    Answer(t, "n");
+  }
 };
 
 TEST_F(ReportTest, RetrieveAllPrintsToLpt1AndReturnsToDataEntry) {
@@ -373,13 +384,7 @@ TEST_F(ReportTest, TheSortProgramRunsOnTheScreenTheCatalogueShowed) {
 
 TEST_F(ReportTest, AFailingPrinterCommandIsReportedAndTheProgramGoesOn) {
   TmuxSession t;
-  StartAtMainMenu(t, {{"KORVANT_PRINTER", "|false"}});
-  AddRecord(t, "Alpha Writer", "", "", 1);
-  ToReportMenu(t);
-  Answer(t, "s");
-  Answer(t, "r");
-  ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
-  Answer(t, "n");
+  RetrieveAllUnsortedWith(t, "|false");
   ASSERT_TRUE(t.WaitFor("Printer command failed")) << t.Capture();
   ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
   Answer(t, "e");
@@ -387,15 +392,11 @@ TEST_F(ReportTest, AFailingPrinterCommandIsReportedAndTheProgramGoesOn) {
   EXPECT_FALSE(fs::exists(folder_ / "LPT1.PRN"));
 }
 
+// A command that never ends holds the report at its end: the screen says
+// so, and a key gives the job up, its message shown.
 TEST_F(ReportTest, APrinterCommandThatDoesNotEndIsWaitedForOnScreenAndAKeyGivesItUp) {
   TmuxSession t;
-  StartAtMainMenu(t, {{"KORVANT_PRINTER", "|sleep 100"}});
-  AddRecord(t, "Alpha Writer", "", "", 1);
-  ToReportMenu(t);
-  Answer(t, "s");
-  Answer(t, "r");
-  ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
-  Answer(t, "n");
+  RetrieveAllUnsortedWith(t, "|sleep 100");
   ASSERT_TRUE(t.WaitFor("Waiting for the printer - any key gives up this report")) << t.Capture();
   t.Type("x");
   ASSERT_TRUE(t.WaitFor("Printer command failed: still running after the report, given up (sleep 100)"))
@@ -407,13 +408,7 @@ TEST_F(ReportTest, APrinterCommandThatDoesNotEndIsWaitedForOnScreenAndAKeyGivesI
 
 TEST_F(ReportTest, SigtermEndsAWaitForThePrinterAtOnce) {
   TmuxSession t;
-  StartAtMainMenu(t, {{"KORVANT_PRINTER", "|sleep 100"}});
-  AddRecord(t, "Alpha Writer", "", "", 1);
-  ToReportMenu(t);
-  Answer(t, "s");
-  Answer(t, "r");
-  ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
-  Answer(t, "n");
+  RetrieveAllUnsortedWith(t, "|sleep 100");
   ASSERT_TRUE(t.WaitFor("Waiting for the printer - any key gives up this report")) << t.Capture();
   const int pid = CataloguePid();
   ASSERT_GT(pid, 0);
