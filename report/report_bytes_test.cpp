@@ -112,5 +112,30 @@ TEST(ReportBytes, EveryReportKindPrintsTheRecordedBytes) {
   }
 }
 
+// An abort in the middle of a sorted pass: what was printed is the recorded
+// report up to the record where the key was seen, whole lines only.
+TEST(ReportBytes, AnAbortStopsAtTheNextRecordWithTheLinesBeforeItWhole) {
+  ReportHarness run;
+  WriteCatalogue(run.s.files(), FixtureCatalogue());
+  run.SortProgramLeaves(FixtureList());
+  run.s.console().grace_polls = 5000;
+  run.Start();
+  for (const char* answer : {"S", "R", "Y", "1"}) run.Answer(answer);
+  run.s.Line("F");
+  run.s.Key("a", 40);  // seen at the look after the 41st record
+  run.s.RunUntilWaiting();
+  EXPECT_TRUE(run.StatusIs(kMenuPrompt + "_")) << run.Status();
+  const std::string whole = Fixture("sorted_forward.prn");
+  const std::string printed = run.s.p.printer.bytes;
+  ASSERT_LT(printed.size(), whole.size());
+  EXPECT_EQ(whole.substr(0, printed.size()), printed);
+  EXPECT_EQ("\r\n", printed.substr(printed.size() - 2));
+  size_t line_ends = 0;
+  for (size_t at = printed.find("\r\n"); at != std::string::npos; at = printed.find("\r\n", at + 1)) ++line_ends;
+  // The set-up's line end, five of the page header, 41 record lines.
+  EXPECT_EQ(1u + 5u + 41u, line_ends);
+  EXPECT_EQ(run.s.p.printer.bytes.size(), run.s.p.printer.flushed);
+}
+
 }  // namespace
 }  // namespace korvant
