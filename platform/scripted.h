@@ -118,12 +118,29 @@ class ScriptedPrinter : public Printer {
   std::string bytes;
   int jobs_ended = 0;
   // Every byte from now on fails with this message (until cleared).
-  void FailWith(std::string message) { fail_message_ = std::move(message); }
+  void FailWith(std::string message, std::string target = "") {
+    fail_message_ = std::move(message);
+    fail_target_ = std::move(target);
+  }
+  // From the next byte on the printer takes nothing: the wait asks the
+  // watcher until it gives the job up ("Printer not responding: nothing
+  // taken, report given up (LPT1.PRN)", and the job's later bytes are
+  // dropped) or, with `looks` >= 0, until that many looks have passed and
+  // the printer takes bytes again.
+  void Stall(int looks = -1) {
+    stalled_ = true;
+    stall_looks_ = looks;
+  }
   void StopFailing() { fail_message_.clear(); }
   // When set, each ended job that carried bytes is said to have gone to the
   // file this names, as a PDF target does (TakeDelivered).
   std::function<std::string(int job)> delivers_to;
   void EndJob() override;
+  // How many of `bytes` had been handed on at the last Flush or EndJob.
+  size_t flushed = 0;
+  void Flush() override { flushed = bytes.size(); }
+  // Each run of bytes as the layer handed it on.
+  long emits = 0;
 
  protected:
   void Emit(std::string_view out) override;
@@ -131,6 +148,10 @@ class ScriptedPrinter : public Printer {
  private:
   std::string fail_message_;
   bool job_has_bytes_ = false;
+  std::string fail_target_;
+  bool stalled_ = false;
+  int stall_looks_ = -1;
+  bool given_up_ = false;
 };
 
 class ScriptedShell : public Shell {

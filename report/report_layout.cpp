@@ -49,7 +49,7 @@ void ReportLayout::ReportLine(const FieldTable& table, const RecordBuffer& buffe
   for (const ReportColumn& column : ReportLineColumns()) {
     printer_.Tab(column.position);
     // A display-only field prints nothing; the tabs keep the columns.
-    printer_.Print(ReportFieldText(table, buffer, column.field));
+    printer_.Print(ReportFieldBytes(table, buffer, column.field));
     printer_.Print(" ");
   }
   printer_.Print(" ");

@@ -299,7 +299,13 @@ TEST_F(ReportSession, PrinterFaultAtSetUpIsShownAndTheMenuComesUp) {
   EXPECT_TRUE(StatusIs(kMenuPrompt + "_"));
   Answer("S");
   Answer("R");
-  EXPECT_EQ(ExpectedReportOf(NumberedRecords(1), {1}), s.p.printer.bytes);
+  // The set-up that could not be sent on entry goes with the first report.
+  EXPECT_EQ(kPrinterSetUp + ExpectedReportOf(NumberedRecords(1), {1}), s.p.printer.bytes);
+  // Once only: the next report follows with nothing between.
+  Answer("S");
+  Answer("R");
+  EXPECT_EQ(kPrinterSetUp + ExpectedReportOf(NumberedRecords(1), {1}) + ExpectedReportOf(NumberedRecords(1), {1}),
+            s.p.printer.bytes);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "report/report_program.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "core/sort_exchange.h"
 #include "storage/index.h"
 #include "report/report_columns.h"
@@ -12,6 +15,9 @@ namespace {
 constexpr double kTimedPauseSeconds = 4.0;
 // The report program's status line is 79 columns wide.
 constexpr size_t kStatusWidth = 79;
+// A printer message longer than the status line goes on in the row below,
+// which the report screen leaves free.
+constexpr int kSecondMessageRow = 24;
 
 }  // namespace
 
@@ -28,7 +34,10 @@ ReportProgram::ReportProgram(Platform& platform, FieldTable table)
       date_text_(DateText(platform.clock.Today())),
       layout_(platform.printer, date_text_) {
   editor_.SetCursorMarkPattern("_");
+  printer_.SetWaitWatcher([this](bool waiting) { return WatchPrinter(waiting); });
 }
+
+ReportProgram::~ReportProgram() { printer_.SetWaitWatcher(nullptr); }
 
 ReportExit ReportProgram::Run() {
   StartUp();
@@ -85,13 +94,25 @@ void ReportProgram::StartUp() {
   console_.FunctionKeysOff();
   console_.SetColours(15, 1, 1);
   console_.ClearScreen();
-  // Printer set-up, sent on every entry: condensed print, then a left
-  // margin of 9 columns (ESC "l" 9) and a line end.
   printer_.SetWidth(kPrinterWidth);
+  SendSetUp();
+  PrinterFault();
+}
+
+// Sent on every entry: condensed print, then a left margin of 9 columns
+// (ESC "l" 9) and a line end. A printer that cannot take it then gets it
+// with the first report that reaches it.
+void ReportProgram::SendSetUp() {
   printer_.Print("\x0F");
   printer_.Print("\x1Bl\x09");
   printer_.LineEnd();
-  PrinterFault();
+  printer_.Flush();
+  setup_owed_ = printer_.Failed();
+}
+
+void ReportProgram::PrintRecord() {
+  if (setup_owed_) SendSetUp();
+  layout_.PrintRecord(table_, buffer_);
 }
 
 bool ReportProgram::OpenFiles() {
@@ -176,16 +197,35 @@ ReportExit ReportProgram::End() {
   return ReportExit::kEnd;
 }
 
-void ReportProgram::TimedPause() { Pause(console_, platform_.clock, kTimedPauseSeconds); }
+void ReportProgram::TimedPause() {
+  printer_.Flush();
+  Pause(console_, platform_.clock, kTimedPauseSeconds);
+}
 
 void ReportProgram::Status(std::string_view text) { WriteStatus(console_, strings_, text); }
 
 bool ReportProgram::PrinterFault() {
-  std::optional<std::string> error = printer_.TakeError();
+  std::optional<std::string> error = printer_.TakeError(2 * kStatusWidth);
   if (!error) return false;
-  // The backend words the message ("Printer not ready: LPT1.PRN: ...").
-  Status(error->substr(0, kStatusWidth));
+  // The backend words the message, its reason first ("Printer not ready:
+  // No such device (/dev/usb/lp0)"); what does not fit the status line goes
+  // on in the row below, broken at a blank.
+  size_t cut = error->size();
+  if (cut > kStatusWidth) {
+    cut = error->rfind(' ', kStatusWidth);
+    if (cut == std::string::npos || cut < kStatusWidth / 2) cut = kStatusWidth;
+  }
+  Status(std::string_view(*error).substr(0, cut));
+  const std::string rest = error->substr(std::min(error->size(), cut + (cut < error->size() && (*error)[cut] == ' ')));
+  if (!rest.empty()) {
+    console_.Locate(kSecondMessageRow, 1);
+    console_.Write(rest.substr(0, kStatusWidth));
+  }
   TimedPause();
+  if (!rest.empty()) {
+    console_.Locate(kSecondMessageRow, 1);
+    console_.Write(std::string(kStatusWidth, ' '));
+  }
   printer_.EndJob();
   printer_.TakeError();  // the end of the failed job may report it once more
   return true;
@@ -215,6 +255,38 @@ void ReportProgram::DrawDeliveredLine(bool shown) {
   console_.Write(text);
   console_.SetColours(fg, bg);
   console_.Locate(row, col);
+}
+
+bool ReportProgram::WatchPrinter(bool waiting) {
+  if (!waiting) {
+    if (printer_waiting_) Status(printing_status_);
+    printer_waiting_ = false;
+    return false;
+  }
+  const std::string waiting_text = sorted_run_
+                                       ? "Waiting for the printer - <A>bort gives up this report, <P>ause"
+                                       : "Waiting for the printer - any key gives up this report";
+  if (!printer_waiting_) Status(waiting_text);
+  printer_waiting_ = true;
+  for (;;) {
+    const std::string key = console_.ReadKey();
+    if (key.empty()) return false;
+    if (!sorted_run_) return true;
+    const char letter = key.size() == 1 ? static_cast<char>(key[0] & ~0x20) : 0;
+    if (letter == 'A') return true;
+    if (letter == 'P') {
+      Status(" PRINTING PAUSED * Press any key to continue: ");
+      WaitKey(console_);
+      Status(waiting_text);
+    } else if (letter == 'R') {
+      kept_run_key_ = key;  // the run acts on it once the printer takes the line
+    }
+  }
+}
+
+std::string ReportProgram::NextRunKey() {
+  if (!kept_run_key_.empty()) return std::exchange(kept_run_key_, std::string());
+  return console_.ReadKey();
 }
 
 }  // namespace korvant

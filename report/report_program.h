@@ -47,6 +47,10 @@ class ReportProgram {
   // holds a display-only field).
   ReportProgram(Platform& platform, FieldTable table);
 
+  ~ReportProgram();
+  ReportProgram(const ReportProgram&) = delete;
+  ReportProgram& operator=(const ReportProgram&) = delete;
+
   ReportExit Run();
 
  private:
@@ -83,6 +87,17 @@ class ReportProgram {
   // Row 24 names the file the last report went to, until the next key.
   void DrawDeliveredLine(bool shown);
   void ResetPage() { layout_.StartReport(); }
+  // The printer set-up: condensed print and the left margin.
+  void SendSetUp();
+  // One record of a report, the set-up first when it has not reached the
+  // printer yet.
+  void PrintRecord();
+  // What the status line shows while the printer is waited for; a key may
+  // give up the job (the printer's wait watcher).
+  bool WatchPrinter(bool waiting);
+  // The key the printer's watcher kept for the sorted run (a redo), if any,
+  // else the next key.
+  std::string NextRunKey();
   // Runs a step of the sorted report; whatever leaves it by an exception
   // first closes the files and deletes the sorted list.
   Step RemovingSortedListOnExit(Step (ReportProgram::*screen)());
@@ -129,6 +144,15 @@ class ReportProgram {
   std::string in_use_message_;
   std::string delivered_line_;  // "" when row 24 shows nothing
   Cell row_24_was_;             // the colours row 24 had before the line
+  // The set-up is owed to the printer: the job it was sent in failed at once
+  // (a printer that could not be opened).
+  bool setup_owed_ = true;
+  // What a report in progress shows on the status line, for after a wait
+  // for the printer; a sorted run gives a stuck printer up on A only.
+  std::string printing_status_;
+  bool sorted_run_ = false;
+  bool printer_waiting_ = false;
+  std::string kept_run_key_;
 };
 
 }  // namespace korvant

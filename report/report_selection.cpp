@@ -94,13 +94,15 @@ ReportProgram::Step ReportProgram::ComparisonQuestion() {
 // between whole report lines, so a record is never printed in part.
 ReportProgram::Step ReportProgram::UnsortedScan() {
   Status(kStopPrompt);
+  sorted_run_ = false;
+  printing_status_ = kStopPrompt;
   const auto stopped = [this] {
     layout_.EndReport();
     EndPrintJob();
     return Step::kReportScreen;
   };
   const auto print = [this] {
-    layout_.PrintRecord(table_, buffer_);
+    PrintRecord();
     return !PrinterFault();
   };
   const int64_t places = data_->RecordPlaces();

@@ -18,13 +18,17 @@ std::string SortCommandText(const FieldTable& table, int field, const std::strin
   return text;
 }
 
-int ReadSortedListEntry(File& list, int position) {
-  uint8_t bytes[kSortedListEntryLength];
-  const int64_t offset = static_cast<int64_t>(position - 1) * kSortedListEntryLength;
-  if (list.ReadAt(offset, bytes) != kSortedListEntryLength) {
-    throw FileError(kSortedListName, "entry " + std::to_string(position) + " cannot be read");
+std::vector<int> ReadSortedList(File& list) {
+  const int64_t entries = list.Length() / kSortedListEntryLength;
+  std::vector<uint8_t> bytes(static_cast<size_t>(entries * kSortedListEntryLength));
+  const size_t got = list.ReadAt(0, bytes);
+  if (got != bytes.size()) {
+    const size_t missing = got / kSortedListEntryLength + 1;
+    throw FileError(kSortedListName, "entry " + std::to_string(missing) + " cannot be read");
   }
-  return DecodeInt16(bytes);
+  std::vector<int> records(static_cast<size_t>(entries));
+  for (size_t i = 0; i < records.size(); ++i) records[i] = DecodeInt16(bytes.data() + i * kSortedListEntryLength);
+  return records;
 }
 
 }  // namespace korvant

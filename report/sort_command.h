@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "core/field_table.h"
@@ -16,8 +17,8 @@ namespace korvant {
 // `table`).
 std::string SortCommandText(const FieldTable& table, int field, const std::string& data_file_name);
 
-// Entry `position` (from 1) of an open sorted list: the record number it
-// names. Throws FileError when the entry cannot be read whole.
-int ReadSortedListEntry(File& list, int position);
+// The record numbers of an open sorted list, its whole entries in order,
+// read at once. Throws FileError when they cannot be read whole.
+std::vector<int> ReadSortedList(File& list);
 
 }  // namespace korvant

@@ -60,7 +60,7 @@ PdfPrinterTarget::Outcome PdfPrinterTarget::EndJob(const std::string& name) {
   pdf::LaidOutJob job = layout_.TakeJob();
   if (job.pages.empty()) return {};
   Outcome outcome;
-  const std::string failed = "PDF not written: " + name + ": ";
+  const std::string failed = "PDF not written: ";
   pdf::Paper paper;
   const char* setting = std::getenv("KORVANT_PDF_PAPER");
   if (!PaperFromSetting(setting, paper)) {

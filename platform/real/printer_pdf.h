@@ -39,7 +39,7 @@ class PdfPrinterTarget {
 
   struct Outcome {
     std::string file;   // the file written; "" when the job drew nothing
-    std::string error;  // one line, the printer's failure; "" when none
+    std::string error;  // the printer's failure, its reason (the file is the target); "" when none
   };
   // Ends the job: its pages written as the first free name of `name`
   // (PdfFileName), on the paper KORVANT_PDF_PAPER names.

@@ -119,8 +119,8 @@ TEST_F(PdfTargetTest, APdfThatCannotBeWrittenIsAPrinterFailure) {
     std::string target, paper, error;
   };
   const std::vector<Case> cases = {
-      {"nowhere/out.pdf", "", "PDF not written: nowhere/out.pdf: No such file or directory"},
-      {"out.pdf", "b5", "PDF not written: out.pdf: KORVANT_PDF_PAPER is b5, not letter or a4"},
+      {"nowhere/out.pdf", "", "PDF not written: No such file or directory (nowhere/out.pdf)"},
+      {"out.pdf", "b5", "PDF not written: KORVANT_PDF_PAPER is b5, not letter or a4 (out.pdf)"},
   };
   for (const Case& c : cases) {
     if (!c.paper.empty()) ::setenv("KORVANT_PDF_PAPER", c.paper.c_str(), 1);

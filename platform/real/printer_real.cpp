@@ -7,18 +7,25 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "platform/real/printer_pdf.h"
 #include "platform/real/process.h"
 #include "platform/real/real_platform.h"
+#include "platform/real/terminal_signals.h"
 
 namespace korvant {
 
 namespace {
 
-constexpr size_t kBlock = 4096;
+// Bytes are gathered into blocks this large; the report flushes them before
+// every wait, so a large block costs no line that the user sees as printed.
+constexpr size_t kBlock = 1 << 16;
 constexpr const char* kDefaultTarget = "LPT1.PRN";
 // How long a command told to stop may take before it is killed outright.
 constexpr int kStopMilliseconds = 2000;
+// A wait for the printer looks at the watcher this often.
+constexpr int kLookMilliseconds = 50;
 
 // Ends a printer command that is given up: asked first, then killed, so that
 // one which ignores SIGTERM cannot hold the program in waitpid for good.
@@ -27,6 +34,15 @@ void Stop(int pid) {
   if (process::WaitFor(pid, kStopMilliseconds)) return;
   ::kill(pid, SIGKILL);
   process::Wait(pid);
+}
+
+bool TerminationPending() {
+  try {
+    ThrowIfTerminationRequested();
+    return false;
+  } catch (const TerminationRequested&) {
+    return true;
+  }
 }
 
 }  // namespace
@@ -51,12 +67,19 @@ RealPrinter::RealPrinter(std::optional<std::string> target) : target_(std::move(
 }
 
 RealPrinter::~RealPrinter() {
-  if (job_) EndJob();
+  if (!job_) return;
+  // No one to ask any more: a stuck printer is given up after its stall time.
+  quiet_ = true;
+  try {
+    EndJob();
+  } catch (...) {
+  }
 }
 
 void RealPrinter::StartJob() {
   job_ = std::make_unique<Job>();
   Job& job = *job_;
+  job.buffer.reserve(kBlock);
   std::string target = target_.value_or("");
   if (!target_) {
     const char* env = std::getenv("KORVANT_PRINTER");
@@ -69,7 +92,7 @@ void RealPrinter::StartJob() {
     std::optional<std::string> path;
     if (!words.empty()) path = process::FindProgram(words[0], false);
     if (!path) {
-      Fail("Printer command failed: " + job.target + ": command not found");
+      Fail("Printer command failed: command not found", job.target);
       job.failed = true;
       return;
     }
@@ -87,7 +110,7 @@ void RealPrinter::StartJob() {
     process::Child child = process::Start(*path, words, options);
     if (null_fd >= 0) ::close(null_fd);
     if (!child.error.empty()) {
-      Fail("Printer command failed: " + job.target + ": " + child.error);
+      Fail("Printer command failed: " + child.error, job.target);
       job.failed = true;
       return;
     }
@@ -109,7 +132,7 @@ void RealPrinter::StartJob() {
     job.fd = ::open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
   } while (job.fd < 0 && errno == EINTR);
   if (job.fd < 0) {
-    Fail("Printer not ready: " + target + ": " + std::strerror(errno));
+    Fail(std::string("Printer not ready: ") + std::strerror(errno), target);
     job.failed = true;
     return;
   }
@@ -123,36 +146,80 @@ void RealPrinter::Emit(std::string_view bytes) {
     return;
   }
   job_->buffer.append(bytes);
-  // Each line goes out as it ends, so a paused report has printed all it shows.
-  if (job_->buffer.size() >= kBlock || bytes.find('\n') != std::string_view::npos) Flush();
+  if (job_->buffer.size() >= kBlock) WriteOut();
 }
 
 void RealPrinter::Flush() {
+  if (job_ && !job_->failed && !job_->buffer.empty()) WriteOut();
+}
+
+void RealPrinter::GiveUp(const std::string& reason) {
+  Job& job = *job_;
+  Fail(reason, job.target);
+  job.failed = true;
+  job.buffer.clear();
+  if (job.pid >= 0) {
+    Stop(job.pid);
+    job.pid = -1;
+  }
+}
+
+// Waits until `ready` says the wait is over (true), `limit_ms` passes or
+// the user gives up (false: the job is given up, `reason` or "given up").
+template <typename Ready>
+bool RealPrinter::AwaitPrinter(Ready ready, const std::string& reason, const std::string& given_up) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  bool watching = false;
+  try {
+    for (;;) {
+      if (ready()) {
+        if (watching) Watch(false);
+        return true;
+      }
+      if (TerminationPending() || (!quiet_ && Watch(true))) {
+        GiveUp(given_up);
+        return false;
+      }
+      watching = !quiet_;
+      if (Clock::now() - start >= std::chrono::seconds(stall_seconds_)) {
+        if (watching) Watch(false);
+        GiveUp(reason);
+        return false;
+      }
+    }
+  } catch (...) {
+    // An end signal met by the watcher: the job goes with the program.
+    GiveUp(given_up);
+    throw;
+  }
+}
+
+void RealPrinter::WriteOut() {
   Job& job = *job_;
   size_t done = 0;
+  const auto writable = [&job] {
+    pollfd p{job.fd, POLLOUT, 0};
+    return ::poll(&p, 1, kLookMilliseconds) != 0;  // an error is met by the write
+  };
   while (!job.failed && done < job.buffer.size()) {
     ssize_t n = ::write(job.fd, job.buffer.data() + done, job.buffer.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        pollfd p{job.fd, POLLOUT, 0};
-        int ready;
-        do {
-          ready = ::poll(&p, 1, stall_seconds_ * 1000);
-        } while (ready < 0 && errno == EINTR);
-        if (ready > 0) continue;
-        Fail("Printer not responding: " + job.target + ": nothing taken for " + std::to_string(stall_seconds_) +
-             " seconds");
-        job.failed = true;
-        if (job.pid >= 0) ::kill(job.pid, SIGTERM);
-        break;
+        if (writable() || AwaitPrinter(writable, "Printer not responding: nothing taken for " +
+                                                     std::to_string(stall_seconds_) + " seconds",
+                                       "Printer not responding: nothing taken, report given up")) {
+          continue;
+        }
+        return;
       }
       if (job.command && errno == EPIPE) {
         job.broken_pipe = true;  // reported with the exit status at the end of the job
       } else if (job.command) {
-        Fail("Printer command failed: " + job.target + ": " + std::strerror(errno));
+        Fail(std::string("Printer command failed: ") + std::strerror(errno), job.target);
       } else {
-        Fail("Printer not ready: " + job.target + ": " + std::strerror(errno));
+        Fail(std::string("Printer not ready: ") + std::strerror(errno), job.target);
       }
       job.failed = true;
       break;
@@ -167,45 +234,54 @@ void RealPrinter::EndJob() {
   Job& job = *job_;
   if (job.pdf) {
     PdfPrinterTarget::Outcome outcome = pdf_->EndJob(job.target);
-    if (!outcome.error.empty()) Fail(outcome.error);
+    if (!outcome.error.empty()) Fail(outcome.error, job.target);
     if (!outcome.file.empty()) Delivered(outcome.file);
     job_.reset();
     return;
   }
-  if (!job.failed && !job.buffer.empty()) Flush();
+  struct Closer {
+    RealPrinter& printer;
+    ~Closer() {
+      Job& job = *printer.job_;
+      if (job.fd >= 0) ::close(job.fd);
+      if (job.pid >= 0) Stop(job.pid);
+      if (job.errors) std::fclose(job.errors);
+      printer.job_.reset();
+    }
+  } closer{*this};
+  Flush();
+  // A file is flushed, not synced: a printout is not kept data.
   if (job.fd >= 0) {
-    if (!job.command && ::fsync(job.fd) != 0 && errno != EINVAL && errno != EROFS && !job.failed) {
-      Fail("Printer not ready: " + job.target + ": " + std::strerror(errno));
-    }
     ::close(job.fd);
+    job.fd = -1;
   }
-  if (job.pid >= 0) {
-    std::optional<int> finished = process::WaitFor(job.pid, stall_seconds_ * 1000);
-    if (!finished) {
-      Stop(job.pid);
-      if (!job.failed) {
-        Fail("Printer command failed: " + job.target + ": still running " + std::to_string(stall_seconds_) +
-             " seconds after the report");
-      }
-    }
-    int status = finished.value_or(0);
-    if (finished && (status != 0 || job.broken_pipe)) {
-      std::string message = "Printer command failed: " + job.target;
-      message += status != 0 ? ": exit status " + std::to_string(status) : ": it stopped reading";
-      if (job.errors) {
-        char line[200] = {};
-        std::rewind(job.errors);
-        if (std::fgets(line, sizeof line, job.errors)) {
-          std::string text = line;
-          while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-          if (!text.empty()) message += ": " + text;
-        }
-      }
-      Fail(message);
+  if (job.pid < 0) return;
+  std::optional<int> finished;
+  const auto ended = [&] {
+    finished = process::WaitFor(job.pid, kLookMilliseconds);
+    return finished.has_value();
+  };
+  if (!ended() && !AwaitPrinter(ended,
+                                "Printer command failed: still running " + std::to_string(stall_seconds_) +
+                                    " seconds after the report",
+                                "Printer command failed: still running after the report, given up")) {
+    return;
+  }
+  job.pid = -1;
+  const int status = *finished;
+  if (status == 0 && !job.broken_pipe) return;
+  std::string message = "Printer command failed: ";
+  message += status != 0 ? "exit status " + std::to_string(status) : "it stopped reading";
+  if (job.errors) {
+    char line[200] = {};
+    std::rewind(job.errors);
+    if (std::fgets(line, sizeof line, job.errors)) {
+      std::string text = line;
+      while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+      if (!text.empty()) message += ": " + text;
     }
   }
-  if (job.errors) std::fclose(job.errors);
-  job_.reset();
+  Fail(message, job.target);
 }
 
 }  // namespace korvant

@@ -4,8 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <vector>
+
+#include "platform/console.h"
 
 #include "platform/real/real_platform.h"
 #include "tests/support/temp_folder.h"
@@ -67,9 +73,9 @@ TEST_F(RealPrinterTest, FailuresAreReportedOnceAndLaterBytesDropped) {
     std::string target;
     std::string expected_prefix;
   } cases[] = {
-      {"|false", "Printer command failed: false: exit status 1"},
-      {"|no-such-printer-command-here", "Printer command failed: no-such-printer-command-here"},
-      {"no/such/folder/lp.prn", "Printer not ready: no/such/folder/lp.prn: No such file or directory"},
+      {"|false", "Printer command failed: exit status 1 (false)"},
+      {"|no-such-printer-command-here", "Printer command failed: command not found (no-such-printer-command-here)"},
+      {"no/such/folder/lp.prn", "Printer not ready: No such file or directory (no/such/folder/lp.prn)"},
   };
   for (const auto& c : cases) {
     RealPrinter printer(c.target);
@@ -88,8 +94,8 @@ TEST_F(RealPrinterTest, APrinterThatStopsTakingBytesIsGivenUpNotWaitedForForever
     size_t bytes;  // past the pipe's buffer, writes stall; a few bytes go through
     std::string expected_prefix;
   } cases[] = {
-      {"stops reading", 1 << 20, "Printer not responding: sleep 30: nothing taken for 1 seconds"},
-      {"never finishes", 10, "Printer command failed: sleep 30: still running 1 seconds after the report"},
+      {"stops reading", 1 << 20, "Printer not responding: nothing taken for 1 seconds (sleep 30)"},
+      {"never finishes", 10, "Printer command failed: still running 1 seconds after the report (sleep 30)"},
   };
   for (const auto& c : cases) {
     RealPrinter printer(std::string("|sleep 30"));
@@ -158,7 +164,7 @@ TEST_F(RealPrinterTest, APipeWithNoReaderIsNotReadyInsteadOfBlocking) {
   printer.EndJob();
   auto error = printer.TakeError();
   ASSERT_TRUE(error.has_value());
-  EXPECT_EQ("Printer not ready: fifo: ", error->substr(0, 25)) << *error;
+  EXPECT_EQ("Printer not ready: No such device or address (fifo)", *error);
 }
 
 TEST_F(RealPrinterTest, AnItemThatDoesNotFitTheBegunLineMovesToTheNext) {
@@ -177,6 +183,100 @@ TEST_F(RealPrinterTest, AnItemThatDoesNotFitTheBegunLineMovesToTheNext) {
     std::string expected = heading + (c.moved ? "\r\n" : "") + underline;
     EXPECT_EQ(expected, TempFolder::Read(name)) << c.first << " then " << c.second;
   }
+}
+
+TEST_F(RealPrinterTest, FlushPutsEveryLinePrintedSoFarInTheFile) {
+  RealPrinter printer(std::string("out.prn"));
+  printer.SetWidth(132);
+  std::string expected;
+  for (int i = 0; i < 3; ++i) {
+    printer.Print("line " + std::to_string(i));
+    printer.LineEnd();
+    expected += "line " + std::to_string(i) + "\r\n";
+  }
+  printer.Flush();
+  EXPECT_EQ(expected, TempFolder::Read("out.prn"));  // the job goes on
+  printer.Print("more");
+  printer.EndJob();
+  EXPECT_EQ(expected + "more", TempFolder::Read("out.prn"));
+  EXPECT_FALSE(printer.TakeError().has_value());
+}
+
+// A FIFO with a reader that never reads: it takes one pipe's worth, then
+// nothing.
+struct StuckFifo {
+  int reader = -1;
+  StuckFifo() {
+    EXPECT_EQ(0, ::mkfifo("fifo", 0600));
+    reader = ::open("fifo", O_RDONLY | O_NONBLOCK);
+  }
+  ~StuckFifo() { ::close(reader); }
+  // Takes everything waiting in the pipe.
+  void Drain() const {
+    char bytes[65536];
+    while (::read(reader, bytes, sizeof bytes) > 0) {
+    }
+  }
+};
+
+TEST_F(RealPrinterTest, TheWatcherSeesTheWaitAndCanGiveTheJobUpAtOnce) {
+  StuckFifo fifo;
+  RealPrinter printer(std::string("fifo"));
+  std::vector<bool> calls;
+  printer.SetWaitWatcher([&calls](bool waiting) {
+    calls.push_back(waiting);
+    return calls.size() == 3;  // the user gives up at the third look
+  });
+  const auto start = std::chrono::steady_clock::now();
+  printer.Print(std::string(1 << 20, 'x'));
+  printer.EndJob();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));  // not the 30 s stall
+  EXPECT_EQ((std::vector<bool>{true, true, true}), calls);
+  EXPECT_EQ("Printer not responding: nothing taken, report given up (fifo)", printer.TakeError().value_or("none"));
+}
+
+TEST_F(RealPrinterTest, TheWatcherHearsWhenThePrinterTakesBytesAgain) {
+  StuckFifo fifo;
+  RealPrinter printer(std::string("fifo"));
+  std::vector<bool> calls;
+  printer.SetWaitWatcher([&](bool waiting) {
+    calls.push_back(waiting);
+    if (waiting) fifo.Drain();  // the printer comes back
+    return false;
+  });
+  printer.Print(std::string(1 << 17, 'x'));
+  printer.EndJob();
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_TRUE(calls.front());
+  EXPECT_FALSE(calls.back());
+  EXPECT_FALSE(printer.TakeError().has_value());
+}
+
+TEST_F(RealPrinterTest, ACommandThatDoesNotEndIsGivenUpWhenTheWatcherSaysSo) {
+  RealPrinter printer(std::string("|sleep 100"));
+  int looks = 0;
+  printer.SetWaitWatcher([&looks](bool waiting) { return waiting && ++looks == 2; });
+  const auto start = std::chrono::steady_clock::now();
+  printer.Print("a short report");
+  printer.EndJob();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(2, looks);
+  EXPECT_EQ("Printer command failed: still running after the report, given up (sleep 100)",
+            printer.TakeError().value_or("none"));
+}
+
+TEST_F(RealPrinterTest, AnEndSignalMetByTheWatcherGivesTheJobUpAndGoesOn) {
+  StuckFifo fifo;
+  RealPrinter printer(std::string("fifo"));
+  printer.SetWaitWatcher([](bool waiting) -> bool {
+    if (waiting) throw TerminationRequested();
+    return false;
+  });
+  EXPECT_THROW(printer.Print(std::string(1 << 20, 'x')), TerminationRequested);
+  const auto start = std::chrono::steady_clock::now();
+  printer.EndJob();  // the job is given up: no wait for the stall time
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ("Printer not responding: nothing taken, report given up (fifo)", printer.TakeError().value_or("none"));
 }
 
 }  // namespace

@@ -61,6 +61,10 @@ class PdfPrinterTarget;
 // of each job on its standard input, or a name ending in ".pdf": each job a
 // PDF file of its own (printer_pdf.h). Without it they are appended to
 // "LPT1.PRN" in the current folder. The target is read when a job starts.
+// Bytes are written in blocks of 64 KiB, and at Flush and EndJob; a file is
+// flushed, never synced. While the printer takes nothing (or a command has
+// not ended after its input) the wait watcher is asked about every 50 ms;
+// an end signal (SIGTERM, SIGHUP, SIGINT) gives the job up at once.
 class RealPrinter : public Printer {
  public:
   // `target` overrides KORVANT_PRINTER (tests).
@@ -70,6 +74,7 @@ class RealPrinter : public Printer {
   RealPrinter& operator=(const RealPrinter&) = delete;
 
   void EndJob() override;
+  void Flush() override;
   // A printer that takes no byte for this long, or a command still running
   // this long after its input ended, is given up with a message: printing
   // never hangs the program.
@@ -81,11 +86,16 @@ class RealPrinter : public Printer {
  private:
   struct Job;
   void StartJob();
-  void Flush();
+  void WriteOut();
+  // Fails the job with `reason`, dropping what is left and stopping a command.
+  void GiveUp(const std::string& reason);
+  template <typename Ready>
+  bool AwaitPrinter(Ready ready, const std::string& reason, const std::string& given_up);
   std::optional<std::string> target_;
   std::unique_ptr<Job> job_;
   std::unique_ptr<PdfPrinterTarget> pdf_;  // made at the first PDF job, kept for the run
   int stall_seconds_ = 30;
+  bool quiet_ = false;  // the watcher is not asked (the program is ending)
 };
 
 // The reason given where a pipe, a device or a folder stands in place of a

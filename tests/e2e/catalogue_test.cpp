@@ -396,6 +396,17 @@ class ReportTest : public CatalogueTest {
     ASSERT_TRUE(t.WaitFor("What Field do you want to Sort on ?")) << t.Capture();
     Answer(t, "1");
   }
+
+  // One record, then the retrieve-all report, not sorted, to `printer`.
+  void RetrieveAllUnsortedWith(TmuxSession& t, const std::string& printer) {
+    StartAtMainMenu(t, {{"KORVANT_PRINTER", printer}});
+    AddRecord(t, "Alpha Writer", "", "", 1);
+    ToReportMenu(t);
+    Answer(t, "s");
+    Answer(t, "r");
+    ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
+    Answer(t, "n");
+  }
 };
 
 TEST_F(ReportTest, RetrieveAllPrintsToLpt1AndReturnsToDataEntry) {
@@ -493,13 +504,7 @@ TEST_F(ReportTest, SigtermWhileTheSortProgramRunsEndsBoth) {
 
 TEST_F(ReportTest, AFailingPrinterCommandIsReportedAndTheProgramGoesOn) {
   TmuxSession t;
-  StartAtMainMenu(t, {{"KORVANT_PRINTER", "|false"}});
-  AddRecord(t, "Alpha Writer", "", "", 1);
-  ToReportMenu(t);
-  Answer(t, "s");
-  Answer(t, "r");
-  ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
-  Answer(t, "n");
+  RetrieveAllUnsortedWith(t, "|false");
   ASSERT_TRUE(t.WaitFor("Printer command failed")) << t.Capture();
   ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
   Answer(t, "e");
@@ -547,6 +552,32 @@ TEST_F(ReportTest, InstalledKorvantSetsUpAFolderAndSortsWithItsOwnSortProgram) {
             names);
   EXPECT_EQ(3u * 206, ReadFile(folder_ / "KORVANT.DAT").size());
   EXPECT_EQ("KORVANT.DAT\r\n 206 \r\nN\r\n 6 \r\n 80 \r\n", ReadFile(folder_ / "QUIKSORT.CMD"));
+}
+
+// A command that never ends holds the report at its end: the screen says
+// so, and a key gives the job up, its message shown.
+TEST_F(ReportTest, APrinterCommandThatDoesNotEndIsWaitedForOnScreenAndAKeyGivesItUp) {
+  TmuxSession t;
+  RetrieveAllUnsortedWith(t, "|sleep 100");
+  ASSERT_TRUE(t.WaitFor("Waiting for the printer - any key gives up this report")) << t.Capture();
+  t.Type("x");
+  ASSERT_TRUE(t.WaitFor("Printer command failed: still running after the report, given up (sleep 100)"))
+      << t.Capture();
+  ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
+  Answer(t, "e");
+  ASSERT_TRUE(t.WaitFor("korvant ended 0")) << t.History();
+}
+
+TEST_F(ReportTest, SigtermEndsAWaitForThePrinterAtOnce) {
+  TmuxSession t;
+  RetrieveAllUnsortedWith(t, "|sleep 100");
+  ASSERT_TRUE(t.WaitFor("Waiting for the printer - any key gives up this report")) << t.Capture();
+  const int pid = CataloguePid();
+  ASSERT_GT(pid, 0);
+  ::kill(pid, SIGTERM);
+  // Far sooner than the printer's 30 s stall time.
+  ASSERT_TRUE(t.WaitFor("korvant ended 0", std::chrono::seconds(5))) << t.History();
+  ExpectSaneTerminal(t);
 }
 
 }  // namespace
