@@ -26,7 +26,7 @@ class TerminalConsole : public Console {
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
   std::string ReadKey() override;
-  void Idle() override;
+  void WaitUntil(std::optional<double> deadline) override;
   std::string ReadLine(std::string_view prompt) override;
   void Tone(int hz, int ticks) override;
   void Beep() override;

@@ -26,6 +26,8 @@ namespace korvant {
 
 namespace {
 TerminalConsole* g_console = nullptr;
+// How often ReadKey asks the terminal at most.
+constexpr double kReadinessSeconds = 0.001;
 }  // namespace
 
 TerminalConsole::TerminalConsole() : state_(std::make_unique<TerminalState>()) {
@@ -71,16 +73,26 @@ std::string TerminalConsole::ReadKey() {
   ThrowIfTerminationRequested();
   EnterFullScreen(*state_);  // the first key read takes the full screen
   TerminalState& s = *state_;
+  // A loop that checks for a key between records asks far more often than
+  // anyone types: within a millisecond of the last look, with nothing read
+  // ahead, the answer is "no key" without asking the terminal (or drawing).
+  const double now = MonotonicNow();
+  if (s.pending.empty() && s.held_keys.empty() && !ResizePending() && now >= s.last_check &&
+      now - s.last_check < kReadinessSeconds) {
+    return "";
+  }
+  s.last_check = now;
   Draw(s, screen_, !s.drawn);
   return NextKey(s, screen_);
 }
 
-void TerminalConsole::Idle() {
+void TerminalConsole::WaitUntil(std::optional<double> deadline) {
   ThrowIfTerminationRequested();
   TerminalState& s = *state_;
   const bool full = s.mode == TerminalState::Mode::kFull;
   if (full) Draw(s, screen_, !s.drawn);
-  WaitBriefly(full);
+  if (s.pending.empty()) WaitForTerminal(full, deadline);
+  s.last_check = -1;  // whatever woke the wait, the next ReadKey looks
   ThrowIfTerminationRequested();
 }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/real/terminal_decoder.h"
+
 namespace korvant {
 
 struct TerminalState {
@@ -18,6 +20,9 @@ struct TerminalState {
   Mode mode = Mode::kPlain;
   bool resume_full = false;  // Suspend left the full screen
   std::deque<std::string> held_keys;  // typed while the terminal was too small
+  std::string pending;       // bytes read from the terminal, not yet a key
+  KeyTable key_table;        // the terminal's key sequences
+  double last_check = -1;    // when ReadKey last asked the terminal (monotonic)
   SCREEN* curses = nullptr;
   bool utf8 = false;
   bool glyph_ok[256] = {};   // shown as its Unicode glyph (one column wide)

@@ -149,6 +149,26 @@ TEST_F(CatalogueTest, StartUpShowsTextFormNoticeBoxAndMenuThenEnds) {
   EndProgram(t);
 }
 
+// A terminal that cannot put the cursor at a place is refused as an unknown
+// one is, after the start-up text and before the form.
+TEST_F(CatalogueTest, ATerminalThatCannotMoveTheCursorIsRefused) {
+  for (const char* term : {"dumb", "no-such-terminal"}) {
+    TmuxSession t;
+    // tmux sets TERM itself: the program's own environment names the entry.
+    ASSERT_TRUE(t.Start("env TERM=" + std::string(term) + " " + ShellQuote((build_ / "korvant").string()) +
+                            "; echo korvant ended $?",
+                        folder_.string(), {{"LANG", "C.UTF-8"}}));
+    ASSERT_TRUE(t.WaitFor("Press Enter to begin")) << term << "\n" << t.Capture();
+    t.Keys({"Enter"});
+    ASSERT_TRUE(t.WaitFor("korvant ended ")) << term << "\n" << t.History();
+    const std::string history = t.History();
+    EXPECT_NE(std::string::npos, history.find("korvant: cannot use the terminal (TERM=" + std::string(term) + ")"))
+        << history;
+    EXPECT_NE(std::string::npos, history.find("korvant ended 1")) << history;
+    EXPECT_EQ(std::string::npos, history.find("Strike any key")) << history;
+  }
+}
+
 TEST_F(CatalogueTest, MissingStartUpTextSaysSoAndEnds) {
   fs::remove(folder_ / "USR.SCR");
   TmuxSession t;
@@ -167,7 +187,12 @@ TEST_F(CatalogueTest, BackspaceAndEscAsTheTerminalSendsThem) {
   ASSERT_TRUE(t.WaitFor("Press backspace key to back up")) << t.Capture();
   t.Type("Abc");
   t.Keys({"BSpace", "BSpace", "Escape"});
+  // A lone Esc is one only once nothing follows it within the Esc delay.
+  ASSERT_TRUE(TmuxSession::WaitForKeyWait(CataloguePid()));
   t.Type("x");
+  // Alt with a letter (Esc and the letter at once) is a two-character key:
+  // a field ignores it, as it does a keypad sequence it has no use for.
+  t.Keys({"M-y", "Home"});
   t.Keys({"Enter"});
   ASSERT_TRUE(t.WaitFor("Program:Ax")) << t.Capture();
   // Backspace on the empty Type field backs up to Program, which an Add
