@@ -40,10 +40,12 @@ class CatalogueTest : public ::testing::Test {
     fs::copy_file(build_ / "QSORT.EXE", folder_ / "QSORT.EXE");
   }
   // Starts the catalogue; after it ends the pane's shell reports its status
-  // and the terminal settings.
+  // and the terminal settings, then a mark that they are all there: tmux
+  // may show the pane as dead before it has read all that the pane wrote.
   void Launch(TmuxSession& t, std::map<std::string, std::string> env = {}) {
     env.emplace("LANG", "C.UTF-8");
-    std::string command = ShellQuote((build_ / "korvant").string()) + "; echo korvant ended $?; stty -a";
+    std::string command =
+        ShellQuote((build_ / "korvant").string()) + "; echo korvant ended $?; stty -a; echo " + kSettingsShown;
     ASSERT_TRUE(t.Start(command, folder_.string(), env, 100, 30));
   }
 
@@ -92,7 +94,10 @@ class CatalogueTest : public ::testing::Test {
     EXPECT_EQ(std::string::npos, t.Capture().find("Press Enter to begin")) << t.Capture();
   }
 
+  static constexpr const char* kSettingsShown = "terminal settings shown";
+
   void ExpectSaneTerminal(TmuxSession& t) {
+    ASSERT_TRUE(t.WaitFor(kSettingsShown)) << t.History();
     std::string history = t.History();
     EXPECT_NE(std::string::npos, history.find(" icanon")) << history;
     EXPECT_NE(std::string::npos, history.find(" echo ")) << history;

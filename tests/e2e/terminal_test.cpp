@@ -153,7 +153,9 @@ TEST_F(TerminalTest, TheTerminalIsGivenBackSaneHoweverTheProgramEnds) {
   };
   for (const auto& c : cases) {
     TmuxSession t;
-    std::string command = "ulimit -c 0; " + ShellQuote(demo_.string()) + "; echo demo ended $?; stty -a";
+    // The mark at the end: tmux may show the pane as dead before it has
+    // read all that the pane wrote.
+    std::string command = "ulimit -c 0; " + ShellQuote(demo_.string()) + "; echo demo ended $?; stty -a; echo settings shown";
     ASSERT_TRUE(t.Start(command, folder_.string(), {{"LANG", "C.UTF-8"}}));
     ASSERT_TRUE(t.WaitFor("PID ")) << t.Capture();
     if (c.signal != 0) {
@@ -165,6 +167,7 @@ TEST_F(TerminalTest, TheTerminalIsGivenBackSaneHoweverTheProgramEnds) {
       t.Keys({c.key});
     }
     ASSERT_TRUE(t.WaitForExit()) << c.how << "\n" << t.History();
+    ASSERT_TRUE(t.WaitFor("settings shown")) << c.how << "\n" << t.History();
     std::string history = t.History();
     size_t at = history.find("demo ended ");
     ASSERT_NE(std::string::npos, at) << c.how << "\n" << history;
