@@ -15,6 +15,9 @@
 namespace korvant {
 
 void Draw(TerminalState& s, const Screen& screen, bool force);
+// Before the terminal is handed back: the pen reset, the cursor shown, and
+// the next frame drawn whole.
+void LeaveFrames(TerminalState& s);
 // The terminal is smaller than 80 x 25.
 bool TooSmall();
 

@@ -42,11 +42,7 @@ TerminalConsole::~TerminalConsole() {
   TerminalState& s = *state_;
   if (s.curses != nullptr) {
     if (s.mode == TerminalState::Mode::kFull) {
-      wattr_set(stdscr, A_NORMAL, 0, nullptr);
-      wbkgdset(stdscr, ' ');
-      erase();
-      curs_set(1);
-      refresh();
+      LeaveFrames(s);
       endwin();
       // Leaving the full screen brings back what the terminal showed before
       // it (the start-up text): the program ends on a cleared screen.
@@ -142,6 +138,7 @@ void TerminalConsole::Suspend() {
   TerminalState& s = *state_;
   if (s.mode != TerminalState::Mode::kFull) return;
   RestoreArmed(false);
+  LeaveFrames(s);
   endwin();
   std::fflush(stdout);
   s.mode = TerminalState::Mode::kSuspended;

@@ -44,7 +44,6 @@ void StartCurses(TerminalState& s) {
   scrollok(stdscr, FALSE);
   if (has_colors() && start_color() == OK) {
     s.colours = COLORS;
-    s.max_pairs = COLOR_PAIRS;
   }
   for (int code = 0; code < 256; ++code) {
     wchar_t wc = static_cast<wchar_t>(ShownGlyph(static_cast<uint8_t>(code)));
@@ -81,6 +80,10 @@ void EnterFullScreen(TerminalState& s) {
   std::fflush(stdout);
   if (s.curses == nullptr) StartCurses(s);
   s.mode = TerminalState::Mode::kFull;
+  // Curses takes the terminal's program modes and its full screen (or
+  // takes them back after a hand-back); its own screen stays empty, the
+  // renderer draws over it.
+  refresh();
   s.cursor_state = -1;
   s.drawn = false;
   RestoreArmed(true);
