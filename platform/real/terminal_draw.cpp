@@ -146,19 +146,14 @@ class Frame {
   }
 
   // A run of one cell written as the cell and a repeat count, where the
-  // terminal can repeat a character and that is shorter.
+  // terminal can repeat a character and that is shorter. Only single-byte
+  // characters: emulators in between (tmux) repeat no others.
   bool Repeat(const ShownCell& cell, int run) {
-    if (run < 2) return false;
+    if (run < 2 || (!cell.line_set && cell.glyph >= 0x80)) return false;
     const std::string rep = Capability("rep");
     if (!rep.starts_with("%p1%c")) return false;  // the character comes first, as written
-    std::string glyph;
-    if (cell.line_set || cell.glyph < 0x80) {
-      glyph = std::string(1, static_cast<char>(cell.glyph));
-    } else {
-      cp437::AppendUtf8(glyph, cell.glyph);
-    }
     const std::string count = WithParameters(rep.substr(5), 0, run);
-    if (glyph.size() + count.size() >= glyph.size() * static_cast<size_t>(run)) return false;
+    if (1 + count.size() >= static_cast<size_t>(run)) return false;
     Put(cell);
     out_ += count;
     s_.at_col += run - 1;

@@ -4,8 +4,8 @@
 // plain_screen (the screen written on the plain terminal before a child
 // program runs). Invariants:
 // - Output only changes screen_; the terminal is drawn from screen_ in
-//   ReadKey and Idle, and only when screen_.Version() moved (or after a
-//   resize or a hand-back), so a typed character shows before the next poll.
+//   ReadKey and WaitUntil, and only when screen_.Version() moved (or after
+//   a resize or a hand-back), so a typed character shows before the wait.
 // - While curses owns the terminal, a crash signal gives it back first.
 #include <unistd.h>
 

@@ -1,16 +1,13 @@
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
-
 #include <csignal>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "platform/console.h"
+#include "platform/real/terminal_caps.h"
 #include "platform/real/terminal_signals.h"
 
 namespace korvant {
@@ -87,23 +84,6 @@ void OnTerminate() {
   std::abort();
 }
 
-void AppendCapability(const char* name) {
-  char* cap = ::tigetstr(name);
-  if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return;
-  for (const char* p = cap; *p; ++p) {
-    if (p[0] == '$' && p[1] == '<') {  // a padding request, not for the terminal
-      const char* end = std::strchr(p, '>');
-      if (end) {
-        p = end;
-        continue;
-      }
-    }
-    if (g_restore.sequence_length + 1 < sizeof g_restore.sequence) {
-      g_restore.sequence[g_restore.sequence_length++] = *p;
-    }
-  }
-}
-
 }  // namespace
 
 void InstallTerminalSignals(void (*give_back)()) {
@@ -142,7 +122,11 @@ void RemoveTerminalSignals() {
 
 void RecordRestoreSequence() {
   g_restore.sequence_length = 0;
-  for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"}) AppendCapability(cap);
+  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+    for (char ch : Capability(name)) {
+      if (g_restore.sequence_length + 1 < sizeof g_restore.sequence) g_restore.sequence[g_restore.sequence_length++] = ch;
+    }
+  }
 }
 
 void RestoreArmed(bool armed) { g_restore.active = armed ? 1 : 0; }

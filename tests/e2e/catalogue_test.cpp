@@ -174,6 +174,49 @@ TEST_F(CatalogueTest, ATerminalThatCannotMoveTheCursorIsRefused) {
   }
 }
 
+// The renderer sends only what changed: what the terminal shows after typing
+// must be what a whole redraw shows, text and colours, under each terminal.
+TEST_F(CatalogueTest, TypedKeysShowAsAWholeRedrawShowsThem) {
+  for (const char* term : {"tmux-256color", "screen", "xterm-256color"}) {
+    TmuxSession t;
+    ASSERT_TRUE(t.Start("env TERM=" + std::string(term) + " " + ShellQuote((build_ / "korvant").string()),
+                        folder_.string(), {{"LANG", "C.UTF-8"}}, 100, 30));
+    ASSERT_TRUE(t.WaitFor("Press Enter to begin")) << t.Capture();
+    t.Keys({"Enter"});
+    ASSERT_TRUE(t.WaitFor("Strike any key to continue")) << t.Capture();
+    t.Type(" ");
+    ASSERT_TRUE(t.WaitFor("<A>dd Record, <G>et Record")) << t.Capture();
+    Answer(t, "a");
+    ASSERT_TRUE(t.WaitFor("Press backspace key to back up")) << t.Capture();
+    t.Type("Hello Wxy");
+    t.Keys({"BSpace", "BSpace"});
+    t.Type("orld");
+    ASSERT_TRUE(t.WaitFor("Program:Hello World■")) << term << "\n" << t.Capture();
+    const int pid = CataloguePid();
+    ASSERT_TRUE(TmuxSession::WaitForKeyWait(pid)) << term;
+    auto typed = t.StyledRows();
+    // A resize draws the whole screen again.
+    t.Resize(101, 30);
+    ASSERT_TRUE(t.WaitFor("Program:Hello World■")) << term;
+    t.Resize(100, 30);
+    ASSERT_TRUE(TmuxSession::WaitForKeyWait(pid)) << term;
+    auto redrawn = t.StyledRows();
+    ASSERT_GE(typed.size(), 25u) << term;
+    ASSERT_GE(redrawn.size(), 25u) << term;
+    for (size_t r = 0; r < 25; ++r) {
+      ASSERT_EQ(typed[r].size(), redrawn[r].size()) << term << " row " << r + 1;
+      for (size_t c = 0; c < typed[r].size(); ++c) {
+        const StyledCell &a = typed[r][c], &b = redrawn[r][c];
+        EXPECT_TRUE(a.text == b.text && a.fg == b.fg && a.bg == b.bg && a.bold == b.bold)
+            << term << " row " << r + 1 << " column " << c + 1 << ": typed '" << a.text << "' " << a.fg << "/"
+            << a.bg << (a.bold ? " bold" : "") << ", redrawn '" << b.text << "' " << b.fg << "/" << b.bg
+            << (b.bold ? " bold" : "");
+      }
+    }
+    EXPECT_EQ(0u, t.Rows()[2].find("║ Program:Hello World■■■■■") ) << t.Rows()[2];
+  }
+}
+
 TEST_F(CatalogueTest, MissingStartUpTextSaysSoAndEnds) {
   fs::remove(folder_ / "USR.SCR");
   TmuxSession t;
