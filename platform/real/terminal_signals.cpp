@@ -33,7 +33,9 @@ RestoreState g_restore;
 
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 // Installed before curses starts, so that curses leaves the resize to us.
-constexpr int kResizeSignal = SIGWINCH;
+// A continue after a stop (Ctrl-Z) counts as one too: the terminal may show
+// anything by then, so the screen is drawn whole again.
+constexpr int kResizeSignals[] = {SIGWINCH, SIGCONT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
 struct sigaction g_old_actions[NSIG];
 
@@ -97,7 +99,7 @@ void InstallTerminalSignals(void (*give_back)()) {
   for (int sig : kEndSignals) ::sigaction(sig, &end, &g_old_actions[sig]);
   struct sigaction resize = end;
   resize.sa_handler = OnResize;
-  ::sigaction(kResizeSignal, &resize, &g_old_actions[kResizeSignal]);
+  for (int sig : kResizeSignals) ::sigaction(sig, &resize, &g_old_actions[sig]);
   if (g_wake[0] < 0 && ::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
   struct sigaction crash {};
   crash.sa_sigaction = OnCrashSignal;
@@ -115,7 +117,7 @@ void RemoveTerminalSignals() {
   g_restore.active = 0;
   std::set_terminate(g_old_terminate);
   for (int sig : kEndSignals) ::sigaction(sig, &g_old_actions[sig], nullptr);
-  ::sigaction(kResizeSignal, &g_old_actions[kResizeSignal], nullptr);
+  for (int sig : kResizeSignals) ::sigaction(sig, &g_old_actions[sig], nullptr);
   for (int sig : kCrashSignals) ::sigaction(sig, &g_old_actions[sig], nullptr);
   g_give_back = nullptr;
 }

@@ -1,7 +1,7 @@
 // Signals and crash paths of the terminal console. Promises:
 // - SIGTERM, SIGHUP and SIGINT only set a flag; the console turns it into
 //   TerminationRequested at its next key wait (ThrowIfTerminationRequested).
-//   SIGWINCH sets the resize flag. Each also writes a byte to a pipe
+//   SIGWINCH (and SIGCONT) set the resize flag. Each also writes a byte to a pipe
 //   (SignalWakeFd), so a wait blocked in poll() on it wakes at once, however
 //   close to the start of the wait the signal came.
 // - While the full screen is up (RestoreArmed(true)), a crash signal
