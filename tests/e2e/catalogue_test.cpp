@@ -107,7 +107,15 @@ class CatalogueTest : public ::testing::Test {
   int CataloguePid() {
     for (const auto& entry : fs::directory_iterator("/proc")) {
       std::error_code ec;
-      if (ReadFile(entry.path() / "comm") != "korvant\n") continue;
+      // Other tests' processes come and go meanwhile: one that has gone
+      // cannot be read (and reading it throws).
+      std::string comm;
+      try {
+        comm = ReadFile(entry.path() / "comm");
+      } catch (const std::exception&) {
+        continue;
+      }
+      if (comm != "korvant\n") continue;
       if (fs::read_symlink(entry.path() / "cwd", ec) == folder_) return std::atoi(entry.path().filename().c_str());
     }
     return 0;
