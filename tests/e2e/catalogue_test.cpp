@@ -3,6 +3,8 @@
 // from the pane and from the files it leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "tests/support/temp_folder.h"
 #include "tests/support/tmux_session.h"
@@ -203,13 +206,30 @@ TEST_F(CatalogueTest, TypedKeysShowAsAWholeRedrawShowsThem) {
     const int pid = CataloguePid();
     ASSERT_TRUE(TmuxSession::WaitForKeyWait(pid)) << term;
     auto typed = t.StyledRows();
-    // A resize draws the whole screen again.
-    t.Resize(101, 30);
-    ASSERT_TRUE(t.WaitFor("Program:Hello World■")) << term;
-    t.Resize(100, 30);
-    ASSERT_TRUE(TmuxSession::WaitForKeyWait(pid)) << term;
-    auto redrawn = t.StyledRows();
     ASSERT_GE(typed.size(), 25u) << term;
+    typed.resize(25);
+    // Too small a terminal shows a notice instead; back at its size the
+    // whole screen is drawn again. It must come back as it was.
+    t.Resize(60, 20);
+    ASSERT_TRUE(t.WaitFor("Please make the terminal at least 80 x 25")) << term << "\n" << t.Capture();
+    t.Resize(100, 30);
+    auto same = [](const std::vector<StyledCell>& a, const std::vector<StyledCell>& b) {
+      if (a.size() != b.size()) return false;
+      for (size_t c = 0; c < a.size(); ++c) {
+        if (a[c].text != b[c].text || a[c].fg != b[c].fg || a[c].bg != b[c].bg || a[c].bold != b[c].bold) return false;
+      }
+      return true;
+    };
+    // The redraw reaches the pane piece by piece: wait until it is all there
+    // (or, when it never matches, compare what there is).
+    std::vector<std::vector<StyledCell>> redrawn;
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(std::chrono::milliseconds(30))) {
+      redrawn = t.StyledRows();
+      if (redrawn.size() < 25) continue;
+      redrawn.resize(25);
+      if (std::equal(typed.begin(), typed.end(), redrawn.begin(), same)) break;
+    }
     ASSERT_GE(redrawn.size(), 25u) << term;
     for (size_t r = 0; r < 25; ++r) {
       ASSERT_EQ(typed[r].size(), redrawn[r].size()) << term << " row " << r + 1;
@@ -283,11 +303,12 @@ TEST_F(CatalogueTest, AWholeSessionSurvivesARestart) {
     Answer(t, "Beta Sheet");
     for (int field = 2; field <= 17; ++field) Answer(t, "");
     ASSERT_TRUE(t.WaitFor(Count(3))) << t.Capture();
-    // Delete another.
+    // Delete another. The main screen keeps row 24 as the last match left
+    // it: the prompt of row 23 is what says this match is shown.
     Answer(t, "g");
     Answer(t, "Gamma Draw");
-    ASSERT_TRUE(t.WaitFor("This record is match number 1 ...")) << t.Capture();
-    EXPECT_NE(std::string::npos, t.Capture().find("♦♦♦♦♦♦")) << "overflowing Amount";
+    ASSERT_TRUE(t.WaitFor("<C>hange, <D>elete, <S>top or Enter to continue:")) << t.Capture();
+    EXPECT_NE(std::string::npos, t.Capture().find("♦♦♦♦♦♦")) << "overflowing Amount\n" << t.Capture();
     Answer(t, "d");
     ASSERT_TRUE(t.WaitFor("Are You Sure you want to DELETE (Y/N)?")) << t.Capture();
     Answer(t, "y");
