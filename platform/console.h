@@ -39,10 +39,16 @@ class Console {
   // The next key: "" at once when none is waiting, else one character or
   // code 0 and a scan code (platform/keys.h). Never blocks.
   virtual std::string ReadKey() = 0;
-  // Called by every wait after an empty ReadKey: the terminal backend shows
-  // the screen and sleeps in poll() for a few milliseconds, the scripted one
-  // lets its clock run. May throw TerminationRequested.
-  virtual void Idle() = 0;
+  // Called by every wait after an empty ReadKey: shows the screen and blocks
+  // until a key may be waiting, the terminal's size changed or a signal
+  // came, and, when `deadline` is given, until that time on the monotonic
+  // clock (Clock::MonotonicSeconds) at the latest; nothing else wakes it.
+  // It may return early: the wait reads and checks again. The scripted
+  // console counts the call and lets its clock run. May throw
+  // TerminationRequested.
+  virtual void WaitUntil(std::optional<double> deadline) = 0;
+  // A wait with no deadline: for a key only.
+  void Idle() { WaitUntil(std::nullopt); }
   // Line input on the plain terminal (before the full screen is up, as the
   // start-up's "press Enter"): writes the prompt, echoes, returns the line.
   virtual std::string ReadLine(std::string_view prompt) = 0;

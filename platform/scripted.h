@@ -59,7 +59,10 @@ class ScriptedConsole : public Console {
   size_t KeysLeft() const { return script_.size(); }
 
   std::string ReadKey() override;
-  void Idle() override { ++idle_calls_; }
+  void WaitUntil(std::optional<double> deadline) override {
+    ++idle_calls_;
+    last_deadline_ = deadline;
+  }
   std::string ReadLine(std::string_view prompt) override;
   void Tone(int hz, int ticks) override { tones_.push_back({hz, ticks}); }
   void Beep() override { ++beeps_; }
@@ -81,6 +84,8 @@ class ScriptedConsole : public Console {
   int FunctionKeysOffCalls() const { return function_keys_off_; }
   long IdleCalls() const { return idle_calls_; }
   long Polls() const { return polls_; }
+  // The deadline of the last wait (none for a wait for a key only).
+  std::optional<double> LastDeadline() const { return last_deadline_; }
   // What went to the plain terminal (TYPE output, line input echo).
   std::string transcript;
   // Every content the status line (row 23) held, in order: messages that the
@@ -109,6 +114,7 @@ class ScriptedConsole : public Console {
   int beeps_ = 0;
   int function_keys_off_ = 0;
   long idle_calls_ = 0;
+  std::optional<double> last_deadline_;
   long polls_ = 0;
   int dry_polls_ = 0;
 };

@@ -81,7 +81,7 @@ void Pause(Console& console, Clock& clock, double seconds) {
   for (;;) {
     if (!console.ReadKey().empty()) return;
     if (clock.MonotonicSeconds() - start >= seconds) return;
-    console.Idle();
+    console.WaitUntil(start + seconds);
   }
 }
 

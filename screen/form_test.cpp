@@ -136,6 +136,19 @@ TEST_F(PromptTest, PauseLastsItsSecondsWithoutAKey) {
   }
 }
 
+// A pause waits for a key or its end, so that the console can sleep until
+// then; a key wait has no end.
+TEST_F(PromptTest, APauseWaitsUntilItsEndAndAKeyWaitForever) {
+  const double start = clock.MonotonicSeconds();
+  console.Feed("k", 3);
+  Pause(console, clock, 4.0);
+  ASSERT_TRUE(console.LastDeadline().has_value());
+  EXPECT_DOUBLE_EQ(start + 4.0, *console.LastDeadline());
+  console.Feed("k", 3);
+  WaitKey(console);
+  EXPECT_FALSE(console.LastDeadline().has_value());
+}
+
 TEST_F(PromptTest, AKeyEndsThePauseAndIsConsumed) {
   console.Feed("z", 5);
   console.Feed("y", 0);

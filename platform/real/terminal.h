@@ -4,6 +4,27 @@
 // full-screen operation. The 80 x 25 screen is drawn at the top left in code
 // page 437 glyphs and DOS colours; keys come back in the program's codes
 // (platform/keys.h). Tests use ScriptedConsole instead.
+//
+// What it sends: curses only sets the terminal up (its modes, the full
+// screen, the keypad) and gives the terminfo entry; the renderer
+// (terminal_draw) writes each frame itself, built from the entry's own
+// capabilities (cup, cr, cud1, cub1, sgr0, bold, rev, setaf, setab, smacs,
+// rmacs, el where the terminal erases in colour, rep for runs of one
+// single-byte character, civis, cnorm), never from escape sequences of its
+// own. It knows what every cell shows, where the cursor is and which pen is
+// set, and sends only the cells that changed, keeping the pen between frames
+// (curses resets it after every frame, which cost 24 of the 35 bytes of an
+// echoed key): a typed key's echo is the character, plus a pen change or a
+// cursor move where the field needs one.
+//
+// How it waits: WaitUntil blocks in ppoll() on the terminal and the signal
+// pipe (terminal_signals) until a byte, an end signal or a resize arrives,
+// or until its deadline; nothing else wakes the process. ReadKey answers
+// "no key" without asking the terminal when it asked less than a
+// millisecond before and nothing is read ahead: a loop that checks for a key
+// once per record then costs one clock read per record, and a key typed
+// during it is seen within a millisecond, at the next record as the user
+// sees it. Keys are decoded by DecodeKey (terminal_decoder.h).
 #pragma once
 
 #include <memory>
@@ -26,7 +47,7 @@ class TerminalConsole : public Console {
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
   std::string ReadKey() override;
-  void Idle() override;
+  void WaitUntil(std::optional<double> deadline) override;
   std::string ReadLine(std::string_view prompt) override;
   void Tone(int hz, int ticks) override;
   void Beep() override;

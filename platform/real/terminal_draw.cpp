@@ -1,9 +1,14 @@
 #include "platform/real/terminal_draw.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <vector>
 
 #include "platform/cp437.h"
+#include "platform/real/terminal_caps.h"
 #include "platform/real/terminal_mapping.h"
+#include "platform/real/terminal_text.h"
 
 namespace korvant {
 
@@ -41,49 +46,171 @@ chtype LineCharacter(uint8_t code) {
   }
 }
 
-short PairFor(TerminalState& s, int fg, int bg) {
-  auto key = std::make_pair(fg, bg);
-  auto it = s.pairs.find(key);
-  if (it != s.pairs.end()) return it->second;
-  short pair = 0;  // when the terminal has no pair left: its default colours
-  if (s.next_pair < s.max_pairs && init_pair(s.next_pair, static_cast<short>(fg), static_cast<short>(bg)) == OK) {
-    pair = s.next_pair++;
-  }
-  s.pairs.emplace(key, pair);
-  return pair;
-}
-
-// The curses attributes and colour pair that show a cell's colours.
-std::pair<attr_t, short> Style(TerminalState& s, const Cell& cell) {
+// The pen that shows a cell's colours.
+Pen PenFor(const TerminalState& s, const Cell& cell) {
+  Pen pen;
   if (s.colours == 0) {
-    attr_t attr = A_NORMAL;
-    if ((cell.fg & 8) != 0) attr |= A_BOLD;
-    if (cell.bg != 0 && (cell.fg & 7) == 0) attr |= A_REVERSE;
-    return {attr, 0};
+    pen.bold = (cell.fg & 8) != 0;
+    pen.reverse = cell.bg != 0 && (cell.fg & 7) == 0;
+    return pen;
   }
   TerminalColours t = LookOf(cell, s.colours).colours;
-  return {t.bold ? A_BOLD : A_NORMAL, PairFor(s, t.fg, t.bg)};
+  pen.fg = static_cast<short>(t.fg);
+  pen.bg = static_cast<short>(t.bg);
+  pen.bold = t.bold;
+  return pen;
 }
 
-void Put(TerminalState& s, int row0, int col0, const Cell& cell) {
-  auto [attr, pair] = Style(s, cell);
+ShownCell Want(const TerminalState& s, const Cell& cell) {
+  ShownCell want;
+  want.pen = PenFor(s, cell);
   if (s.glyph_ok[cell.ch]) {
-    wchar_t wc[2] = {static_cast<wchar_t>(LookOf(cell, s.colours).glyph), 0};
-    cchar_t cc;
-    setcchar(&cc, wc, attr, pair, nullptr);
-    mvadd_wch(row0, col0, &cc);
+    want.glyph = LookOf(cell, s.colours).glyph;
   } else {
-    wattr_set(stdscr, attr, pair, nullptr);
-    mvaddch(row0, col0, LineCharacter(cell.ch));
+    chtype ch = LineCharacter(cell.ch);
+    want.glyph = static_cast<char32_t>(ch & A_CHARTEXT);
+    want.line_set = (ch & A_ALTCHARSET) != 0;
   }
+  return want;
 }
 
-void SetCursor(TerminalState& s, int state) {
-  if (s.cursor_state != state) {
-    curs_set(state);
-    s.cursor_state = state;
+// One frame's output, built from the terminal's own capabilities and
+// written in one write().
+class Frame {
+ public:
+  Frame(TerminalState& s, int rows, int cols) : s_(s), rows_(rows), cols_(cols) {}
+
+  void Clear() {
+    out_ += Capability("sgr0");
+    out_ += Capability("clear");
+    s_.pen = Pen{};
+    s_.line_set_on = false;
+    s_.shown.assign(static_cast<size_t>(rows_) * static_cast<size_t>(cols_), ShownCell{});
+    s_.shown_rows = rows_;
+    s_.shown_cols = cols_;
+    s_.at_row = s_.at_col = 0;
   }
-}
+
+  // Brings row `r` of the terminal to `want`, cell by cell where it differs.
+  void Row(int r, const std::vector<ShownCell>& want) {
+    ShownCell* shown = &s_.shown[static_cast<size_t>(r) * static_cast<size_t>(cols_)];
+    int last = cols_;
+    // Writing the last cell of an auto-margin terminal without the delayed
+    // wrap would scroll it.
+    if (r == rows_ - 1 && HasFlag("am") && !HasFlag("xenl")) --last;
+    for (int c = 0; c < last; ++c) {
+      if (shown[c] == want[static_cast<size_t>(c)]) continue;
+      if (ClearsToEnd(want, c, last)) {
+        MoveTo(r, c);
+        SetPen(want[static_cast<size_t>(c)].pen);
+        out_ += Capability("el");
+        for (int k = c; k < last; ++k) shown[k] = want[static_cast<size_t>(k)];
+        return;
+      }
+      MoveTo(r, c);
+      const ShownCell& cell = want[static_cast<size_t>(c)];
+      int run = 1;
+      while (c + run < last && want[static_cast<size_t>(c + run)] == cell) ++run;
+      if (Repeat(cell, run)) {
+        for (int k = c; k < c + run; ++k) shown[k] = cell;
+        c += run - 1;
+        continue;
+      }
+      Put(cell);
+      shown[c] = cell;
+    }
+  }
+
+  void Cursor(bool visible, int r, int c) {
+    const int state = visible ? 1 : 0;
+    if (s_.cursor_state != state) {
+      out_ += Capability(visible ? "cnorm" : "civis");
+      s_.cursor_state = state;
+    }
+    MoveTo(r, c);
+  }
+
+  void Send() { WriteAll(STDOUT_FILENO, out_); }
+
+ private:
+  // On a terminal that erases in the current colours, a row that ends in
+  // blanks of one pen is cleared to its end instead of written.
+  bool ClearsToEnd(const std::vector<ShownCell>& want, int from, int last) const {
+    if (last != cols_ || cols_ - from < 4 || !HasFlag("bce")) return false;
+    const ShownCell& first = want[static_cast<size_t>(from)];
+    if (first.glyph != U' ' || first.line_set || first.pen.reverse) return false;
+    for (int c = from + 1; c < cols_; ++c) {
+      if (!(want[static_cast<size_t>(c)] == first)) return false;
+    }
+    return Capability("el").size() > 0;
+  }
+
+  // A run of one cell written as the cell and a repeat count, where the
+  // terminal can repeat a character and that is shorter. Only single-byte
+  // characters: emulators in between (tmux) repeat no others.
+  bool Repeat(const ShownCell& cell, int run) {
+    if (run < 2 || (!cell.line_set && cell.glyph >= 0x80)) return false;
+    const std::string rep = Capability("rep");
+    if (!rep.starts_with("%p1%c")) return false;  // the character comes first, as written
+    const std::string count = WithParameters(rep.substr(5), 0, run);
+    if (1 + count.size() >= static_cast<size_t>(run)) return false;
+    Put(cell);
+    out_ += count;
+    s_.at_col += run - 1;
+    return true;
+  }
+
+  void MoveTo(int r, int c) {
+    if (s_.at_row == r && s_.at_col == c) return;
+    std::string cr = Capability("cr"), down = Capability("cud1"), left = Capability("cub1");
+    if (c == 0 && s_.at_row == r - 1 && s_.at_row >= 0 && !cr.empty() && !down.empty()) {
+      out_ += cr + down;
+    } else if (s_.at_row == r && s_.at_col == c + 1 && !left.empty()) {
+      out_ += left;
+    } else {
+      out_ += Capability("cup", r, c);
+    }
+    s_.at_row = r;
+    s_.at_col = c;
+  }
+
+  void SetPen(const Pen& want) {
+    Pen& pen = s_.pen;
+    if (pen == want) return;
+    if ((pen.bold && !want.bold) || (pen.reverse && !want.reverse) || (pen.fg >= 0 && want.fg < 0) ||
+        (pen.bg >= 0 && want.bg < 0)) {
+      const std::string reset = Capability("sgr0"), plain_set = Capability("rmacs");
+      out_ += reset;
+      // Where the reset does not leave the line-drawing set itself, leave it.
+      if (s_.line_set_on && !plain_set.empty() && reset.find(plain_set) == std::string::npos) out_ += plain_set;
+      pen = Pen{};
+      s_.line_set_on = false;
+    }
+    if (want.bold && !pen.bold) out_ += Capability("bold");
+    if (want.reverse && !pen.reverse) out_ += Capability("rev");
+    if (want.fg >= 0 && want.fg != pen.fg) out_ += Capability("setaf", want.fg);
+    if (want.bg >= 0 && want.bg != pen.bg) out_ += Capability("setab", want.bg);
+    pen = want;
+  }
+
+  void Put(const ShownCell& cell) {
+    SetPen(cell.pen);
+    if (cell.line_set != s_.line_set_on) {
+      out_ += Capability(cell.line_set ? "smacs" : "rmacs");
+      s_.line_set_on = cell.line_set;
+    }
+    if (cell.line_set || cell.glyph < 0x80) {
+      out_ += static_cast<char>(cell.glyph);
+    } else {
+      cp437::AppendUtf8(out_, cell.glyph);
+    }
+    ++s_.at_col;  // at the last column: the wrap is pending
+  }
+
+  TerminalState& s_;
+  int rows_, cols_;
+  std::string out_;
+};
 
 }  // namespace
 
@@ -99,35 +226,50 @@ void Draw(TerminalState& s, const Screen& screen, bool force) {
   s.drawn_version = screen.Version();
   int rows, cols;
   getmaxyx(stdscr, rows, cols);
-  if (force) clearok(curscr, TRUE);
+  Frame frame(s, rows, cols);
+  if (force || s.shown_rows != rows || s.shown_cols != cols || s.shown.empty()) frame.Clear();
+  std::vector<ShownCell> want(static_cast<size_t>(cols));
   if (rows < Screen::kRows || cols < Screen::kCols) {
     // Nothing of the screen is lost: it is drawn again once there is room.
-    wattr_set(stdscr, A_NORMAL, 0, nullptr);
-    erase();
     char size[64];
     std::snprintf(size, sizeof size, "(it is %d x %d now)", cols, rows);
-    mvaddnstr(0, 0, "Please make the terminal at least 80 x 25", cols);
-    if (rows > 1) mvaddnstr(1, 0, size, cols);
-    SetCursor(s, 0);
-    refresh();
+    const std::string lines[2] = {"Please make the terminal at least 80 x 25", size};
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < cols; ++c) {
+        const std::string* line = r < 2 ? &lines[r] : nullptr;
+        want[static_cast<size_t>(c)] = ShownCell{};
+        if (line && c < static_cast<int>(line->size())) want[static_cast<size_t>(c)].glyph = static_cast<char32_t>((*line)[c]);
+      }
+      frame.Row(r, want);
+    }
+    frame.Cursor(false, 0, 0);
+    frame.Send();
     return;
-  }
-  for (int r = 1; r <= Screen::kRows; ++r) {
-    for (int c = 1; c <= Screen::kCols; ++c) Put(s, r - 1, c - 1, screen.At(r, c));
   }
   // The border colour fills whatever the terminal has beyond 80 x 25.
   Cell border;
   border.fg = 7;
   border.bg = static_cast<uint8_t>(screen.Border());
-  auto [battr, bpair] = Style(s, border);
-  wattr_set(stdscr, battr, bpair, nullptr);
+  ShownCell border_cell;
+  border_cell.pen = PenFor(s, border);
   for (int r = 0; r < rows; ++r) {
-    for (int c = r < Screen::kRows ? Screen::kCols : 0; c < cols; ++c) mvaddch(r, c, ' ');
+    for (int c = 0; c < cols; ++c) {
+      want[static_cast<size_t>(c)] = r < Screen::kRows && c < Screen::kCols ? Want(s, screen.At(r + 1, c + 1)) : border_cell;
+    }
+    frame.Row(r, want);
   }
-  wattr_set(stdscr, A_NORMAL, 0, nullptr);
-  SetCursor(s, screen.CursorVisible() ? 1 : 0);
-  move(screen.CursorRow() - 1, screen.CursorCol() - 1);
-  refresh();
+  frame.Cursor(screen.CursorVisible(), screen.CursorRow() - 1, screen.CursorCol() - 1);
+  frame.Send();
+}
+
+void LeaveFrames(TerminalState& s) {
+  std::string out = Capability("sgr0") + Capability("cnorm");
+  WriteAll(STDOUT_FILENO, out);
+  s.shown.clear();
+  s.pen = Pen{};
+  s.line_set_on = false;
+  s.at_row = s.at_col = -1;
+  s.cursor_state = -1;
 }
 
 }  // namespace korvant

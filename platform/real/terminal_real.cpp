@@ -4,8 +4,8 @@
 // plain_screen (the screen written on the plain terminal before a child
 // program runs). Invariants:
 // - Output only changes screen_; the terminal is drawn from screen_ in
-//   ReadKey and Idle, and only when screen_.Version() moved (or after a
-//   resize or a hand-back), so a typed character shows before the next poll.
+//   ReadKey and WaitUntil, and only when screen_.Version() moved (or after
+//   a resize or a hand-back), so a typed character shows before the wait.
 // - While curses owns the terminal, a crash signal gives it back first.
 #include <unistd.h>
 
@@ -26,6 +26,8 @@ namespace korvant {
 
 namespace {
 TerminalConsole* g_console = nullptr;
+// How often ReadKey asks the terminal at most.
+constexpr double kReadinessSeconds = 0.001;
 }  // namespace
 
 TerminalConsole::TerminalConsole() : state_(std::make_unique<TerminalState>()) {
@@ -40,11 +42,7 @@ TerminalConsole::~TerminalConsole() {
   TerminalState& s = *state_;
   if (s.curses != nullptr) {
     if (s.mode == TerminalState::Mode::kFull) {
-      wattr_set(stdscr, A_NORMAL, 0, nullptr);
-      wbkgdset(stdscr, ' ');
-      erase();
-      curs_set(1);
-      refresh();
+      LeaveFrames(s);
       endwin();
       // Leaving the full screen brings back what the terminal showed before
       // it (the start-up text): the program ends on a cleared screen.
@@ -71,16 +69,26 @@ std::string TerminalConsole::ReadKey() {
   ThrowIfTerminationRequested();
   EnterFullScreen(*state_);  // the first key read takes the full screen
   TerminalState& s = *state_;
+  // A loop that checks for a key between records asks far more often than
+  // anyone types: within a millisecond of the last look, with nothing read
+  // ahead, the answer is "no key" without asking the terminal (or drawing).
+  const double now = MonotonicNow();
+  if (s.pending.empty() && s.held_keys.empty() && !ResizePending() && now >= s.last_check &&
+      now - s.last_check < kReadinessSeconds) {
+    return "";
+  }
+  s.last_check = now;
   Draw(s, screen_, !s.drawn);
   return NextKey(s, screen_);
 }
 
-void TerminalConsole::Idle() {
+void TerminalConsole::WaitUntil(std::optional<double> deadline) {
   ThrowIfTerminationRequested();
   TerminalState& s = *state_;
   const bool full = s.mode == TerminalState::Mode::kFull;
   if (full) Draw(s, screen_, !s.drawn);
-  WaitBriefly(full);
+  if (s.pending.empty()) WaitForTerminal(full, deadline);
+  s.last_check = -1;  // whatever woke the wait, the next ReadKey looks
   ThrowIfTerminationRequested();
 }
 
@@ -130,6 +138,7 @@ void TerminalConsole::Suspend() {
   TerminalState& s = *state_;
   if (s.mode != TerminalState::Mode::kFull) return;
   RestoreArmed(false);
+  LeaveFrames(s);
   endwin();
   std::fflush(stdout);
   s.mode = TerminalState::Mode::kSuspended;

@@ -1,14 +1,13 @@
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
-
 #include <csignal>
+#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "platform/console.h"
+#include "platform/real/terminal_caps.h"
 #include "platform/real/terminal_signals.h"
 
 namespace korvant {
@@ -16,6 +15,10 @@ namespace korvant {
 namespace {
 
 volatile sig_atomic_t g_termination = 0;
+volatile sig_atomic_t g_resized = 0;
+// The self-pipe: every signal the key wait cares about writes a byte, so a
+// wait that blocks in poll() wakes even when the signal came just before it.
+int g_wake[2] = {-1, -1};
 
 // What a crash writes back, prepared beforehand: a signal handler may not
 // allocate or ask curses.
@@ -29,6 +32,10 @@ struct RestoreState {
 RestoreState g_restore;
 
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
+// Installed before curses starts, so that curses leaves the resize to us.
+// A continue after a stop (Ctrl-Z) counts as one too: the terminal may show
+// anything by then, so the screen is drawn whole again.
+constexpr int kResizeSignals[] = {SIGWINCH, SIGCONT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
 struct sigaction g_old_actions[NSIG];
 
@@ -36,7 +43,23 @@ std::terminate_handler g_old_terminate = nullptr;
 void (*g_give_back)() = nullptr;
 bool g_atexit_registered = false;
 
-void OnEndSignal(int) { g_termination = 1; }
+void Wake() {
+  if (g_wake[1] < 0) return;
+  const int saved = errno;
+  ssize_t ignored = ::write(g_wake[1], "", 1);  // a full pipe wakes anyway
+  (void)ignored;
+  errno = saved;
+}
+
+void OnEndSignal(int) {
+  g_termination = 1;
+  Wake();
+}
+
+void OnResize(int) {
+  g_resized = 1;
+  Wake();
+}
 
 void OnCrashSignal(int sig, siginfo_t* info, void*) {
   if (g_restore.active) {
@@ -63,23 +86,6 @@ void OnTerminate() {
   std::abort();
 }
 
-void AppendCapability(const char* name) {
-  char* cap = ::tigetstr(name);
-  if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return;
-  for (const char* p = cap; *p; ++p) {
-    if (p[0] == '$' && p[1] == '<') {  // a padding request, not for the terminal
-      const char* end = std::strchr(p, '>');
-      if (end) {
-        p = end;
-        continue;
-      }
-    }
-    if (g_restore.sequence_length + 1 < sizeof g_restore.sequence) {
-      g_restore.sequence[g_restore.sequence_length++] = *p;
-    }
-  }
-}
-
 }  // namespace
 
 void InstallTerminalSignals(void (*give_back)()) {
@@ -91,6 +97,10 @@ void InstallTerminalSignals(void (*give_back)()) {
   sigemptyset(&end.sa_mask);
   end.sa_flags = 0;  // no SA_RESTART: a poll or read in progress wakes up
   for (int sig : kEndSignals) ::sigaction(sig, &end, &g_old_actions[sig]);
+  struct sigaction resize = end;
+  resize.sa_handler = OnResize;
+  for (int sig : kResizeSignals) ::sigaction(sig, &resize, &g_old_actions[sig]);
+  if (g_wake[0] < 0 && ::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) g_wake[0] = g_wake[1] = -1;
   struct sigaction crash {};
   crash.sa_sigaction = OnCrashSignal;
   sigemptyset(&crash.sa_mask);
@@ -107,18 +117,39 @@ void RemoveTerminalSignals() {
   g_restore.active = 0;
   std::set_terminate(g_old_terminate);
   for (int sig : kEndSignals) ::sigaction(sig, &g_old_actions[sig], nullptr);
+  for (int sig : kResizeSignals) ::sigaction(sig, &g_old_actions[sig], nullptr);
   for (int sig : kCrashSignals) ::sigaction(sig, &g_old_actions[sig], nullptr);
   g_give_back = nullptr;
 }
 
 void RecordRestoreSequence() {
   g_restore.sequence_length = 0;
-  for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"}) AppendCapability(cap);
+  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+    for (char ch : Capability(name)) {
+      if (g_restore.sequence_length + 1 < sizeof g_restore.sequence) g_restore.sequence[g_restore.sequence_length++] = ch;
+    }
+  }
 }
 
 void RestoreArmed(bool armed) { g_restore.active = armed ? 1 : 0; }
 
 void NoteTerminalGone() { g_termination = 1; }
+
+int SignalWakeFd() { return g_wake[0]; }
+
+void ClearSignalWakes() {
+  char buf[64];
+  while (g_wake[0] >= 0 && ::read(g_wake[0], buf, sizeof buf) > 0) {
+  }
+}
+
+bool ResizePending() { return g_resized != 0; }
+
+bool TakeResize() {
+  if (!g_resized) return false;
+  g_resized = 0;
+  return true;
+}
 
 void ThrowIfTerminationRequested() {
   if (g_termination) throw TerminationRequested();

@@ -1,6 +1,9 @@
 // Signals and crash paths of the terminal console. Promises:
 // - SIGTERM, SIGHUP and SIGINT only set a flag; the console turns it into
 //   TerminationRequested at its next key wait (ThrowIfTerminationRequested).
+//   SIGWINCH (and SIGCONT) set the resize flag. Each also writes a byte to a pipe
+//   (SignalWakeFd), so a wait blocked in poll() on it wakes at once, however
+//   close to the start of the wait the signal came.
 // - While the full screen is up (RestoreArmed(true)), a crash signal
 //   (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT) writes the recorded
 //   restore sequence and the terminal modes saved at install back before the
@@ -26,5 +29,13 @@ void RestoreArmed(bool armed);
 // SIGHUP does.
 void NoteTerminalGone();
 void ThrowIfTerminationRequested();
+
+// The read end of the wake-up pipe (-1 if it could not be made), and the
+// emptying of it after a wait woke.
+int SignalWakeFd();
+void ClearSignalWakes();
+// The terminal's size changed since the last TakeResize.
+bool ResizePending();
+bool TakeResize();
 
 }  // namespace korvant

@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/real/terminal_keys.h"
 #include "platform/real/terminal_mapping.h"
 #include "platform/real/terminal_signals.h"
 
@@ -15,16 +16,25 @@ namespace korvant {
 
 namespace {
 
-constexpr int kEscDelayMilliseconds = 25;
+[[noreturn]] void CannotUse() {
+  const char* term = std::getenv("TERM");
+  throw std::runtime_error(std::string("cannot use the terminal (TERM=") + (term ? term : "") + ")");
+}
 
 void StartCurses(TerminalState& s) {
   s.curses = newterm(nullptr, stdout, stdin);
-  if (s.curses == nullptr) {
-    const char* term = std::getenv("TERM");
-    throw std::runtime_error(std::string("cannot use the terminal (TERM=") + (term ? term : "") + ")");
-  }
+  if (s.curses == nullptr) CannotUse();
   set_term(s.curses);
-  set_escdelay(kEscDelayMilliseconds);
+  // A terminal that cannot put the cursor at a row and column (TERM=dumb)
+  // would show a blank screen waiting for keys nobody can see.
+  char* cup = tigetstr(const_cast<char*>("cup"));
+  if (cup == nullptr || cup == reinterpret_cast<char*>(-1) || cup[0] == '\0') {
+    endwin();
+    delscreen(s.curses);
+    s.curses = nullptr;
+    CannotUse();
+  }
+  s.key_table = TerminfoKeyTable();
   cbreak();  // ISIG stays on: Ctrl-C, a kill or a hang-up end the program at a key wait
   noecho();
   nonl();
@@ -34,7 +44,6 @@ void StartCurses(TerminalState& s) {
   scrollok(stdscr, FALSE);
   if (has_colors() && start_color() == OK) {
     s.colours = COLORS;
-    s.max_pairs = COLOR_PAIRS;
   }
   for (int code = 0; code < 256; ++code) {
     wchar_t wc = static_cast<wchar_t>(ShownGlyph(static_cast<uint8_t>(code)));
@@ -71,6 +80,10 @@ void EnterFullScreen(TerminalState& s) {
   std::fflush(stdout);
   if (s.curses == nullptr) StartCurses(s);
   s.mode = TerminalState::Mode::kFull;
+  // Curses takes the terminal's program modes and its full screen (or
+  // takes them back after a hand-back); its own screen stays empty, the
+  // renderer draws over it.
+  refresh();
   s.cursor_state = -1;
   s.drawn = false;
   RestoreArmed(true);

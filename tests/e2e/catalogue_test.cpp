@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <random>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
 
 #include "tests/support/temp_folder.h"
 #include "tests/support/tmux_session.h"
@@ -42,11 +44,12 @@ class CatalogueTest : public ::testing::Test {
     fs::copy_file(build_ / "QSORT.EXE", folder_ / "QSORT.EXE");
   }
   // Starts the catalogue; after it ends the pane's shell reports its status
-  // and the terminal settings.
+  // and the terminal settings, then a mark that they are all there: tmux
+  // may show the pane as dead before it has read all that the pane wrote.
   void Launch(TmuxSession& t, std::map<std::string, std::string> env = {}) {
     env.emplace("LANG", "C.UTF-8");
     std::string command = ShellQuote(program_.empty() ? (build_ / "korvant").string() : program_.string()) +
-                          "; echo korvant ended $?; stty -a";
+                          "; echo korvant ended $?; stty -a; echo " + kSettingsShown;
     ASSERT_TRUE(t.Start(command, folder_.string(), env, 100, 30));
   }
 
@@ -95,7 +98,10 @@ class CatalogueTest : public ::testing::Test {
     EXPECT_EQ(std::string::npos, t.Capture().find("Press Enter to begin")) << t.Capture();
   }
 
+  static constexpr const char* kSettingsShown = "terminal settings shown";
+
   void ExpectSaneTerminal(TmuxSession& t) {
+    ASSERT_TRUE(t.WaitFor(kSettingsShown)) << t.History();
     std::string history = t.History();
     EXPECT_NE(std::string::npos, history.find(" icanon")) << history;
     EXPECT_NE(std::string::npos, history.find(" echo ")) << history;
@@ -105,7 +111,15 @@ class CatalogueTest : public ::testing::Test {
   int CataloguePid() {
     for (const auto& entry : fs::directory_iterator("/proc")) {
       std::error_code ec;
-      if (ReadFile(entry.path() / "comm") != "korvant\n") continue;
+      // Other tests' processes come and go meanwhile: one that has gone
+      // cannot be read (and reading it throws).
+      std::string comm;
+      try {
+        comm = ReadFile(entry.path() / "comm");
+      } catch (const std::exception&) {
+        continue;
+      }
+      if (comm != "korvant\n") continue;
       if (fs::read_symlink(entry.path() / "cwd", ec) == folder_) return std::atoi(entry.path().filename().c_str());
     }
     return 0;
@@ -153,6 +167,86 @@ TEST_F(CatalogueTest, StartUpShowsTextFormNoticeBoxAndMenuThenEnds) {
   EndProgram(t);
 }
 
+// A terminal that cannot put the cursor at a place is refused as an unknown
+// one is, after the start-up text and before the form.
+TEST_F(CatalogueTest, ATerminalThatCannotMoveTheCursorIsRefused) {
+  for (const char* term : {"dumb", "no-such-terminal"}) {
+    TmuxSession t;
+    // tmux sets TERM itself: the program's own environment names the entry.
+    ASSERT_TRUE(t.Start("env TERM=" + std::string(term) + " " + ShellQuote((build_ / "korvant").string()) +
+                            "; echo korvant ended $?",
+                        folder_.string(), {{"LANG", "C.UTF-8"}}));
+    ASSERT_TRUE(t.WaitFor("Press Enter to begin")) << term << "\n" << t.Capture();
+    t.Keys({"Enter"});
+    ASSERT_TRUE(t.WaitFor("korvant ended ")) << term << "\n" << t.History();
+    const std::string history = t.History();
+    EXPECT_NE(std::string::npos, history.find("korvant: cannot use the terminal (TERM=" + std::string(term) + ")"))
+        << history;
+    EXPECT_NE(std::string::npos, history.find("korvant ended 1")) << history;
+    EXPECT_EQ(std::string::npos, history.find("Strike any key")) << history;
+  }
+}
+
+// The renderer sends only what changed: what the terminal shows after typing
+// must be what a whole redraw shows, text and colours, under each terminal.
+TEST_F(CatalogueTest, TypedKeysShowAsAWholeRedrawShowsThem) {
+  for (const char* term : {"tmux-256color", "screen", "xterm-256color"}) {
+    TmuxSession t;
+    ASSERT_TRUE(t.Start("env TERM=" + std::string(term) + " " + ShellQuote((build_ / "korvant").string()),
+                        folder_.string(), {{"LANG", "C.UTF-8"}}, 100, 30));
+    ASSERT_TRUE(t.WaitFor("Press Enter to begin")) << t.Capture();
+    t.Keys({"Enter"});
+    ASSERT_TRUE(t.WaitFor("Strike any key to continue")) << t.Capture();
+    t.Type(" ");
+    ASSERT_TRUE(t.WaitFor("<A>dd Record, <G>et Record")) << t.Capture();
+    Answer(t, "a");
+    ASSERT_TRUE(t.WaitFor("Press backspace key to back up")) << t.Capture();
+    t.Type("Hello Wxy");
+    t.Keys({"BSpace", "BSpace"});
+    t.Type("orld");
+    ASSERT_TRUE(t.WaitFor("Program:Hello World■")) << term << "\n" << t.Capture();
+    const int pid = CataloguePid();
+    ASSERT_TRUE(TmuxSession::WaitForKeyWait(pid)) << term;
+    auto typed = t.StyledRows();
+    ASSERT_GE(typed.size(), 25u) << term;
+    typed.resize(25);
+    // Too small a terminal shows a notice instead; back at its size the
+    // whole screen is drawn again. It must come back as it was.
+    t.Resize(60, 20);
+    ASSERT_TRUE(t.WaitFor("Please make the terminal at least 80 x 25")) << term << "\n" << t.Capture();
+    t.Resize(100, 30);
+    auto same = [](const std::vector<StyledCell>& a, const std::vector<StyledCell>& b) {
+      if (a.size() != b.size()) return false;
+      for (size_t c = 0; c < a.size(); ++c) {
+        if (a[c].text != b[c].text || a[c].fg != b[c].fg || a[c].bg != b[c].bg || a[c].bold != b[c].bold) return false;
+      }
+      return true;
+    };
+    // The redraw reaches the pane piece by piece: wait until it is all there
+    // (or, when it never matches, compare what there is).
+    std::vector<std::vector<StyledCell>> redrawn;
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(std::chrono::milliseconds(30))) {
+      redrawn = t.StyledRows();
+      if (redrawn.size() < 25) continue;
+      redrawn.resize(25);
+      if (std::equal(typed.begin(), typed.end(), redrawn.begin(), same)) break;
+    }
+    ASSERT_GE(redrawn.size(), 25u) << term;
+    for (size_t r = 0; r < 25; ++r) {
+      ASSERT_EQ(typed[r].size(), redrawn[r].size()) << term << " row " << r + 1;
+      for (size_t c = 0; c < typed[r].size(); ++c) {
+        const StyledCell &a = typed[r][c], &b = redrawn[r][c];
+        EXPECT_TRUE(a.text == b.text && a.fg == b.fg && a.bg == b.bg && a.bold == b.bold)
+            << term << " row " << r + 1 << " column " << c + 1 << ": typed '" << a.text << "' " << a.fg << "/"
+            << a.bg << (a.bold ? " bold" : "") << ", redrawn '" << b.text << "' " << b.fg << "/" << b.bg
+            << (b.bold ? " bold" : "");
+      }
+    }
+    EXPECT_EQ(0u, t.Rows()[2].find("║ Program:Hello World■■■■■") ) << t.Rows()[2];
+  }
+}
+
 TEST_F(CatalogueTest, MissingStartUpTextSaysSoAndEnds) {
   fs::remove(folder_ / "USR.SCR");
   TmuxSession t;
@@ -174,7 +268,12 @@ TEST_F(CatalogueTest, BackspaceAndEscAsTheTerminalSendsThem) {
   ASSERT_TRUE(t.WaitFor("Press backspace key to back up")) << t.Capture();
   t.Type("Abc");
   t.Keys({"BSpace", "BSpace", "Escape"});
+  // A lone Esc is one only once nothing follows it within the Esc delay.
+  ASSERT_TRUE(TmuxSession::WaitForKeyWait(CataloguePid()));
   t.Type("x");
+  // Alt with a letter (Esc and the letter at once) is a two-character key:
+  // a field ignores it, as it does a keypad sequence it has no use for.
+  t.Keys({"M-y", "Home"});
   t.Keys({"Enter"});
   ASSERT_TRUE(t.WaitFor("Program:Ax")) << t.Capture();
   // Backspace on the empty Type field backs up to Program, which an Add
@@ -209,11 +308,12 @@ TEST_F(CatalogueTest, AWholeSessionSurvivesARestart) {
     Answer(t, "Beta Sheet");
     for (int field = 2; field <= 17; ++field) Answer(t, "");
     ASSERT_TRUE(t.WaitFor(Count(3))) << t.Capture();
-    // Delete another.
+    // Delete another. The main screen keeps row 24 as the last match left
+    // it: the prompt of row 23 is what says this match is shown.
     Answer(t, "g");
     Answer(t, "Gamma Draw");
-    ASSERT_TRUE(t.WaitFor("This record is match number 1 ...")) << t.Capture();
-    EXPECT_NE(std::string::npos, t.Capture().find("♦♦♦♦♦♦")) << "overflowing Amount";
+    ASSERT_TRUE(t.WaitFor("<C>hange, <D>elete, <S>top or Enter to continue:")) << t.Capture();
+    EXPECT_NE(std::string::npos, t.Capture().find("♦♦♦♦♦♦")) << "overflowing Amount\n" << t.Capture();
     Answer(t, "d");
     ASSERT_TRUE(t.WaitFor("Are You Sure you want to DELETE (Y/N)?")) << t.Capture();
     Answer(t, "y");

@@ -114,6 +114,33 @@ TEST_F(TerminalTest, KeysArriveInTheProgramsCodes) {
   EXPECT_EQ(0, t_.ExitStatus());
 }
 
+// Under every terminal of the project's tests the keypad gives its Enter and
+// its characters, an unknown sequence is one key that types nothing, and
+// Alt with a letter is the old keyboard's two-character key.
+TEST_F(TerminalTest, KeypadUnknownSequencesAndAltChordsUnderEveryTerminal) {
+  for (const char* term : {"tmux-256color", "screen", "xterm-256color", "linux", "vt100"}) {
+    TmuxSession t;
+    ASSERT_TRUE(t.Start("env TERM=" + std::string(term) + " " + ShellQuote(demo_.string()), folder_.string(),
+                        {{"LANG", "C.UTF-8"}}));
+    ASSERT_TRUE(t.WaitFor("demo")) << term << "\n" << t.Capture();
+    struct Step {
+      std::vector<std::string> keys;  // tmux key names; "-H" sends the bytes that follow
+      std::string codes;
+    } steps[] = {
+        {{"KPEnter"}, "13"}, {{"KP1"}, "49"}, {{"KP2"}, "50"}, {{"KP0"}, "48"}, {{"KP."}, "46"},
+        {{"KP-"}, "45"},     {{"-H", "1b", "5b", "39", "39", "7e"}, "0;255"}, {{"z"}, "122"},
+        {{"M-x"}, "0;45"},   {{"Up"}, "0;72"},  {{"F1"}, "0;59"},
+    };
+    int n = 0;
+    for (const auto& step : steps) {
+      t.Keys(step.keys);
+      std::string shown = "KEY#" + std::to_string(++n) + "=" + step.codes + " ";
+      ASSERT_TRUE(t.WaitFor(shown)) << term << ": expected " << shown << " after " << step.keys.back() << "\n"
+                                    << t.Capture();
+    }
+  }
+}
+
 TEST_F(TerminalTest, TheTerminalIsGivenBackSaneHoweverTheProgramEnds) {
   struct Case {
     std::string how;
@@ -126,7 +153,9 @@ TEST_F(TerminalTest, TheTerminalIsGivenBackSaneHoweverTheProgramEnds) {
   };
   for (const auto& c : cases) {
     TmuxSession t;
-    std::string command = "ulimit -c 0; " + ShellQuote(demo_.string()) + "; echo demo ended $?; stty -a";
+    // The mark at the end: tmux may show the pane as dead before it has
+    // read all that the pane wrote.
+    std::string command = "ulimit -c 0; " + ShellQuote(demo_.string()) + "; echo demo ended $?; stty -a; echo settings shown";
     ASSERT_TRUE(t.Start(command, folder_.string(), {{"LANG", "C.UTF-8"}}));
     ASSERT_TRUE(t.WaitFor("PID ")) << t.Capture();
     if (c.signal != 0) {
@@ -138,6 +167,7 @@ TEST_F(TerminalTest, TheTerminalIsGivenBackSaneHoweverTheProgramEnds) {
       t.Keys({c.key});
     }
     ASSERT_TRUE(t.WaitForExit()) << c.how << "\n" << t.History();
+    ASSERT_TRUE(t.WaitFor("settings shown")) << c.how << "\n" << t.History();
     std::string history = t.History();
     size_t at = history.find("demo ended ");
     ASSERT_NE(std::string::npos, at) << c.how << "\n" << history;

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -267,6 +270,22 @@ bool TmuxSession::Exited() { return Tmux({"display-message", "-p", "-t", "main",
 
 int TmuxSession::ExitStatus() {
   return std::atoi(Tmux({"display-message", "-p", "-t", "main", "#{pane_dead_status}"}).c_str());
+}
+
+bool TmuxSession::WaitForKeyWait(int pid, std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    // The system call the process is blocked in, then its arguments.
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    std::string line;
+    std::getline(in, line);
+    std::istringstream words(line);
+    long number = -1;
+    std::string fds, count, time_limit;
+    if (words >> number >> fds >> count >> time_limit && number == SYS_ppoll && time_limit == "0x0") return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 bool TmuxSession::WaitForExit(std::chrono::milliseconds timeout) {

@@ -55,6 +55,10 @@ class TmuxSession {
   bool WaitFor(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(10));
   // Polls until the pane's program has ended.
   bool WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Polls until process `pid` waits for a key with no time limit (blocked
+  // in ppoll() without a time-out): every byte sent so far has been taken
+  // and decoded, a lone Esc included (its Esc delay is over).
+  static bool WaitForKeyWait(int pid, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
   // The pane as text, rows joined by '\n' (wrapped lines joined with `join`).
   std::string Capture(bool join = false);

@@ -50,7 +50,9 @@ int main(int argc, char** argv) {
       std::string key = WaitKey(console);
       ++count;
       console.Locate(6, 3);
-      console.Write("KEY#" + std::to_string(count) + "=" + Codes(key) + "        ");
+      // The mark after the codes shows where they end on a terminal without
+      // colours too, where a capture drops trailing blanks.
+      console.Write("KEY#" + std::to_string(count) + "=" + Codes(key) + " .      ");
       if (key == "q") break;
       if (key == "!") std::abort();                            // a crash
       if (key == "x") throw std::runtime_error("not caught");  // std::terminate

@@ -1,0 +1,118 @@
+// The key decoder on byte streams, with a small key table of the kind
+// terminfo gives (xterm's and Linux's shapes), no terminal involved.
+#include "platform/real/terminal_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace korvant {
+namespace {
+
+KeyTable Table() {
+  KeyTable t = KeypadKeys();
+  t["\x1bOA"] = std::string("\0H", 2);     // Up, application mode
+  t["\x1b[A"] = std::string("\0H", 2);     // Up, cursor mode
+  t["\x1b[3~"] = std::string("\0S", 2);    // Del
+  t["\x1bOP"] = std::string("\0;", 2);     // F1, xterm
+  t["\x1b[[A"] = std::string("\0;", 2);    // F1, Linux console
+  t["\x1b[11~"] = std::string("\0;", 2);   // F1, rxvt
+  return t;
+}
+
+std::string Show(const std::string& key) {
+  std::string out;
+  for (unsigned char c : key) out += std::to_string(c) + " ";
+  return out;
+}
+
+// All keys of a stream that arrived at once and was followed by quiet.
+std::vector<std::string> Keys(std::string_view bytes, bool utf8 = true) {
+  std::vector<std::string> keys;
+  const KeyTable table = Table();
+  while (!bytes.empty()) {
+    DecodedKey d = DecodeKey(bytes, table, utf8, true);
+    EXPECT_TRUE(d.complete);
+    EXPECT_GE(d.used, 1u);
+    if (!d.complete || d.used == 0) break;
+    if (!d.key.empty()) keys.push_back(Show(d.key));
+    bytes.remove_prefix(d.used);
+  }
+  return keys;
+}
+
+using List = std::vector<std::string>;
+
+TEST(TerminalDecoder, StreamsBecomeTheProgramsKeys) {
+  const std::string no_meaning = "0 255 ";
+  struct Case {
+    std::string bytes;
+    List keys;
+  } cases[] = {
+      {"ab", {"97 ", "98 "}},
+      {"\r\n\x7f\b", {"13 ", "13 ", "8 ", "8 "}},
+      {std::string("\0x", 2), {"120 "}},                          // code 0 is dropped
+      {"\x1b", {"27 "}},                                           // a lone Esc
+      {"\x1bOA\x1b[A", {"0 72 ", "0 72 "}},                        // Up in both modes
+      {"\x1b[3~x", {"0 83 ", "120 "}},
+      {"\x1b[[A", {"0 59 "}},                                      // Linux F1, not Esc [ [ and "A"
+      {"\x1b[11~", {"0 59 "}},
+      // The keypad in application mode: Enter, digits, point, minus.
+      {"\x1bOM\x1bOq\x1bOr\x1bOp\x1bOn\x1bOm", {"13 ", "49 ", "50 ", "48 ", "46 ", "45 "}},
+      // Unknown sequences are one key that means nothing, never text.
+      {"\x1b[99~z", {no_meaning, "122 "}},
+      {"\x1b[1;5A", {no_meaning}},
+      {"\x1bO2Pz", {no_meaning, "122 "}},
+      {"\x1b[?", {no_meaning}},                                    // cut short, then quiet
+      {"\x1b[1\rq", {no_meaning, "13 ", "113 "}},                  // a control ends it early
+      // Alt chords: the old keyboard's two-character keys.
+      {"\x1bx\x1b" "A\x1b" "1\x1b" "0", {"0 45 ", "0 30 ", "0 120 ", "0 129 "}},
+      {"\x1b;", {no_meaning}},
+      {"\x1b\xc3\xa9z", {no_meaning, "122 "}},                     // Alt-é takes the whole character
+      {"\x1b\x1b[A", {no_meaning}},                                // Alt with Up
+      {"\x1b\x1b", {no_meaning}},
+      // UTF-8 as code page 437; what it has no code for is dropped.
+      {"\xc3\xa9\xe2\x99\xa6", {"130 ", "4 "}},
+      {"\xe2\x82\xac.", {"46 "}},                                  // the euro sign
+      {"\xff\xc3(", {"40 "}},                                      // broken characters
+  };
+  for (const auto& c : cases) {
+    List shown;
+    for (unsigned char ch : c.bytes) shown.push_back(std::to_string(ch));
+    std::string name;
+    for (auto& s : shown) name += s + " ";
+    EXPECT_EQ(c.keys, Keys(c.bytes)) << "bytes " << name;
+  }
+}
+
+TEST(TerminalDecoder, APartialKeyWaitsUntilTheEscDelayHasPassed) {
+  const KeyTable table = Table();
+  // Each is the start of a longer key: wait while more may come...
+  for (std::string_view part : {"\x1b", "\x1b[", "\x1bO", "\x1b[1;5", "\x1b[[", "\xc3", "\xe2\x99", "\x1b\xc3"}) {
+    DecodedKey d = DecodeKey(part, table, true, false);
+    EXPECT_FALSE(d.complete) << Show(std::string(part));
+    EXPECT_EQ(0u, d.used);
+  }
+  // ...and take what stands once the terminal stayed quiet.
+  DecodedKey esc = DecodeKey("\x1b", table, true, true);
+  EXPECT_TRUE(esc.complete);
+  EXPECT_EQ("\x1b", esc.key);
+  DecodedKey half = DecodeKey("\x1b[[", table, true, true);
+  EXPECT_TRUE(half.complete);
+  EXPECT_EQ(3u, half.used);
+  EXPECT_EQ(Show(std::string("\0\xff", 2)), Show(half.key));
+  // A whole key is complete at once, with more bytes behind it or without.
+  DecodedKey up = DecodeKey("\x1bOAq", table, true, false);
+  EXPECT_TRUE(up.complete);
+  EXPECT_EQ(3u, up.used);
+  DecodedKey alt = DecodeKey("\x1bx", table, true, false);
+  EXPECT_TRUE(alt.complete);
+  EXPECT_EQ(Show(std::string("\0-", 2)), Show(alt.key));
+}
+
+TEST(TerminalDecoder, OutsideUtf8HighBytesAreLatin1) {
+  EXPECT_EQ(List({"130 ", "97 "}), Keys("\xe9" "a", false));  // é
+}
+
+}  // namespace
+}  // namespace korvant
