@@ -47,6 +47,7 @@ constexpr std::array kEscapes = {
     EscapeSequence{'F', kFixed, 0},       // emphasised off
     EscapeSequence{'G', kFixed, 0},       // double strike on
     EscapeSequence{'H', kFixed, 0},       // double strike off
+    EscapeSequence{'I', kFixed, 1},       // printable codes 0-31 and 128-159
     EscapeSequence{'J', kFixed, 1},       // advance n/216 in (acted on)
     EscapeSequence{'K', kGraphics, 1},    // single-density bit image
     EscapeSequence{'L', kGraphics, 1},    // double-density bit image
@@ -73,10 +74,13 @@ constexpr std::array kEscapes = {
     EscapeSequence{'j', kFixed, 1},       // reverse feed n/216 in
     EscapeSequence{'k', kFixed, 1},       // letter-quality typeface
     EscapeSequence{'l', kFixed, 1},       // left margin (acted on)
+    EscapeSequence{'m', kFixed, 1},       // printable codes 128-159 (graphics set)
     EscapeSequence{'p', kFixed, 1},       // proportional spacing
     EscapeSequence{'q', kFixed, 1},       // character style
+    EscapeSequence{'r', kFixed, 1},       // ribbon colour
     EscapeSequence{'s', kFixed, 1},       // half speed
     EscapeSequence{'t', kFixed, 1},       // character table
+    EscapeSequence{'w', kFixed, 1},       // double height
     EscapeSequence{'x', kFixed, 1},       // draft or letter quality
 };
 

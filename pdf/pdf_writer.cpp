@@ -167,7 +167,7 @@ PdfResult WritePdf(std::span<const Page> pages, Paper paper) {
   if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
   if (status != CAIRO_STATUS_SUCCESS) {
     result.bytes.clear();
-    result.error = std::string("cannot make the PDF: ") + cairo_status_to_string(status);
+    result.error = cairo_status_to_string(status);
   }
   return result;
 }

@@ -13,8 +13,8 @@ namespace korvant::pdf {
 
 enum class Paper { kLetter, kA4 };
 
-// The outcome of a write: `error` is empty when it succeeded, else one line
-// that says what failed.
+// The outcome of a write: `error` is empty when it succeeded, else the
+// reason it failed (the caller says what failed).
 struct PdfResult {
   std::string bytes;
   std::string error;

@@ -180,6 +180,17 @@ TEST(PdfRender, NoBreakSpaceIsABlankCell) {
   ExpectPlaced(pdf, {"B", 1, 1, 14.4, 7.2});
 }
 
+// A page cairo cannot draw (a cell of no width has no font matrix) gives no
+// bytes and cairo's reason alone: the callers put their own words before it
+// ("PDF not written: ", "cannot make the PDF: ").
+TEST(PdfRender, AFailureGivesNoBytesAndTheReasonAlone) {
+  const std::vector<Page> pages = {Page{{TextRun{0.0, 0.0, 0.0, "X"}}}};
+  const PdfResult pdf = WritePdf(pages, Paper::kLetter);
+  EXPECT_FALSE(pdf.ok());
+  EXPECT_EQ("invalid matrix (not invertible)", pdf.error);
+  EXPECT_TRUE(pdf.bytes.empty());
+}
+
 // The second job carries no set-up bytes and still prints condensed at the
 // margin the first set.
 TEST(PdfRender, SettingsCarryFromJobToJob) {

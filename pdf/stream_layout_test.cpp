@@ -68,6 +68,16 @@ TEST(StreamLayout, SequencesWithDataAreConsumedWhole) {
   for (const Case& c : cases) EXPECT_EQ("Z", Texts(Lay(c.bytes))) << c.name;
 }
 
+// The family's sequences of one parameter byte, that byte a printable
+// character ('1', as the manuals write "on"): it is taken, never drawn.
+TEST(StreamLayout, OneParameterSequencesTakeTheirByte) {
+  for (const char code : std::string(" %-/NQRSUWaikpqstxwrIm\x19")) {
+    const LaidOutJob job = Lay("\x1B"s + code + "1Z");
+    EXPECT_EQ("Z", Texts(job)) << "Esc " << code;
+    EXPECT_EQ(0, job.skipped_controls) << "Esc " << code;
+  }
+}
+
 TEST(StreamLayout, BytesMayBeCutAnywhere) {
   const std::string bytes = "\x0F\x1Bl\x09\r\nAB\x1BK\x03\x00xyzCD\x1B" "C\x00\x0B" "EF"s;
   const LaidOutJob whole = Lay(bytes);
