@@ -82,7 +82,14 @@ int RunCommandLine(int argc, const char* const* argv, CommandEnv& env, const Ent
       return kExitCannot;
     }
   }
-  return choice.run(env);
+  const int status = choice.run(env);
+  // What went to standard output is the command's result: a failure to
+  // write it is a failure of the command, never a success.
+  if (!env.streams.OutFailure().empty()) {
+    SayError(env, "standard output: " + env.streams.OutFailure());
+    return kExitCannot;
+  }
+  return status;
 }
 
 }  // namespace korvant

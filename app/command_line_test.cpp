@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/files_memory.h"
+#include "tests/support/catalogue_bytes.h"
 
 namespace korvant {
 namespace {
@@ -54,6 +55,29 @@ TEST(CommandLine, UnknownCommandsAndOptionsAreOneLineAndStatusTwo) {
     EXPECT_EQ(ran.err.size() - 1, ran.err.find('\n')) << "one line: " << ran.err;
     EXPECT_NE(std::string::npos, ran.err.find(word)) << ran.err;
     EXPECT_TRUE(ran.folders_entered.empty());
+  }
+}
+
+// A result that could not be written out is no success: a full disk under
+// `korvant export > file` must not leave a cut file and status 0.
+TEST(CommandLine, AFailedWriteToStandardOutputFailsTheCommand) {
+  MemoryFiles files;
+  files.SetBytes("KORVANT.DAT", testing::RecordBytes("Alpha"));
+  files.SetBytes("KORVANT.ISI", testing::NodeBytes(0, 0, "Alpha"));
+  files.SetBytes("KORVANT.MAP", testing::MapBytes(1, 1, 1));
+  for (const bool full : {false, true}) {
+    MemoryStreams streams;
+    if (full) streams.FailOut("No space left on device");
+    CommandEnv env{files, streams, ""};
+    const char* argv[] = {"korvant", "export"};
+    const int status = RunCommandLine(2, argv, env, [](const std::string&) { return std::string(); });
+    if (!full) {
+      EXPECT_EQ(0, status) << streams.err();
+      EXPECT_NE(std::string::npos, streams.out().find("Alpha"));
+      continue;
+    }
+    EXPECT_EQ(2, status);
+    EXPECT_EQ("korvant: standard output: No space left on device\n", streams.err());
   }
 }
 

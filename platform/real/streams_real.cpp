@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include "platform/real/real_platform.h"
 #include "platform/real/terminal_text.h"
@@ -20,7 +21,11 @@ std::string RealStreams::ReadInput() {
   return bytes;
 }
 
-void RealStreams::Out(std::string_view bytes) { WriteAll(STDOUT_FILENO, bytes); }
+void RealStreams::Out(std::string_view bytes) {
+  if (!OutFailure().empty()) return;
+  // A reader that went away (a pager closed) is no failure of ours.
+  if (const int err = WriteAll(STDOUT_FILENO, bytes); err != 0 && err != EPIPE) NoteOutFailure(std::strerror(err));
+}
 void RealStreams::Err(std::string_view bytes) { WriteAll(STDERR_FILENO, bytes); }
 
 std::string ProgramPath() {

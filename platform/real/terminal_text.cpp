@@ -50,15 +50,16 @@ std::string FromTerminalText(std::string_view bytes, bool utf8) {
   return out;
 }
 
-void WriteAll(int fd, std::string_view bytes) {
+int WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      return;
+      return errno;
     }
     bytes.remove_prefix(static_cast<size_t>(n));
   }
+  return 0;
 }
 
 }  // namespace korvant

@@ -32,6 +32,6 @@ std::string FromTerminalText(std::string_view bytes, bool utf8);
 
 // Writes all of `bytes` to the file descriptor; a closed terminal or pipe
 // is not an error (there is nothing left to show them on).
-void WriteAll(int fd, std::string_view bytes);
+int WriteAll(int fd, std::string_view bytes);
 
 }  // namespace korvant
