@@ -56,5 +56,20 @@ TEST(InitCommandLine, UsageErrorsAreStatusTwoAndTouchNothing) {
   EXPECT_NE(std::string::npos, help.out.find("init")) << help.out;
 }
 
+TEST(InitCommandLine, HelpSaysWhatItDoesAndItsStatuses) {
+  MemoryFiles files;
+  Ran ran = RunKorvant(files, {"init", "--help"});
+  EXPECT_EQ(0, ran.status);
+  EXPECT_EQ("", ran.err);
+  EXPECT_NE(std::string::npos, ran.out.find("Usage: korvant init [OPTIONS] [DIR]")) << ran.out;
+  const std::string footer =
+      "Creates DIR when it is missing and copies the installed start-up text USR.SCR\n"
+      "into it when it has none; never overwrites or deletes anything. Says what it\n"
+      "did, one line each: created DIR, copied USR.SCR, kept USR.SCR. Exit status\n"
+      "0 done, 1 DIR is not a folder or cannot be written, 2 a usage error.\n";
+  EXPECT_NE(std::string::npos, ran.out.find(footer)) << ran.out;
+  EXPECT_EQ(std::string::npos, ran.out.find("KORVANT_PRINTER")) << "the whole program's footer: " << ran.out;
+}
+
 }  // namespace
 }  // namespace korvant

@@ -7,7 +7,6 @@
 
 namespace korvant {
 
-
 namespace {
 
 // Each command's parser, one file each (app/cli_<name>.cpp). The order is
@@ -64,7 +63,6 @@ int RunCommandLine(int argc, const char* const* argv, CommandEnv& env, const Ent
     env.streams.Out(std::string(e.what()) + "\n");
     return kExitDone;
   } catch (const CLI::ParseError& e) {
-    // A subcommand's --help arrives here too, as CallForHelp thrown from it.
     std::string what = e.what();
     if (what.empty()) what = "cannot read the command line";
     SayError(env, what + " (korvant --help lists the commands)");

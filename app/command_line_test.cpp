@@ -42,6 +42,9 @@ TEST(CommandLine, VersionAndHelpGoToStandardOutput) {
   EXPECT_EQ(0, help.status);
   EXPECT_NE(std::string::npos, help.out.find("Usage: korvant"));
   EXPECT_NE(std::string::npos, help.out.find("KORVANT_PRINTER"));
+  for (const char* command : {"init", "export", "import", "check", "rebuild", "pdf"}) {
+    EXPECT_NE(std::string::npos, help.out.find("\n  " + std::string(command) + " ")) << command << ":\n" << help.out;
+  }
   EXPECT_EQ("", help.err);
 }
 

@@ -109,6 +109,38 @@ TEST_F(CommandsEndToEnd, ExitStatusesAndWhereTheFilesAreRead) {
   EXPECT_NE(std::string::npos, Run(folder, "export --help").out.find("--order key|record"));
 }
 
+// The program itself: --version and --help on standard output with status
+// 0; a word it does not know, one line on standard error with status 2.
+// None of them touches the folder.
+TEST_F(CommandsEndToEnd, VersionHelpAndUnknownWordsOfTheProgramItself) {
+  const fs::path folder = catalogue_.path();
+  Result version = Run(folder, "--version");
+  EXPECT_EQ(0, version.status);
+  EXPECT_EQ("korvant 1.0.0\n", version.out);
+  EXPECT_EQ("", version.err);
+
+  Result help = Run(folder, "--help");
+  EXPECT_EQ(0, help.status);
+  EXPECT_EQ(0u, help.out.find("korvant: a catalogue of a personal software collection\n")) << help.out;
+  EXPECT_NE(std::string::npos, help.out.find("KORVANT_PRINTER")) << help.out;
+  EXPECT_EQ("", help.err);
+
+  const struct {
+    const char* args;
+    const char* word;
+  } unknown[] = {{"--frobnicate", "--frobnicate"}, {"frobnicate", "frobnicate"}, {"init --frobnicate", "--frobnicate"}};
+  for (const auto& c : unknown) {
+    Result ran = Run(folder, c.args);
+    EXPECT_EQ(2, ran.status) << c.args;
+    EXPECT_EQ("", ran.out) << c.args;
+    EXPECT_EQ(std::string("korvant: The following argument was not expected: ") + c.word +
+                  " (korvant --help lists the commands)\n",
+              ran.err)
+        << c.args;
+  }
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
 TEST_F(CommandsEndToEnd, RefusedWhileTheProgramHoldsTheFolder) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   const fs::path folder = catalogue_.path();
