@@ -5,7 +5,7 @@ namespace korvant {
 
 void AddCheckParser(CLI::App& app, CommandChoice& choice) {
   CLI::App* sub = AddCommand(app, choice, "check",
-                             "Report every disagreement among the three catalogue files, changing nothing",
+                             "report every disagreement among the three catalogue files, changing nothing",
                              /*takes_folder=*/true);
   sub->footer(
       "Reads KORVANT.DAT, KORVANT.ISI and KORVANT.MAP without changing them and prints\n"

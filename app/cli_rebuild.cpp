@@ -7,7 +7,7 @@ namespace korvant {
 
 void AddRebuildParser(CLI::App& app, CommandChoice& choice) {
   CLI::App* sub = AddCommand(app, choice, "rebuild",
-                             "Make a new index and map file from the data file alone",
+                             "make a new index and map file from the data file alone",
                              /*takes_folder=*/true);
   sub->footer(
       "Makes KORVANT.ISI and KORVANT.MAP again from KORVANT.DAT, each live record at\n"

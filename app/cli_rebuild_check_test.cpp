@@ -35,8 +35,8 @@ Ran Korvant(MemoryFiles& files, std::vector<const char*> args) {
 TEST(CheckRebuildCommandLine, HelpDescribesBoth) {
   MemoryFiles files;
   const Ran all = Korvant(files, {"--help"});
-  EXPECT_NE(std::string::npos, all.out.find("Report every disagreement among the three catalogue files")) << all.out;
-  EXPECT_NE(std::string::npos, all.out.find("Make a new index and map file from the data file alone")) << all.out;
+  EXPECT_NE(std::string::npos, all.out.find("report every disagreement among the three catalogue files")) << all.out;
+  EXPECT_NE(std::string::npos, all.out.find("make a new index and map file from the data file alone")) << all.out;
   const Ran check = Korvant(files, {"check", "--help"});
   EXPECT_EQ(0, check.status);
   EXPECT_NE(std::string::npos, check.out.find("Usage: korvant check")) << check.out;
