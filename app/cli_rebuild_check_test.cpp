@@ -19,7 +19,8 @@ TEST(CheckRebuildCommandLine, HelpDescribesBoth) {
   const CommandLineRun check = RunKorvant(files, {"check", "--help"});
   EXPECT_EQ(0, check.status);
   EXPECT_NE(std::string::npos, check.out.find("Usage: korvant check")) << check.out;
-  EXPECT_NE(std::string::npos, check.out.find("Exit status 0 when they agree, 1 when they do not")) << check.out;
+  EXPECT_NE(std::string::npos, check.out.find("Exit status 0 when they agree, 1 when they do not, 2 when they cannot be read\n"
+                                               "or the catalogue is in use.\n")) << check.out;
   const CommandLineRun rebuild = RunKorvant(files, {"rebuild", "--help"});
   EXPECT_EQ(0, rebuild.status);
   EXPECT_NE(std::string::npos, rebuild.out.find("--compact")) << rebuild.out;
