@@ -254,6 +254,25 @@ TEST(ImportOverAStoppedRebuild, FinishesItAndAdds) {
             Export(files).out);
 }
 
+// Bytes after the last whole record or node are only ignored at open, with
+// nothing to mend: an Add writes over them, the import's as the form's.
+TEST(ImportOverAPartRecordOrNode, AddsOverIt) {
+  for (const char* name : {"KORVANT.DAT", "KORVANT.ISI"}) {
+    SCOPED_TRACE(name);
+    MemoryFiles files;
+    BuildCatalogue(files, {RecordBytes("Kept")});
+    files.SetBytes(name, files.Bytes(name) + "PART");
+    MemoryFiles by_add;
+    BuildCatalogue(by_add, {RecordBytes("Kept"), RecordBytes("Added")});
+    const Ran dry = Import(files, "Program\r\nAdded\r\n", true);
+    EXPECT_EQ(0, dry.status) << dry.err;
+    const Ran ran = Import(files, "Program\r\nAdded\r\n");
+    EXPECT_EQ(0, ran.status) << ran.err;
+    EXPECT_EQ("in.csv: 1 record added\n", ran.out);
+    EXPECT_EQ(CatalogueFiles(by_add), CatalogueFiles(files));
+  }
+}
+
 TEST(ExportRefusals, AFolderWithNoCatalogueIsStatusTwoAndStaysEmpty) {
   MemoryFiles files;
   const Ran ran = Export(files);
