@@ -1,38 +1,25 @@
 // korvant init on the command line: its folder argument and its usage errors.
 #include <gtest/gtest.h>
 
-#include "app/command_line.h"
-#include "platform/files_memory.h"
+#include "app/command_line_test_support.h"
 
-namespace korvant {
+namespace korvant::testing {
 namespace {
 
-struct Ran {
-  int status = -1;
-  std::string out, err;
-};
-
-Ran RunKorvant(MemoryFiles& files, std::vector<const char*> args) {
-  args.insert(args.begin(), "korvant");
-  MemoryStreams streams;
-  CommandEnv env{files, streams, "/opt/k/bin/korvant"};
-  Ran ran;
-  ran.status = RunCommandLine(static_cast<int>(args.size()), args.data(), env, [](const std::string&) {
-    ADD_FAILURE() << "init names its folder itself";
-    return std::string();
-  });
-  ran.out = streams.out();
-  ran.err = streams.err();
+// init names its folder itself: it never enters one.
+CommandLineRun RunInit(MemoryFiles& files, std::vector<const char*> args) {
+  CommandLineRun ran = RunKorvant(files, std::move(args), "", "/opt/k/bin/korvant");
+  EXPECT_TRUE(ran.folders.empty());
   return ran;
 }
 
 TEST(InitCommandLine, TakesAnOptionalFolder) {
   MemoryFiles files;
   files.SetBytes("/opt/k/bin/../share/korvant/USR.SCR", "text");
-  Ran ran = RunKorvant(files, {"init", "new"});
+  CommandLineRun ran = RunInit(files, {"init", "new"});
   EXPECT_EQ(0, ran.status) << ran.err;
   EXPECT_EQ("created new\ncopied USR.SCR\n", ran.out);
-  ran = RunKorvant(files, {"init"});
+  ran = RunInit(files, {"init"});
   EXPECT_EQ(0, ran.status) << ran.err;
   EXPECT_EQ("copied USR.SCR\n", ran.out);
   EXPECT_EQ("text", files.Bytes("USR.SCR"));
@@ -44,7 +31,7 @@ TEST(InitCommandLine, UsageErrorsAreStatusTwoAndTouchNothing) {
                                         std::vector<const char*>{"init", "--folder", "x"}}) {
     MemoryFiles files;
     files.SetBytes("/opt/k/bin/../share/korvant/USR.SCR", "text");
-    Ran ran = RunKorvant(files, args);
+    CommandLineRun ran = RunInit(files, args);
     EXPECT_EQ(2, ran.status) << args[1];
     EXPECT_EQ("", ran.out) << args[1];
     EXPECT_EQ(0u, ran.err.rfind("korvant: ", 0)) << ran.err;
@@ -52,13 +39,14 @@ TEST(InitCommandLine, UsageErrorsAreStatusTwoAndTouchNothing) {
     EXPECT_FALSE(files.Has("USR.SCR"));
     EXPECT_FALSE(files.HasFolder("one"));
   }
-  Ran help = RunKorvant(*std::make_unique<MemoryFiles>(), {"--help"});
+  MemoryFiles none;
+  CommandLineRun help = RunInit(none, {"--help"});
   EXPECT_NE(std::string::npos, help.out.find("init")) << help.out;
 }
 
 TEST(InitCommandLine, HelpSaysWhatItDoesAndItsStatuses) {
   MemoryFiles files;
-  Ran ran = RunKorvant(files, {"init", "--help"});
+  CommandLineRun ran = RunKorvant(files, {"init", "--help"});
   EXPECT_EQ(0, ran.status);
   EXPECT_EQ("", ran.err);
   EXPECT_NE(std::string::npos, ran.out.find("Usage: korvant init [OPTIONS] [DIR]")) << ran.out;
@@ -72,4 +60,4 @@ TEST(InitCommandLine, HelpSaysWhatItDoesAndItsStatuses) {
 }
 
 }  // namespace
-}  // namespace korvant
+}  // namespace korvant::testing

@@ -6,27 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
-#include "platform/files_memory.h"
+#include "app/command_line_test_support.h"
 
-namespace korvant {
+namespace korvant::testing {
 namespace {
 
-struct Ran {
-  int status = -1;
-  std::string out, err;
-};
-
-Ran RunKorvant(MemoryFiles& files, std::vector<const char*> args) {
-  args.insert(args.begin(), "korvant");
-  MemoryStreams streams("PIPED\r\n");
-  CommandEnv env{files, streams, ""};
-  Ran ran;
-  ran.status = RunCommandLine(static_cast<int>(args.size()), args.data(), env,
-                              [](const std::string&) { return std::string(); });
-  ran.out = streams.out();
-  ran.err = streams.err();
-  return ran;
+// Standard input holds a printer file of its own, for IN given as "-".
+CommandLineRun RunPdf(MemoryFiles& files, std::vector<const char*> args) {
+  return RunKorvant(files, std::move(args), "PIPED\r\n");
 }
 
 TEST(PdfCommandLine, PaperIsLetterUnlessA4InAnyCase) {
@@ -45,7 +32,7 @@ TEST(PdfCommandLine, PaperIsLetterUnlessA4InAnyCase) {
   };
   for (const Case& c : cases) {
     files.Remove("out.pdf");
-    Ran ran = RunKorvant(files, c.args);
+    CommandLineRun ran = RunPdf(files, c.args);
     EXPECT_EQ(0, ran.status) << ran.err;
     EXPECT_EQ("", ran.err);
     EXPECT_NE(std::string::npos, files.Bytes("out.pdf").find(c.media_box)) << c.media_box;
@@ -54,7 +41,7 @@ TEST(PdfCommandLine, PaperIsLetterUnlessA4InAnyCase) {
 
 TEST(PdfCommandLine, DashesAreTheStandardStreams) {
   MemoryFiles files;
-  Ran ran = RunKorvant(files, {"pdf", "-", "-"});
+  CommandLineRun ran = RunPdf(files, {"pdf", "-", "-"});
   EXPECT_EQ(0, ran.status) << ran.err;
   EXPECT_EQ(0u, ran.out.rfind("%PDF-", 0));
   EXPECT_FALSE(files.Has("-"));
@@ -72,7 +59,7 @@ TEST(PdfCommandLine, UsageErrorsAreOneLineAndStatusTwo) {
       {"pdf", "--folder", "x", "in.prn", "out.pdf"},
   };
   for (const auto& args : cases) {
-    Ran ran = RunKorvant(files, args);
+    CommandLineRun ran = RunPdf(files, args);
     const std::string shown = ::testing::PrintToString(args);
     EXPECT_EQ(2, ran.status) << shown;
     EXPECT_EQ("", ran.out) << shown;
@@ -81,18 +68,18 @@ TEST(PdfCommandLine, UsageErrorsAreOneLineAndStatusTwo) {
     EXPECT_FALSE(files.Has("out.pdf")) << shown;
   }
   EXPECT_EQ("korvant: --paper: b5 not in {letter,a4} (korvant --help lists the commands)\n",
-            RunKorvant(files, {"pdf", "--paper", "b5", "in.prn", "out.pdf"}).err);
+            RunPdf(files, {"pdf", "--paper", "b5", "in.prn", "out.pdf"}).err);
 }
 
 TEST(PdfCommandLine, HelpNamesTheCommand) {
   MemoryFiles files;
-  Ran all = RunKorvant(files, {"--help"});
+  CommandLineRun all = RunPdf(files, {"--help"});
   EXPECT_NE(std::string::npos, all.out.find("pdf")) << all.out;
-  Ran own = RunKorvant(files, {"pdf", "--help"});
+  CommandLineRun own = RunPdf(files, {"pdf", "--help"});
   EXPECT_EQ(0, own.status);
   EXPECT_NE(std::string::npos, own.out.find("--paper letter|a4")) << own.out;
   EXPECT_NE(std::string::npos, own.out.find("IN")) << own.out;
 }
 
 }  // namespace
-}  // namespace korvant
+}  // namespace korvant::testing

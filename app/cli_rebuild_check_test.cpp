@@ -5,43 +5,23 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
-#include "platform/files_memory.h"
+#include "app/command_line_test_support.h"
 #include "tests/support/catalogue_bytes.h"
 
 namespace korvant::testing {
 namespace {
 
-struct Ran {
-  int status = -1;
-  std::string out, err;
-  std::vector<std::string> folders;
-};
-
-Ran Korvant(MemoryFiles& files, std::vector<const char*> args) {
-  args.insert(args.begin(), "korvant");
-  MemoryStreams streams;
-  CommandEnv env{files, streams, ""};
-  Ran ran;
-  ran.status = RunCommandLine(static_cast<int>(args.size()), args.data(), env, [&](const std::string& f) {
-    ran.folders.push_back(f);
-    return std::string();
-  });
-  ran.out = streams.out();
-  ran.err = streams.err();
-  return ran;
-}
-
 TEST(CheckRebuildCommandLine, HelpDescribesBoth) {
   MemoryFiles files;
-  const Ran all = Korvant(files, {"--help"});
+  const CommandLineRun all = RunKorvant(files, {"--help"});
   EXPECT_NE(std::string::npos, all.out.find("report every disagreement among the three catalogue files")) << all.out;
   EXPECT_NE(std::string::npos, all.out.find("make a new index and map file from the data file alone")) << all.out;
-  const Ran check = Korvant(files, {"check", "--help"});
+  const CommandLineRun check = RunKorvant(files, {"check", "--help"});
   EXPECT_EQ(0, check.status);
   EXPECT_NE(std::string::npos, check.out.find("Usage: korvant check")) << check.out;
-  EXPECT_NE(std::string::npos, check.out.find("Exit status 0 when they agree, 1 when they do not")) << check.out;
-  const Ran rebuild = Korvant(files, {"rebuild", "--help"});
+  EXPECT_NE(std::string::npos, check.out.find("Exit status 0 when they agree, 1 when they do not, 2 when they cannot be read\n"
+                                               "or the catalogue is in use.\n")) << check.out;
+  const CommandLineRun rebuild = RunKorvant(files, {"rebuild", "--help"});
   EXPECT_EQ(0, rebuild.status);
   EXPECT_NE(std::string::npos, rebuild.out.find("--compact")) << rebuild.out;
   EXPECT_NE(std::string::npos, rebuild.out.find("--folder DIR")) << rebuild.out;
@@ -51,14 +31,14 @@ TEST(CheckRebuildCommandLine, HelpDescribesBoth) {
 TEST(CheckRebuildCommandLine, OptionsReachTheCommands) {
   MemoryFiles files;
   files.SetBytes("KORVANT.DAT", RecordBytes("ONE") + DeletedRecordBytes() + RecordBytes("TWO"));
-  Ran ran = Korvant(files, {"rebuild", "--folder", "cat"});
+  CommandLineRun ran = RunKorvant(files, {"rebuild", "--folder", "cat"});
   EXPECT_EQ(0, ran.status) << ran.err;
   EXPECT_EQ(std::vector<std::string>{"cat"}, ran.folders);
   EXPECT_EQ(static_cast<size_t>(3 * 206), files.Bytes("KORVANT.DAT").size());
-  ran = Korvant(files, {"rebuild", "--compact"});
+  ran = RunKorvant(files, {"rebuild", "--compact"});
   EXPECT_EQ(0, ran.status) << ran.err;
   EXPECT_EQ(RecordBytes("ONE") + RecordBytes("TWO"), files.Bytes("KORVANT.DAT"));
-  ran = Korvant(files, {"check"});
+  ran = RunKorvant(files, {"check"});
   EXPECT_EQ(0, ran.status) << ran.out;
 }
 
@@ -68,7 +48,7 @@ TEST(CheckRebuildCommandLine, UsageErrorsAreOneLineAndStatusTwo) {
                                         std::vector<const char*>{"rebuild", "--folder"}}) {
     MemoryFiles files;
     files.SetBytes("KORVANT.DAT", RecordBytes("ONE"));
-    const Ran ran = Korvant(files, args);
+    const CommandLineRun ran = RunKorvant(files, args);
     EXPECT_EQ(2, ran.status) << args[1];
     EXPECT_EQ(0u, ran.err.rfind("korvant: ", 0)) << ran.err;
     EXPECT_EQ(ran.err.size() - 1, ran.err.find('\n')) << ran.err;

@@ -5,40 +5,26 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line_test_support.h"
 #include "platform/files_memory.h"
 #include "tests/support/catalogue_bytes.h"
 
-namespace korvant {
+namespace korvant::testing {
 namespace {
 
-struct Ran {
-  int status = -1;
-  std::string out, err;
-  std::vector<std::string> folders_entered;
-};
-
-Ran RunKorvant(std::vector<const char*> args) {
-  args.insert(args.begin(), "korvant");
+// On a folder of its own, empty.
+CommandLineRun RunInEmptyFolder(std::vector<const char*> args) {
   MemoryFiles files;
-  MemoryStreams streams;
-  CommandEnv env{files, streams, ""};
-  Ran ran;
-  ran.status = RunCommandLine(static_cast<int>(args.size()), args.data(), env, [&](const std::string& f) {
-    ran.folders_entered.push_back(f);
-    return std::string();
-  });
-  ran.out = streams.out();
-  ran.err = streams.err();
-  return ran;
+  return RunKorvant(files, std::move(args));
 }
 
 TEST(CommandLine, VersionAndHelpGoToStandardOutput) {
-  Ran version = RunKorvant({"--version"});
+  CommandLineRun version = RunInEmptyFolder({"--version"});
   EXPECT_EQ(0, version.status);
   EXPECT_EQ("korvant 1.0.0\n", version.out);
   EXPECT_EQ("", version.err);
 
-  Ran help = RunKorvant({"--help"});
+  CommandLineRun help = RunInEmptyFolder({"--help"});
   EXPECT_EQ(0, help.status);
   EXPECT_NE(std::string::npos, help.out.find("Usage: korvant"));
   EXPECT_NE(std::string::npos, help.out.find("KORVANT_PRINTER"));
@@ -50,14 +36,14 @@ TEST(CommandLine, VersionAndHelpGoToStandardOutput) {
 
 TEST(CommandLine, UnknownCommandsAndOptionsAreOneLineAndStatusTwo) {
   for (const char* word : {"frobnicate", "--frobnicate", "-x"}) {
-    Ran ran = RunKorvant({word});
+    CommandLineRun ran = RunInEmptyFolder({word});
     EXPECT_EQ(2, ran.status) << word;
     EXPECT_EQ("", ran.out) << word;
     ASSERT_FALSE(ran.err.empty()) << word;
     EXPECT_EQ(0, ran.err.rfind("korvant: ", 0)) << ran.err;
     EXPECT_EQ(ran.err.size() - 1, ran.err.find('\n')) << "one line: " << ran.err;
     EXPECT_NE(std::string::npos, ran.err.find(word)) << ran.err;
-    EXPECT_TRUE(ran.folders_entered.empty());
+    EXPECT_TRUE(ran.folders.empty());
   }
 }
 
@@ -85,4 +71,4 @@ TEST(CommandLine, AFailedWriteToStandardOutputFailsTheCommand) {
 }
 
 }  // namespace
-}  // namespace korvant
+}  // namespace korvant::testing

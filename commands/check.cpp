@@ -1,4 +1,5 @@
 #include "commands/check.h"
+#include "commands/open_catalogue.h"
 
 #include "platform/files_overlay.h"
 #include "storage/catalogue_files.h"
@@ -21,7 +22,9 @@ int RunCheck(CommandEnv& env) {
     std::unique_ptr<DataFile> data;
     std::string message;
     // The overlay takes the shared lock: a running program shuts check out.
-    if (DataFile::Open(files, kDataFileName, table.RecordLength(), data, message) != DataOpenStatus::kOk) {
+    const DataOpenStatus status = DataFile::Open(files, kDataFileName, table.RecordLength(), data, message);
+    if (status == DataOpenStatus::kInUse) return SayOpenRefusal(env, status, message);
+    if (status != DataOpenStatus::kOk) {
       SayError(env, message);
       return kExitCannot;
     }

@@ -195,7 +195,8 @@ TEST(Check, MissingDataFileLockAndStoppedRebuild) {
   locked.LockByOtherProcess("KORVANT.DAT");
   ran = RunOn(locked, CheckCommand);
   EXPECT_EQ(2, ran.status);
-  EXPECT_EQ("korvant: The catalogue in this folder is in use by another copy of the program\n", ran.err);
+  EXPECT_EQ("korvant: KORVANT.DAT: the catalogue is in use (korvant is running on this folder); "
+              "try again when it has ended\n", ran.err);
   EXPECT_EQ("", ran.out);
 
   // Index files written and the intent file there, no rename made yet:

@@ -183,7 +183,7 @@ int RunImport(CommandEnv& env, const ImportOptions& options, const ImportInput& 
     std::unique_ptr<Catalogue> catalogue;
     CatalogueOpen opened;
     if (int status = OpenForReading(env, table, false, catalogue, opened); status != kExitDone) return status;
-    if (!opened.warning.empty()) problems.push_back("korvant: " + std::string(kDataFileName) + kNeedsMending);
+    if (opened.disagreed) problems.push_back("korvant: " + std::string(kDataFileName) + kNeedsMending);
     if (const int room = RoomFor(*catalogue); static_cast<int64_t>(rows.size()) > room)
       problems.push_back("korvant: " + RoomProblem(input, rows.size(), room));
   }  // the reader's lock ends here
@@ -207,7 +207,7 @@ int RunImport(CommandEnv& env, const ImportOptions& options, const ImportInput& 
   CatalogueOpen opened;
   if (int status = OpenForWriting(env, table, catalogue, opened); status != kExitDone) return status;
   // The files were checked as a reader; they may have changed since.
-  if (!opened.warning.empty()) {
+  if (opened.disagreed) {
     SayError(env, std::string(kDataFileName) + kNeedsMending);
     return kExitDataFault;
   }

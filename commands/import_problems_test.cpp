@@ -225,6 +225,54 @@ TEST(ImportRefusals, ACatalogueTheOpenWouldMendIsLeftAlone) {
   EXPECT_EQ(before, CatalogueFiles(files));
 }
 
+// A compaction stopped among its renames: the new data file is in place,
+// the new index and map still under their temporary names. Import finishes
+// the renames as every writer's open does, then adds; a dry run renames
+// nothing and reads the folder as it will be.
+TEST(ImportOverAStoppedRebuild, FinishesItAndAdds) {
+  MemoryFiles files;
+  files.SetBytes("KORVANT.DAT", RecordBytes("NEW"));
+  files.SetBytes("KORVANT.ISI", NodeBytes(0, 0, "OLD"));
+  files.SetBytes("KORVANT.MAP", MapBytes(1, 1, 1));
+  files.SetBytes("KORVANT.ISI.NEW", NodeBytes(0, 0, "NEW"));
+  files.SetBytes("KORVANT.MAP.NEW", MapBytes(1, 1, 1));
+  files.SetBytes("KORVANT.INT", "KORVANT REBUILD\nKORVANT.DAT\nKORVANT.ISI\nKORVANT.MAP\nEND\n");
+  const auto before = CatalogueFiles(files);
+  const Ran dry = Import(files, "Program\r\nAdded\r\n", true);
+  EXPECT_EQ(0, dry.status) << dry.err;
+  EXPECT_EQ("in.csv: 1 record checked; none added (--dry-run)\n", dry.out);
+  EXPECT_EQ(before, CatalogueFiles(files));
+  EXPECT_TRUE(files.Has("KORVANT.INT"));
+  const Ran ran = Import(files, "Program\r\nAdded\r\n");
+  EXPECT_EQ(0, ran.status) << ran.err;
+  EXPECT_EQ("", ran.err);
+  EXPECT_EQ("in.csv: 1 record added\n", ran.out);
+  for (const char* gone : {"KORVANT.INT", "KORVANT.ISI.NEW", "KORVANT.MAP.NEW"}) EXPECT_FALSE(files.Has(gone)) << gone;
+  EXPECT_EQ("Program,Type,Disk #,Location,Date Purchased,Amount ($),Other Programs on Disk,Commercial,Public Domain,"
+            "Manual,Protected,Opinion: Outstanding,Opinion: Very Good,Opinion: Good,Opinion: Fair,Opinion: Poor,"
+            "Remarks\r\nAdded,,,,,,,,,,,,,,,,\r\nNEW,,,,,,,,,,,,,,,,\r\n",
+            Export(files).out);
+}
+
+// Bytes after the last whole record or node are only ignored at open, with
+// nothing to mend: an Add writes over them, the import's as the form's.
+TEST(ImportOverAPartRecordOrNode, AddsOverIt) {
+  for (const char* name : {"KORVANT.DAT", "KORVANT.ISI"}) {
+    SCOPED_TRACE(name);
+    MemoryFiles files;
+    BuildCatalogue(files, {RecordBytes("Kept")});
+    files.SetBytes(name, files.Bytes(name) + "PART");
+    MemoryFiles by_add;
+    BuildCatalogue(by_add, {RecordBytes("Kept"), RecordBytes("Added")});
+    const Ran dry = Import(files, "Program\r\nAdded\r\n", true);
+    EXPECT_EQ(0, dry.status) << dry.err;
+    const Ran ran = Import(files, "Program\r\nAdded\r\n");
+    EXPECT_EQ(0, ran.status) << ran.err;
+    EXPECT_EQ("in.csv: 1 record added\n", ran.out);
+    EXPECT_EQ(CatalogueFiles(by_add), CatalogueFiles(files));
+  }
+}
+
 TEST(ExportRefusals, AFolderWithNoCatalogueIsStatusTwoAndStaysEmpty) {
   MemoryFiles files;
   const Ran ran = Export(files);

@@ -2,19 +2,15 @@
 
 namespace korvant {
 
-namespace {
-
-int Refusal(CommandEnv& env, const CatalogueOpen& opened) {
-  if (opened.status == DataOpenStatus::kInUse) {
+int SayOpenRefusal(CommandEnv& env, DataOpenStatus status, const std::string& message) {
+  if (status == DataOpenStatus::kInUse) {
     SayError(env, std::string(kDataFileName) + ": the catalogue is in use (korvant is running on this folder); "
                                                "try again when it has ended");
   } else {
-    SayError(env, std::string(kDataFileName) + ": cannot open: " + opened.message);
+    SayError(env, std::string(kDataFileName) + ": cannot open: " + message);
   }
   return kExitCannot;
 }
-
-}  // namespace
 
 int OpenForReading(CommandEnv& env, const FieldTable& table, bool must_exist, std::unique_ptr<Catalogue>& out,
                    CatalogueOpen& opened) {
@@ -28,13 +24,13 @@ int OpenForReading(CommandEnv& env, const FieldTable& table, bool must_exist, st
     return kExitCannot;
   }
   opened = Catalogue::OpenReadOnly(env.files, table, out);
-  return opened.status == DataOpenStatus::kOk ? kExitDone : Refusal(env, opened);
+  return opened.status == DataOpenStatus::kOk ? kExitDone : SayOpenRefusal(env, opened.status, opened.message);
 }
 
 int OpenForWriting(CommandEnv& env, const FieldTable& table, std::unique_ptr<Catalogue>& out,
                    CatalogueOpen& opened) {
   opened = Catalogue::Open(env.files, table, out);
-  return opened.status == DataOpenStatus::kOk ? kExitDone : Refusal(env, opened);
+  return opened.status == DataOpenStatus::kOk ? kExitDone : SayOpenRefusal(env, opened.status, opened.message);
 }
 
 }  // namespace korvant

@@ -10,6 +10,10 @@
 
 namespace korvant {
 
+// Says why the data file did not open (`status` not kOk; `message` from
+// the open) and returns the exit status: the one line every command gives.
+int SayOpenRefusal(CommandEnv& env, DataOpenStatus status, const std::string& message);
+
 // Opens as a reader (Catalogue::OpenReadOnly); `must_exist`: a folder with
 // no data file is refused too, since a reader creates nothing. Returns
 // kExitDone with `out` set, or the exit status after saying why.

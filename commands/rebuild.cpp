@@ -1,4 +1,5 @@
 #include "commands/rebuild.h"
+#include "commands/open_catalogue.h"
 
 #include "core/coding.h"
 #include "core/field_table.h"
@@ -107,6 +108,7 @@ int Rebuild::Run() {
   std::string message;
   bool finished = false;
   const DataOpenStatus status = OpenDataFinishingStep(files, table.RecordLength(), data, message, finished);
+  if (status == DataOpenStatus::kInUse) return SayOpenRefusal(env_, status, message);
   if (status != DataOpenStatus::kOk) {
     SayError(env_, message);
     return kExitCannot;

@@ -116,7 +116,8 @@ TEST(Rebuild, RefusalsChangeNothing) {
       files.LockByOtherProcess("KORVANT.DAT");
       const Ran ran = Rebuild(files, compact);
       EXPECT_EQ(2, ran.status);
-      EXPECT_EQ("korvant: The catalogue in this folder is in use by another copy of the program\n", ran.err);
+      EXPECT_EQ("korvant: KORVANT.DAT: the catalogue is in use (korvant is running on this folder); "
+              "try again when it has ended\n", ran.err);
       EXPECT_EQ(0, files.WriteCount());
       EXPECT_FALSE(files.Has("KORVANT.ISI.BAK"));
     }

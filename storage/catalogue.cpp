@@ -65,6 +65,7 @@ CatalogueOpen Catalogue::OpenOn(Files& files, const FieldTable& table, std::uniq
   }
   RecoveryResult recovered = RecoverAtOpen(*cat->tree_, *cat->data_, table);
   cat->damaged_ = recovered.damaged;
+  result.disagreed = recovered.damaged || recovered.notes.size() > recovered.ignored_ends;
   cat->tree_->SetSyncEachWrite(true);
   if (finished) recovered.notes.insert(recovered.notes.begin(), "A rebuild that had been stopped was finished");
   result.warning = Join(recovered.notes);

@@ -32,6 +32,10 @@ struct CatalogueOpen {
   DataOpenStatus status = DataOpenStatus::kFailed;
   std::string message;  // kInUse / kFailed: why
   std::string warning;  // kOk, but the files disagreed: what was found and done
+  // kOk, and the files disagreed (mended, or a damaged index); a stopped
+  // rebuild finished or read as finished is not a disagreement, nor bytes
+  // after the last whole node or record (ignored, and written over).
+  bool disagreed = false;
 };
 
 struct StoreResult {

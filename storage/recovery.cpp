@@ -36,6 +36,7 @@ struct RecoveryContext {
   DataFile& data;
   const FieldTable& table;
   RecordBuffer buffer;  // the record being looked at
+  size_t ignored_ends = 0;  // rule 1's notes
   // The control record as mended so far; the tree walks the one it was
   // last handed (IndexTree::SetControl).
   ControlRecord control;
@@ -61,6 +62,7 @@ void IgnorePartNodeAndRecord(RecoveryContext& r) {
     r.notes.push_back("KORVANT.ISI ends in a part node of " + std::to_string(part) + " bytes: it is ignored");
   if (const int64_t part = r.data.ByteLength() % r.data.RecordLength(); part != 0)
     r.notes.push_back("KORVANT.DAT ends in a part record of " + std::to_string(part) + " bytes: it is ignored");
+  r.ignored_ends = r.notes.size();
 }
 
 // Rule 2: a map file missing or shorter than 6 bytes reads as all zeros (the
@@ -325,7 +327,7 @@ RecoveryResult RecoverAtOpen(IndexTree& tree, DataFile& data, const FieldTable& 
     SayRecount(r);
     // A damaged index is never written, not even by the repairs.
     r.notes.push_back("Nothing can be saved: run korvant rebuild to make a new index");
-    return {true, std::move(r.notes)};
+    return {true, std::move(r.notes), r.ignored_ends};
   }
   SayShortDataFile(r);
   ReactivateRecordsWithData(r);
@@ -333,7 +335,7 @@ RecoveryResult RecoverAtOpen(IndexTree& tree, DataFile& data, const FieldTable& 
   IndexRecordsAboveTheNumbersInUse(r);
   MoveRecordsUnderAnotherKey(r);
   SaveRepairs(r);
-  return {false, std::move(r.notes)};
+  return {false, std::move(r.notes), r.ignored_ends};
 }
 
 }  // namespace korvant

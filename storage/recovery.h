@@ -19,6 +19,10 @@ struct RecoveryResult {
   bool damaged = false;
   // What was found and done, one sentence per line (at most 75 columns).
   std::vector<std::string> notes;
+  // How many of the notes (the first ones) say only that bytes after the
+  // last whole node or record are ignored: nothing to mend there, the next
+  // append writes over them.
+  size_t ignored_ends = 0;
 };
 
 // Runs every rule on the freshly opened files (the tree loaded, its file

@@ -132,7 +132,8 @@ TEST_F(RebuildCheckTest, BothAreRefusedWhileTheCatalogueRunsOnTheFolder) {
   for (const char* command : {"rebuild", "rebuild --compact", "check"}) {
     const Ran ran = Korvant(command);
     EXPECT_EQ(2, ran.status) << command;
-    EXPECT_EQ("korvant: The catalogue in this folder is in use by another copy of the program\n", ran.err) << command;
+    EXPECT_EQ("korvant: KORVANT.DAT: the catalogue is in use (korvant is running on this folder); "
+              "try again when it has ended\n", ran.err) << command;
     EXPECT_EQ("", ran.out) << command;
   }
   EXPECT_EQ(isi, ReadFile(folder_ / "KORVANT.ISI"));
