@@ -21,6 +21,7 @@
 
 #include "sort/sort_job.h"
 #include "sort/test_records.h"
+#include "platform/files_memory.h"
 #include "platform/real/real_platform.h"
 #include "tests/support/temp_folder.h"
 
@@ -224,6 +225,22 @@ TEST_F(SortFolder, AFolderThatCannotBeWrittenLeavesNoList) {
   EXPECT_EQ("QSORT: cannot create SRTDLIST.QP3.tmp: Permission denied\n",
             errors_);
   EXPECT_TRUE(NoList());
+}
+
+// An old list that cannot be removed could pass for this run's: nothing is
+// sorted, the run fails in one line, and the old list is left for the report
+// program, which removes lists itself first.
+TEST(SortRun, AnOldListThatCannotBeRemovedFailsTheRunWithoutSorting) {
+  MemoryFiles files;
+  files.SetBytes("KORVANT.DAT", DataFile({CatalogueRecord("Beta", "  1.00"), CatalogueRecord("Alpha", "  2.00")}));
+  files.SetBytes(kSortCommandFileName, CommandFile("KORVANT.DAT", 206, 'A', 25, 0));
+  files.SetBytes(kSortedListName, std::string("\x01\x00", 2));
+  files.FailRemove(kSortedListName);
+  std::ostringstream errors;
+  EXPECT_EQ(1, RunSort(files, errors));
+  EXPECT_EQ("QSORT: cannot remove SRTDLIST.QP3: Permission denied\n", errors.str());
+  EXPECT_EQ(std::string("\x01\x00", 2), files.Bytes(kSortedListName));
+  EXPECT_FALSE(files.Has(std::string(kSortedListName) + ".tmp"));
 }
 
 // --- the built program ----------------------------------------------------

@@ -107,7 +107,10 @@ void SyncFolder(const std::string& name) {
   std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : name.substr(0, slash));
   int fd = OpenRetrying(folder, O_RDONLY | O_DIRECTORY);
   if (fd < 0) throw FileError(folder, SystemMessage(errno));
-  int rc = ::fsync(fd);
+  int rc;
+  do {
+    rc = ::fsync(fd);  // a save in progress finishes: interrupted, made again
+  } while (rc != 0 && errno == EINTR);
   int err = errno;
   ::close(fd);
   // Some file systems cannot sync a folder; that is no failure of the rename.

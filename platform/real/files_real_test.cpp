@@ -15,18 +15,21 @@
 
 namespace {
 int g_interrupted_syncs = 0;  // how many coming syncs fail with EINTR
+
+// The next sync fails with EINTR while the count lasts.
+bool Interrupted() {
+  if (g_interrupted_syncs == 0) return false;
+  --g_interrupted_syncs;
+  errno = EINTR;
+  return true;
+}
 }  // namespace
 
-// Stands in for the C library's, so that a sync can be interrupted on cue as
-// a signal arriving during it does.
-extern "C" int fdatasync(int fd) {
-  if (g_interrupted_syncs > 0) {
-    --g_interrupted_syncs;
-    errno = EINTR;
-    return -1;
-  }
-  return static_cast<int>(::syscall(SYS_fdatasync, fd));
-}
+// These stand in for the C library's, so that a sync can be interrupted on
+// cue as a signal arriving during it does: a file's data, and a folder after
+// a rename or a new name.
+extern "C" int fdatasync(int fd) { return Interrupted() ? -1 : static_cast<int>(::syscall(SYS_fdatasync, fd)); }
+extern "C" int fsync(int fd) { return Interrupted() ? -1 : static_cast<int>(::syscall(SYS_fsync, fd)); }
 
 namespace korvant {
 namespace {
@@ -149,6 +152,17 @@ TEST_F(RealFilesTest, AnInterruptedSyncIsMadeAgain) {
   EXPECT_NO_THROW(r.file->Sync());
   EXPECT_EQ(0, g_interrupted_syncs);
   EXPECT_EQ("record", TempFolder::Read("DATA.DAT"));
+
+  // The folder's sync that makes a rename or a new name last.
+  TempFolder::Write("NEW.TMP", "new");
+  g_interrupted_syncs = 3;
+  EXPECT_NO_THROW(files_.Rename("NEW.TMP", "DATA.DAT"));
+  EXPECT_EQ(0, g_interrupted_syncs);
+  EXPECT_EQ("new", TempFolder::Read("DATA.DAT"));
+  g_interrupted_syncs = 3;
+  EXPECT_NO_THROW(files_.Open("MADE.DAT", OpenMode::kReadWrite));
+  EXPECT_EQ(0, g_interrupted_syncs);
+  g_interrupted_syncs = 0;
 }
 
 // Every open of a file the program keeps its data in refuses anything but a

@@ -12,7 +12,6 @@
 #include "platform/real/printer_pdf.h"
 #include "platform/real/process.h"
 #include "platform/real/real_platform.h"
-#include "platform/real/terminal_signals.h"
 
 namespace korvant {
 
@@ -29,21 +28,7 @@ constexpr int kLookMilliseconds = 50;
 
 // Ends a printer command that is given up: asked first, then killed, so that
 // one which ignores SIGTERM cannot hold the program in waitpid for good.
-void Stop(int pid) {
-  ::kill(pid, SIGTERM);
-  if (process::WaitFor(pid, kStopMilliseconds)) return;
-  ::kill(pid, SIGKILL);
-  process::Wait(pid);
-}
-
-bool TerminationPending() {
-  try {
-    ThrowIfTerminationRequested();
-    return false;
-  } catch (const TerminationRequested&) {
-    return true;
-  }
-}
+void Stop(int pid) { process::EndChild(pid, kStopMilliseconds); }
 
 }  // namespace
 
@@ -177,7 +162,7 @@ bool RealPrinter::AwaitPrinter(Ready ready, const std::string& reason, const std
         if (watching) Watch(false);
         return true;
       }
-      if (TerminationPending() || (!quiet_ && Watch(true))) {
+      if (process::EndPending() || (!quiet_ && Watch(true))) {
         GiveUp(given_up);
         return false;
       }

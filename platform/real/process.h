@@ -49,5 +49,10 @@ int Wait(int pid);
 int WaitUnlessEnding(int pid);
 // As Wait, for at most `milliseconds`; nothing when the child still runs.
 std::optional<int> WaitFor(int pid, int milliseconds);
+// Asks the child to end (SIGTERM) and kills it (SIGKILL) when it has not
+// ended within `milliseconds`, so no wait on it lasts for good.
+void EndChild(int pid, int milliseconds);
+// Whether an end signal is pending: the program ends at its next wait.
+bool EndPending();
 
 }  // namespace korvant::process

@@ -197,8 +197,6 @@ std::optional<int> WaitFor(int pid, int milliseconds) {
   }
 }
 
-namespace {
-
 bool EndPending() {
   try {
     ThrowIfTerminationRequested();
@@ -208,17 +206,13 @@ bool EndPending() {
   }
 }
 
-// Asks the child to end, and makes it end when it does not within a second,
-// so the program's own end never waits on it.
-void EndChild(int pid) {
+void EndChild(int pid, int milliseconds) {
   ::kill(pid, SIGTERM);
-  if (!WaitFor(pid, 1000)) {
+  if (!WaitFor(pid, milliseconds)) {
     ::kill(pid, SIGKILL);
     Wait(pid);
   }
 }
-
-}  // namespace
 
 int WaitUnlessEnding(int pid) {
   // The end signals stay blocked except inside ppoll, so one that arrives
@@ -250,7 +244,8 @@ int WaitUnlessEnding(int pid) {
   }
   if (pidfd >= 0) ::close(pidfd);
   ::sigprocmask(SIG_SETMASK, &old_mask, nullptr);
-  EndChild(pid);
+  // Within a second: the program's own end never waits long on it.
+  EndChild(pid, 1000);
   throw TerminationRequested();
 }
 
