@@ -4,8 +4,10 @@
 // "x_cat" (medians of the runs):
 //
 //   PrintAll_Pty      the retrieve-all report to LPT1.PRN through the real
-//                     program in a pseudo-terminal: from the Enter of "R" to
-//                     the report menu drawn again.
+//                     program in a pseudo-terminal, its screen followed by
+//                     a terminal emulator (libvterm): from the Enter that
+//                     answers the sorted-order question with N to the
+//                     report menu drawn again.
 //   PrintSorted       the sorted report on Program, in process with the
 //                     real printer and files: from the end of the sort
 //                     program's run (a prepared list stands in for it) to
@@ -21,6 +23,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vterm.h>
 
 #include <algorithm>
 #include <chrono>
@@ -147,13 +150,20 @@ struct Runs {
   }
 };
 
-// The real program on a pseudo-terminal of 80 x 25.
+// The real program on a pseudo-terminal of 80 x 25. Its output goes
+// through a terminal emulator, so that a wait is for text on the screen: the
+// renderer sends only the cells that change, so a prompt seldom arrives as
+// one run of bytes.
 struct PtyProgram {
   pid_t pid = -1;
   int fd = -1;
-  std::string seen;
+  VTerm* vt = vterm_new(25, 80);
+  VTermScreen* screen = nullptr;
 
   bool Start() {
+    vterm_set_utf8(vt, 1);
+    screen = vterm_obtain_screen(vt);
+    vterm_screen_reset(screen, 1);
     winsize size{25, 80, 0, 0};
     pid = forkpty(&fd, nullptr, nullptr, &size);
     if (pid == 0) {
@@ -165,19 +175,24 @@ struct PtyProgram {
     }
     return pid > 0;
   }
-  // Reads until `text` has arrived (true) or 20 s have passed.
+  std::string ScreenText() const {
+    char text[25 * 81 * 4];
+    const VTermRect all{0, 25, 0, 80};
+    const size_t n = vterm_screen_get_text(screen, text, sizeof text, all);
+    return std::string(text, n);
+  }
+  // Reads until `text` stands on the screen (true) or 20 s have passed.
   bool Await(const std::string& text) {
     const auto end = Clock::now() + std::chrono::seconds(20);
-    while (seen.find(text) == std::string::npos) {
+    while (ScreenText().find(text) == std::string::npos) {
       if (Clock::now() > end) return false;
       pollfd p{fd, POLLIN, 0};
       if (poll(&p, 1, 100) <= 0) continue;
       char bytes[65536];
       const ssize_t n = read(fd, bytes, sizeof bytes);
       if (n <= 0) return false;
-      seen.append(bytes, static_cast<size_t>(n));
+      vterm_input_write(vt, bytes, static_cast<size_t>(n));
     }
-    seen.clear();
     return true;
   }
   void Send(const std::string& bytes) { (void)!write(fd, bytes.data(), bytes.size()); }
@@ -186,6 +201,7 @@ struct PtyProgram {
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     close(fd);
+    vterm_free(vt);
   }
 };
 
@@ -209,8 +225,11 @@ void BM_PrintAll_Pty(benchmark::State& state) {
       if (!program.Await("<E>nd:")) return state.SkipWithError("no report menu");
       program.Send("s\r");
       if (!program.Await("<R>etrieve")) return state.SkipWithError("no search question");
-      const auto start = Clock::now();
       program.Send("r\r");
+      // The sort program beside korvant is found, so the question comes.
+      if (!program.Await("sorted order (Y/N)?")) return state.SkipWithError("no sorted-order question");
+      const auto start = Clock::now();
+      program.Send("n\r");
       if (!program.Await("<E>nd:")) return state.SkipWithError("the report did not end");
       runs.Add(state, Seconds(start, Clock::now()), "LPT1.PRN");
     }

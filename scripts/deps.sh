@@ -1,7 +1,8 @@
 # Sourced by the other scripts: installs the Debian packages the catalogue
 # needs when any is missing.
 korvant_packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux man-db
-  clang libclang-rt-14-dev libcli11-dev libcairo2-dev fonts-dejavu-core poppler-utils)
+  clang libclang-rt-14-dev libcli11-dev libcairo2-dev fonts-dejavu-core poppler-utils
+  libvterm-dev)
 # What scripts/package needs besides: dpkg-shlibdeps and dpkg-buildflags,
 # lintian, file.
 korvant_package_packages=(dpkg-dev lintian file)
