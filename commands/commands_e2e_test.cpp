@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/korvant_binary.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tmux_session.h"
 
@@ -18,32 +19,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
+using Result = BinaryRun;
 
 class CommandsEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* build = std::getenv("KORVANT_BUILD_DIR");
-    ASSERT_NE(nullptr, build) << "KORVANT_BUILD_DIR is not set";
-    korvant_ = fs::path(build) / "korvant";
+    korvant_ = BuiltKorvant();
+    ASSERT_FALSE(korvant_.empty()) << "KORVANT_BUILD_DIR is not set";
     ASSERT_TRUE(fs::exists(korvant_)) << "korvant is not built";
   }
 
   // `args` (already quoted for sh) run in `where`, standard input from `in`.
   Result Run(const fs::path& where, const std::string& args, const fs::path& in = "/dev/null") {
-    const fs::path out = scratch_.path() / "out", err = scratch_.path() / "err";
-    const std::string command = "cd " + ShellQuote(where.string()) + " && " + ShellQuote(korvant_.string()) + " " +
-                                args + " <" + ShellQuote(in.string()) + " >" + ShellQuote(out.string()) + " 2>" +
-                                ShellQuote(err.string());
-    const int raw = std::system(command.c_str());
-    Result r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.out = TempFolder::Read(out);
-    r.err = TempFolder::Read(err);
-    return r;
+    return RunBinary(korvant_, where, args, scratch_.path(), in);
   }
 
   static void Write(const fs::path& path, const std::string& bytes) {

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "tests/support/catalogue_bytes.h"
+#include "tests/support/korvant_binary.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tmux_session.h"
 
@@ -19,26 +20,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-struct Ran {
-  int status = -1;
-  std::string out, err;
-};
+const auto ReadFile = TempFolder::Read;
+const auto WriteFile = TempFolder::Write;
+using Ran = BinaryRun;
 
 class RebuildCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* build = std::getenv("KORVANT_BUILD_DIR");
-    ASSERT_NE(nullptr, build) << "KORVANT_BUILD_DIR is not set";
-    korvant_ = fs::path(build) / "korvant";
+    korvant_ = BuiltKorvant();
+    ASSERT_FALSE(korvant_.empty()) << "KORVANT_BUILD_DIR is not set";
     ASSERT_TRUE(fs::exists(korvant_)) << "korvant is not built";
     temp_.emplace(TempFolder::Enter::kNo);
     folder_ = temp_->path() / "cat";
@@ -46,16 +36,7 @@ class RebuildCheckTest : public ::testing::Test {
   }
   // `korvant ARGS --folder FOLDER`, its outputs caught in files beside it.
   Ran Korvant(const std::string& args) {
-    const fs::path out = temp_->path() / "out", err = temp_->path() / "err";
-    const std::string command = ShellQuote(korvant_.string()) + " " + args + " --folder " +
-                                ShellQuote(folder_.string()) + " >" + ShellQuote(out.string()) + " 2>" +
-                                ShellQuote(err.string()) + " </dev/null";
-    const int raw = std::system(command.c_str());
-    Ran ran;
-    ran.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    ran.out = ReadFile(out);
-    ran.err = ReadFile(err);
-    return ran;
+    return RunBinary(korvant_, temp_->path(), args + " --folder " + ShellQuote(folder_.string()), temp_->path());
   }
 
   std::optional<TempFolder> temp_;
