@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/ascii_case.h"
 #include "core/sort_exchange.h"
 #include "storage/index.h"
 #include "report/report_columns.h"
@@ -272,7 +273,7 @@ bool ReportProgram::WatchPrinter(bool waiting) {
     const std::string key = console_.ReadKey();
     if (key.empty()) return false;
     if (!sorted_run_) return true;
-    const char letter = key.size() == 1 ? static_cast<char>(key[0] & ~0x20) : 0;
+    const char letter = key.size() == 1 ? AsciiUpper(key[0]) : 0;
     if (letter == 'A') return true;
     if (letter == 'P') {
       Status(" PRINTING PAUSED * Press any key to continue: ");

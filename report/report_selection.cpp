@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "core/ascii_case.h"
+
 namespace korvant {
 
 namespace {
@@ -77,8 +79,7 @@ ReportProgram::Step ReportProgram::ComparisonQuestion() {
     Status("<E>qual, <L>ess or <G>reater than the number you entered (Pick E,L or G) - ");
     const std::string answer = editor_.ReportEntry(1);
     if (answer.empty()) continue;
-    unsigned char letter = static_cast<unsigned char>(answer[0]);
-    if (letter > 90) letter -= 32;
+    const char letter = AsciiUpper(answer[0]);
     if (letter == 'E') selection_.mode = SelectionMode::kEqual;
     else if (letter == 'L') selection_.mode = SelectionMode::kLess;
     else if (letter == 'G') selection_.mode = SelectionMode::kGreater;
