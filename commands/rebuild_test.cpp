@@ -13,7 +13,7 @@
 #include "platform/files_memory.h"
 #include "storage/catalogue.h"
 #include "storage/test_check.h"
-#include "commands/test_run.h"
+#include "tests/support/command_run.h"
 #include "tests/support/catalogue_bytes.h"
 
 namespace korvant::testing {
