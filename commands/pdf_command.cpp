@@ -82,7 +82,8 @@ int RunPdf(CommandEnv& env, const PdfOptions& options) {
     return kExitCannot;
   }
   if (job.skipped_controls > 0) {
-    SayError(env, "skipped " + Counted(job.skipped_controls, "control code", "control codes") + " the printer does not know");
+    SayError(env, "skipped " + Counted(job.skipped_controls, "control code", "control codes") +
+                      " the printer does not know");
   }
   return kExitDone;
 }
