@@ -6,9 +6,9 @@
 #include <string>
 
 #include "commands/rebuild.h"
-#include "entry/entry_fixture.h"
+#include "entry/entry_test_support.h"
 #include "storage/catalogue.h"
-#include "storage/test_check.h"
+#include "storage/storage_test_support.h"
 #include "tests/support/catalogue_bytes.h"
 #include "tests/support/command_run.h"
 
