@@ -7,16 +7,17 @@ namespace korvant::testing {
 namespace {
 
 // init names its folder itself: it never enters one.
-CommandLineRun RunInit(MemoryFiles& files, std::vector<const char*> args) {
-  CommandLineRun ran = RunKorvant(files, std::move(args), "", "/opt/k/bin/korvant");
-  EXPECT_TRUE(ran.folders.empty());
+Ran RunInit(MemoryFiles& files, std::vector<const char*> args) {
+  std::vector<std::string> folders;
+  Ran ran = RunKorvant(files, std::move(args), "", "/opt/k/bin/korvant", &folders);
+  EXPECT_TRUE(folders.empty());
   return ran;
 }
 
 TEST(InitCommandLine, TakesAnOptionalFolder) {
   MemoryFiles files;
   files.SetBytes("/opt/k/bin/../share/korvant/USR.SCR", "text");
-  CommandLineRun ran = RunInit(files, {"init", "new"});
+  Ran ran = RunInit(files, {"init", "new"});
   EXPECT_EQ(0, ran.status) << ran.err;
   EXPECT_EQ("created new\ncopied USR.SCR\n", ran.out);
   ran = RunInit(files, {"init"});
@@ -31,7 +32,7 @@ TEST(InitCommandLine, UsageErrorsAreStatusTwoAndTouchNothing) {
                                         std::vector<const char*>{"init", "--folder", "x"}}) {
     MemoryFiles files;
     files.SetBytes("/opt/k/bin/../share/korvant/USR.SCR", "text");
-    CommandLineRun ran = RunInit(files, args);
+    Ran ran = RunInit(files, args);
     EXPECT_EQ(2, ran.status) << args[1];
     EXPECT_EQ("", ran.out) << args[1];
     EXPECT_EQ(0u, ran.err.rfind("korvant: ", 0)) << ran.err;
@@ -40,13 +41,13 @@ TEST(InitCommandLine, UsageErrorsAreStatusTwoAndTouchNothing) {
     EXPECT_FALSE(files.HasFolder("one"));
   }
   MemoryFiles none;
-  CommandLineRun help = RunInit(none, {"--help"});
+  Ran help = RunInit(none, {"--help"});
   EXPECT_NE(std::string::npos, help.out.find("init")) << help.out;
 }
 
 TEST(InitCommandLine, HelpSaysWhatItDoesAndItsStatuses) {
   MemoryFiles files;
-  CommandLineRun ran = RunKorvant(files, {"init", "--help"});
+  Ran ran = RunKorvant(files, {"init", "--help"});
   EXPECT_EQ(0, ran.status);
   EXPECT_EQ("", ran.err);
   EXPECT_NE(std::string::npos, ran.out.find("Usage: korvant init [OPTIONS] [DIR]")) << ran.out;

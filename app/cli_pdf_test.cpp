@@ -12,7 +12,7 @@ namespace korvant::testing {
 namespace {
 
 // Standard input holds a printer file of its own, for IN given as "-".
-CommandLineRun RunPdf(MemoryFiles& files, std::vector<const char*> args) {
+Ran RunPdf(MemoryFiles& files, std::vector<const char*> args) {
   return RunKorvant(files, std::move(args), "PIPED\r\n");
 }
 
@@ -32,7 +32,7 @@ TEST(PdfCommandLine, PaperIsLetterUnlessA4InAnyCase) {
   };
   for (const Case& c : cases) {
     files.Remove("out.pdf");
-    CommandLineRun ran = RunPdf(files, c.args);
+    Ran ran = RunPdf(files, c.args);
     EXPECT_EQ(0, ran.status) << ran.err;
     EXPECT_EQ("", ran.err);
     EXPECT_NE(std::string::npos, files.Bytes("out.pdf").find(c.media_box)) << c.media_box;
@@ -41,7 +41,7 @@ TEST(PdfCommandLine, PaperIsLetterUnlessA4InAnyCase) {
 
 TEST(PdfCommandLine, DashesAreTheStandardStreams) {
   MemoryFiles files;
-  CommandLineRun ran = RunPdf(files, {"pdf", "-", "-"});
+  Ran ran = RunPdf(files, {"pdf", "-", "-"});
   EXPECT_EQ(0, ran.status) << ran.err;
   EXPECT_EQ(0u, ran.out.rfind("%PDF-", 0));
   EXPECT_FALSE(files.Has("-"));
@@ -59,7 +59,7 @@ TEST(PdfCommandLine, UsageErrorsAreOneLineAndStatusTwo) {
       {"pdf", "--folder", "x", "in.prn", "out.pdf"},
   };
   for (const auto& args : cases) {
-    CommandLineRun ran = RunPdf(files, args);
+    Ran ran = RunPdf(files, args);
     const std::string shown = ::testing::PrintToString(args);
     EXPECT_EQ(2, ran.status) << shown;
     EXPECT_EQ("", ran.out) << shown;
@@ -73,9 +73,9 @@ TEST(PdfCommandLine, UsageErrorsAreOneLineAndStatusTwo) {
 
 TEST(PdfCommandLine, HelpNamesTheCommand) {
   MemoryFiles files;
-  CommandLineRun all = RunPdf(files, {"--help"});
+  Ran all = RunPdf(files, {"--help"});
   EXPECT_NE(std::string::npos, all.out.find("pdf")) << all.out;
-  CommandLineRun own = RunPdf(files, {"pdf", "--help"});
+  Ran own = RunPdf(files, {"pdf", "--help"});
   EXPECT_EQ(0, own.status);
   EXPECT_NE(std::string::npos, own.out.find("--paper letter|a4")) << own.out;
   EXPECT_NE(std::string::npos, own.out.find("IN")) << own.out;

@@ -12,19 +12,20 @@
 namespace korvant::testing {
 namespace {
 
-// On a folder of its own, empty.
-CommandLineRun RunInEmptyFolder(std::vector<const char*> args) {
+// On a folder of its own, empty; each --folder entered goes into `folders`,
+// when it is given.
+Ran RunInEmptyFolder(std::vector<const char*> args, std::vector<std::string>* folders = nullptr) {
   MemoryFiles files;
-  return RunKorvant(files, std::move(args));
+  return RunKorvant(files, std::move(args), "", "", folders);
 }
 
 TEST(CommandLine, VersionAndHelpGoToStandardOutput) {
-  CommandLineRun version = RunInEmptyFolder({"--version"});
+  Ran version = RunInEmptyFolder({"--version"});
   EXPECT_EQ(0, version.status);
   EXPECT_EQ("korvant 1.0.0\n", version.out);
   EXPECT_EQ("", version.err);
 
-  CommandLineRun help = RunInEmptyFolder({"--help"});
+  Ran help = RunInEmptyFolder({"--help"});
   EXPECT_EQ(0, help.status);
   EXPECT_NE(std::string::npos, help.out.find("Usage: korvant"));
   EXPECT_NE(std::string::npos, help.out.find("KORVANT_PRINTER"));
@@ -36,14 +37,15 @@ TEST(CommandLine, VersionAndHelpGoToStandardOutput) {
 
 TEST(CommandLine, UnknownCommandsAndOptionsAreOneLineAndStatusTwo) {
   for (const char* word : {"frobnicate", "--frobnicate", "-x"}) {
-    CommandLineRun ran = RunInEmptyFolder({word});
+    std::vector<std::string> folders;
+    Ran ran = RunInEmptyFolder({word}, &folders);
     EXPECT_EQ(2, ran.status) << word;
     EXPECT_EQ("", ran.out) << word;
     ASSERT_FALSE(ran.err.empty()) << word;
     EXPECT_EQ(0, ran.err.rfind("korvant: ", 0)) << ran.err;
     EXPECT_EQ(ran.err.size() - 1, ran.err.find('\n')) << "one line: " << ran.err;
     EXPECT_NE(std::string::npos, ran.err.find(word)) << ran.err;
-    EXPECT_TRUE(ran.folders.empty());
+    EXPECT_TRUE(folders.empty());
   }
 }
 

@@ -7,30 +7,25 @@
 
 #include "app/command_line.h"
 #include "platform/files_memory.h"
+#include "tests/support/command_run.h"
 
 namespace korvant::testing {
 
-struct CommandLineRun {
-  int status = -1;
-  std::string out, err;
-  std::vector<std::string> folders;  // each --folder entered, in order
-};
-
 // `korvant ARGS`; `input` is standard input, `program` the running
-// korvant's own path.
-inline CommandLineRun RunKorvant(MemoryFiles& files, std::vector<const char*> args, const std::string& input = "",
-                                 const std::string& program = "") {
+// korvant's own path. Each --folder entered goes into `folders`, in order,
+// when it is given.
+inline Ran RunKorvant(MemoryFiles& files, std::vector<const char*> args, const std::string& input = "",
+                      const std::string& program = "", std::vector<std::string>* folders = nullptr) {
   args.insert(args.begin(), "korvant");
-  MemoryStreams streams(input);
-  CommandEnv env{files, streams, program};
-  CommandLineRun ran;
-  ran.status = RunCommandLine(static_cast<int>(args.size()), args.data(), env, [&](const std::string& folder) {
-    ran.folders.push_back(folder);
-    return std::string();
-  });
-  ran.out = streams.out();
-  ran.err = streams.err();
-  return ran;
+  return RunOn(
+      files,
+      [&](CommandEnv& env) {
+        return RunCommandLine(static_cast<int>(args.size()), args.data(), env, [&](const std::string& folder) {
+          if (folders) folders->push_back(folder);
+          return std::string();
+        });
+      },
+      input, program);
 }
 
 }  // namespace korvant::testing

@@ -6,6 +6,7 @@
 
 #include "commands/check.h"
 #include "core/coding.h"
+#include "core/plural.h"
 #include "core/record_buffer.h"
 #include "platform/cp437.h"
 #include "storage/control_record.h"
@@ -66,7 +67,7 @@ void Checker::Lengths() {
   // The map file is read only while the index file holds a node.
   if (nodes == 0) return;
   if (map_length == 0)
-    Map("missing while KORVANT.ISI holds " + Num(nodes) + (nodes == 1 ? " node" : " nodes"));
+    Map("missing while KORVANT.ISI holds " + Counted(nodes, "node", "nodes"));
   else if (map_length % kMapRecordLength != 0)
     Say("KORVANT.MAP: record " + Num(map_length / kMapRecordLength + 1) + ": a part record of " +
         Num(map_length % kMapRecordLength) + " bytes at the end of the file");
@@ -74,7 +75,7 @@ void Checker::Lengths() {
 
 void Checker::ControlAgainstIndex() {
   if (nodes == 0) return;
-  const std::string holds = " but KORVANT.ISI holds " + Num(nodes) + (nodes == 1 ? " node" : " nodes");
+  const std::string holds = " but KORVANT.ISI holds " + Counted(nodes, "node", "nodes");
   if (control.root < 0 || control.root > nodes) Map("the root is node " + Num(control.root) + holds);
   if (control.highest < 0 || control.highest > nodes)
     Map("the highest record number is " + Num(control.highest) + holds);
@@ -188,8 +189,8 @@ void Checker::Counts() {
   if (nodes == 0 || control.live < 0) return;
   if (!walked && control.root != 0) return;  // the root is out of range: said above
   if (control.live != reachable_active)
-    Map("the live count is " + Num(control.live) + " but " + Num(reachable_active) +
-        (reachable_active == 1 ? " active node is" : " active nodes are") + " reachable from the root");
+    Map("the live count is " + Num(control.live) + " but " +
+        Counted(reachable_active, "active node is", "active nodes are") + " reachable from the root");
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include "commands/rebuild.h"
 #include "platform/files_memory.h"
 #include "storage/catalogue.h"
-#include "storage/test_check.h"
-#include "commands/test_run.h"
+#include "storage/storage_test_support.h"
+#include "tests/support/command_run.h"
 #include "tests/support/catalogue_bytes.h"
 
 namespace korvant::testing {

@@ -1,5 +1,5 @@
-// Test support for the commands: a command run on MemoryFiles and
-// MemoryStreams, the three files' bytes for "nothing changed" checks, and a
+// Test support for the commands: export and import run on MemoryFiles
+// (tests/support/command_run.h), the three files' bytes for "nothing changed" checks, and a
 // catalogue built through the storage code's own Add and Delete.
 #pragma once
 
@@ -15,41 +15,25 @@
 #include "storage/catalogue.h"
 #include "storage/index.h"
 #include "tests/support/catalogue_bytes.h"
+#include "tests/support/command_run.h"
 
 namespace korvant::testing {
 
-struct Ran {
-  int status = -1;
-  std::string out, err;
-};
-
 inline Ran Export(MemoryFiles& files, ExportOptions::Format format = ExportOptions::Format::kCsv,
                   ExportOptions::Order order = ExportOptions::Order::kKey) {
-  MemoryStreams streams;
-  CommandEnv env{files, streams, ""};
   ExportOptions options;
   options.format = format;
   options.order = order;
-  Ran ran;
-  ran.status = RunExport(env, options);
-  ran.out = streams.out();
-  ran.err = streams.err();
-  return ran;
+  return RunOn(files, [&](CommandEnv& env) { return RunExport(env, options); });
 }
 
 // Import of `csv` given as the file "in.csv" (read from `files` too).
 inline Ran Import(MemoryFiles& files, const std::string& csv, bool dry_run = false) {
   files.SetBytes("in.csv", csv);
-  MemoryStreams streams;
-  CommandEnv env{files, streams, ""};
   ImportOptions options;
   options.dry_run = dry_run;
   options.file = "in.csv";
-  Ran ran;
-  ran.status = RunImport(env, options, ReadImportInput(env, options.file));
-  ran.out = streams.out();
-  ran.err = streams.err();
-  return ran;
+  return RunOn(files, [&](CommandEnv& env) { return RunImport(env, options, ReadImportInput(env, options.file)); });
 }
 
 // The catalogue's three files as they stand ("<missing>" for one not there).

@@ -6,10 +6,11 @@
 #include <string>
 
 #include "commands/rebuild.h"
-#include "entry/entry_fixture.h"
+#include "entry/entry_test_support.h"
 #include "storage/catalogue.h"
-#include "storage/test_check.h"
+#include "storage/storage_test_support.h"
 #include "tests/support/catalogue_bytes.h"
+#include "tests/support/command_run.h"
 
 namespace korvant::testing {
 namespace {
@@ -23,9 +24,8 @@ TEST(CompactFull, AfterCompactionAnAddThroughTheFormSucceeds) {
   dat.reserve(static_cast<size_t>(32767) * 206);
   for (int n = 1; n <= 32767; ++n) dat += n % 3 == 0 ? DeletedRecordBytes() : RecordBytes(KeyOf(n), "n" + std::to_string(n));
   d.files.SetBytes("KORVANT.DAT", dat);
-  MemoryStreams streams;
-  CommandEnv env{d.files, streams, ""};
-  ASSERT_EQ(0, RunRebuild(env, {})) << streams.err();
+  const Ran rebuilt = RunOn(d.files, [](CommandEnv& env) { return RunRebuild(env, {}); });
+  ASSERT_EQ(0, rebuilt.status) << rebuilt.err;
   const FieldTable table = FieldTable::BuiltIn();
   {
     std::unique_ptr<Catalogue> cat;
@@ -35,7 +35,8 @@ TEST(CompactFull, AfterCompactionAnAddThroughTheFormSucceeds) {
     const StoreResult refused = cat->Add(KeyValue("NEWEST"), MakeRecord(table, "NEWEST"));
     EXPECT_EQ(IndexStatus::kFull, refused.status);
   }
-  ASSERT_EQ(0, RunRebuild(env, {true})) << streams.err();
+  const Ran compacted = RunOn(d.files, [](CommandEnv& env) { return RunRebuild(env, {true}); });
+  ASSERT_EQ(0, compacted.status) << compacted.err;
   EXPECT_EQ(static_cast<size_t>(21845) * 206, d.files.Bytes("KORVANT.DAT").size());
 
   d.StartAtMainMenu();

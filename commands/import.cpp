@@ -7,6 +7,7 @@
 #include "commands/csv.h"
 #include "commands/open_catalogue.h"
 #include "commands/record_text.h"
+#include "core/plural.h"
 #include "storage/index.h"
 
 namespace korvant {
@@ -85,8 +86,8 @@ class Checker {
 
   void Record(const CsvRow& row) {
     if (row.fields.size() != columns_.size()) {
-      Say(row.line, "row: " + std::to_string(row.fields.size()) + (row.fields.size() == 1 ? " field" : " fields") +
-                        " where the header has " + std::to_string(columns_.size()));
+      Say(row.line, "row: " + Counted(row.fields.size(), "field", "fields") + " where the header has " +
+                        std::to_string(columns_.size()));
       return;
     }
     std::vector<std::string> texts(static_cast<size_t>(table_.Count()) + 1);
@@ -131,8 +132,6 @@ std::string RoomProblem(const ImportInput& input, size_t rows, int room) {
   return input.name + ": " + std::to_string(rows) + " rows would pass the catalogue's 32767 records (room for " +
          std::to_string(room) + "); nothing imported";
 }
-
-std::string Records(size_t n) { return std::to_string(n) + (n == 1 ? " record" : " records"); }
 
 const char* const kNeedsMending = ": the catalogue's files disagree, and import does not mend them: "
                                   "run the program or korvant rebuild first";
@@ -189,12 +188,11 @@ int RunImport(CommandEnv& env, const ImportOptions& options, const ImportInput& 
   }  // the reader's lock ends here
   if (!problems.empty()) {
     for (const std::string& p : problems) env.streams.Err(p + "\n");
-    SayError(env, input.name + ": " + std::to_string(problems.size()) +
-                      (problems.size() == 1 ? " problem" : " problems") + "; nothing imported");
+    SayError(env, input.name + ": " + Counted(problems.size(), "problem", "problems") + "; nothing imported");
     return kExitDataFault;
   }
   if (options.dry_run) {
-    env.streams.Out(input.name + ": " + Records(rows.size()) +
+    env.streams.Out(input.name + ": " + Counted(rows.size(), "record", "records") +
                     " checked; none added (--dry-run)\n");
     return kExitDone;
   }
@@ -220,12 +218,12 @@ int RunImport(CommandEnv& env, const ImportOptions& options, const ImportInput& 
     const StoreResult stored = catalogue->Add(KeyValue(row.record.FieldView(1)), row.record);
     if (stored.status != IndexStatus::kOk) {
       SayError(env, input.name + ":" + std::to_string(row.line) + ": not added: " + stored.message + " (" +
-                        Records(static_cast<size_t>(added)) + " before it added)");
+                        Counted(added, "record", "records") + " before it added)");
       return kExitCannot;
     }
     ++added;
   }
-  env.streams.Out(input.name + ": " + Records(static_cast<size_t>(added)) + " added\n");
+  env.streams.Out(input.name + ": " + Counted(added, "record", "records") + " added\n");
   return kExitDone;
 }
 

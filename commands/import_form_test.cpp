@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/command_test_support.h"
-#include "entry/entry_fixture.h"
+#include "entry/entry_test_support.h"
 
 namespace korvant::testing {
 namespace {

@@ -117,23 +117,24 @@ TEST(ImportInputs, DryRunChecksAndWritesNothing) {
 
 TEST(ImportInputs, StandardInputIsTheDash) {
   MemoryFiles files;
-  MemoryStreams streams("Program\nFrom a pipe\n");
-  CommandEnv env{files, streams, ""};
   ImportOptions options;
   options.file = "-";
-  EXPECT_EQ(0, RunImport(env, options, ReadImportInput(env, "-"))) << streams.err();
-  EXPECT_EQ("(standard input): 1 record added\n", streams.out());
+  const Ran ran = RunOn(
+      files, [&](CommandEnv& env) { return RunImport(env, options, ReadImportInput(env, "-")); },
+      "Program\nFrom a pipe\n");
+  EXPECT_EQ(0, ran.status) << ran.err;
+  EXPECT_EQ("(standard input): 1 record added\n", ran.out);
   EXPECT_EQ(RecordBytes("From a pipe"), files.Bytes("KORVANT.DAT"));
 }
 
 TEST(ImportInputs, AMissingFileIsStatusTwo) {
   MemoryFiles files;
-  MemoryStreams streams;
-  CommandEnv env{files, streams, ""};
   ImportOptions options;
   options.file = "nope.csv";
-  EXPECT_EQ(2, RunImport(env, options, ReadImportInput(env, "nope.csv")));
-  EXPECT_EQ("korvant: nope.csv: cannot read: no such file\n", streams.err());
+  const Ran ran =
+      RunOn(files, [&](CommandEnv& env) { return RunImport(env, options, ReadImportInput(env, "nope.csv")); });
+  EXPECT_EQ(2, ran.status);
+  EXPECT_EQ("korvant: nope.csv: cannot read: no such file\n", ran.err);
 }
 
 std::string Rows(int count) {

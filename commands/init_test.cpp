@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/files_memory.h"
+#include "tests/support/command_run.h"
 
 namespace korvant {
 namespace {
@@ -13,19 +14,10 @@ namespace {
 const std::string kShipped = "Welcome to the catalogue\r\n\x1a";
 const std::string kInstalled = "/opt/k/bin/../share/korvant/USR.SCR";
 
-struct Ran {
-  int status = -1;
-  std::string out, err;
-};
+using testing::Ran;
 
 Ran Init(MemoryFiles& files, const std::string& folder, const std::string& program = "/opt/k/bin/korvant") {
-  MemoryStreams streams;
-  CommandEnv env{files, streams, program};
-  Ran ran;
-  ran.status = RunInit(env, folder);
-  ran.out = streams.out();
-  ran.err = streams.err();
-  return ran;
+  return testing::RunOn(files, [&](CommandEnv& env) { return RunInit(env, folder); }, "", program);
 }
 
 TEST(Init, MakesTheFolderReadyAndSaysWhatItDid) {

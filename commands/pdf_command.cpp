@@ -1,5 +1,6 @@
 #include "commands/pdf_command.h"
 
+#include "core/plural.h"
 #include "pdf/stream_layout.h"
 
 namespace korvant {
@@ -60,10 +61,6 @@ std::string WriteOutput(CommandEnv& env, const std::string& name, const std::str
   return ReplaceWholeFile(env.files, name, pdf);
 }
 
-std::string Counted(int64_t n, const std::string& what) {
-  return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
-}
-
 }  // namespace
 
 int RunPdf(CommandEnv& env, const PdfOptions& options) {
@@ -85,7 +82,8 @@ int RunPdf(CommandEnv& env, const PdfOptions& options) {
     return kExitCannot;
   }
   if (job.skipped_controls > 0) {
-    SayError(env, "skipped " + Counted(job.skipped_controls, "control code") + " the printer does not know");
+    SayError(env, "skipped " + Counted(job.skipped_controls, "control code", "control codes") +
+                      " the printer does not know");
   }
   return kExitDone;
 }

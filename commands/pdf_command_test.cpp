@@ -15,6 +15,7 @@
 #include "commands/pdf_command.h"
 #include "pdf/pdf_test_support.h"
 #include "platform/real/real_platform.h"
+#include "tests/support/command_run.h"
 
 namespace korvant {
 namespace {
@@ -24,23 +25,13 @@ using pdf_testing::FolderNames;
 using pdf_testing::kReportSetUp;
 using pdf_testing::ReadBack;
 using pdf_testing::ReadPdf;
+using testing::Ran;
 using testing::TempFolder;
-
-struct Ran {
-  int status = -1;
-  std::string out, err;
-};
 
 Ran Pdf(const std::string& in, const std::string& out, pdf::Paper paper = pdf::Paper::kLetter,
         const std::string& input = {}) {
   RealFiles files;
-  MemoryStreams streams(input);
-  CommandEnv env{files, streams, ""};
-  Ran ran;
-  ran.status = RunPdf(env, PdfOptions{in, out, paper});
-  ran.out = streams.out();
-  ran.err = streams.err();
-  return ran;
+  return testing::RunOn(files, [&](CommandEnv& env) { return RunPdf(env, PdfOptions{in, out, paper}); }, input);
 }
 
 void ExpectPaper(const ReadBack& pdf, double width, double height) {

@@ -3,7 +3,9 @@
 
 #include "core/coding.h"
 #include "core/field_table.h"
+#include "core/plural.h"
 #include "core/record_buffer.h"
+#include "core/thousands.h"
 #include "storage/catalogue_files.h"
 #include "storage/index.h"
 #include "storage/rebuild_step.h"
@@ -12,18 +14,9 @@ namespace korvant {
 
 namespace {
 
-// 1,234 with the thousands marked.
-std::string Count(int64_t n) {
-  const std::string digits = std::to_string(n);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
+std::string Records(int64_t live) {
+  return GroupThousands(live) + std::string(Plural(live, " live record", " live records"));
 }
-
-std::string Records(int64_t live) { return Count(live) + (live == 1 ? " live record" : " live records"); }
 
 std::span<const uint8_t> AsBytes(const std::string& s) {
   return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
@@ -117,7 +110,7 @@ int Rebuild::Run() {
 
   const int64_t places = data->RecordPlaces();
   if (places > kMaxNodes) {
-    SayError(env_, std::string(kDataFileName) + " holds " + Count(places) +
+    SayError(env_, std::string(kDataFileName) + " holds " + GroupThousands(places) +
                        " records, more than an index can number (32,767): nothing was changed");
     return kExitDataFault;
   }
@@ -172,10 +165,10 @@ int Rebuild::Run() {
 
   std::string said;
   if (options_.compact)
-    said = "Compacted KORVANT.DAT: " + Records(live) + " numbered from 1, " + Count(places - live) +
+    said = "Compacted KORVANT.DAT: " + Records(live) + " numbered from 1, " + GroupThousands(places - live) +
            " deleted left out.\n";
   said += "Rebuilt KORVANT.ISI and KORVANT.MAP from KORVANT.DAT: " + Records(live);
-  if (!options_.compact) said += ", " + Count(places - live) + " deleted";
+  if (!options_.compact) said += ", " + GroupThousands(places - live) + " deleted";
   said += ".\n";
   for (size_t i = 0; i < kept.size(); ++i)
     said += (i == 0 ? "The old files are kept as " : i + 1 == kept.size() ? " and " : ", ") + kept[i];

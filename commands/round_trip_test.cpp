@@ -12,7 +12,8 @@ using Order = ExportOptions::Order;
 
 // Six records added, the second deleted: code page 437 letters (0x82 é,
 // 0x8E Ä) and box characters (0xC9 0xCD 0xBB, 0xB3 0xC4 0xC5), quotes and
-// commas, the control codes 1 and 127 (shown as glyphs), an Amount that is
+// commas, a quote with no comma (quoted all the same, or import would refuse
+// it), the control codes 1 and 127 (shown as glyphs), an Amount that is
 // positive, negative, blank, below one and the overflow marker, marks, a
 // Program of blanks, a duplicate key and a key that differs only in case.
 std::vector<std::string> Records() {
@@ -28,6 +29,7 @@ std::vector<std::string> Records() {
   zebra.remarks = "Says \"hi\", twice";
   RecordFields lower;
   lower.program = "zebra paint";
+  lower.type = "5\" disk";
   lower.amount = " -5.00";
   lower.remarks = "lower case";
   RecordFields dup;
@@ -57,7 +59,7 @@ const std::string kCsvKeyOrder =
     "Zebra Paint,Graphics,12,Shelf \u2554\u2550\u2557,01/02/89,49.95,\"Caf\u00e9, \"\"Deluxe\"\"\",X,,X,,X,,,,,"
     "\"Says \"\"hi\"\", twice\"\r\n"
     "Zebra Paint,,,,,,,,,,,,,,,,\u263a and \u2302\r\n"
-    "zebra paint,,,,,-5.00,,,,,,,,,,,lower case\r\n"
+    "zebra paint,\"5\"\" disk\",,,,-5.00,,,,,,,,,,,lower case\r\n"
     "\u00c4pfel,,,\u2502 box \u2500\u253c,,0.50,,,,,,,,,,,\r\n";
 
 const std::string kJsonRecordOrder =
@@ -67,10 +69,11 @@ const std::string kJsonRecordOrder =
     "Disk\": \"Caf\u00e9, \\\"Deluxe\\\"\", \"Commercial\": \"X\", \"Public Domain\": \"\", \"Manual\": \"X\", "
     "\"Protected\": \"\", \"Opinion: Outstanding\": \"X\", \"Opinion: Very Good\": \"\", \"Opinion: Good\": \"\", "
     "\"Opinion: Fair\": \"\", \"Opinion: Poor\": \"\", \"Remarks\": \"Says \\\"hi\\\", twice\"},\n"
-    "  {\"Program\": \"zebra paint\", \"Type\": \"\", \"Disk #\": \"\", \"Location\": \"\", \"Date Purchased\": "
-    "\"\", \"Amount ($)\": \"-5.00\", \"Other Programs on Disk\": \"\", \"Commercial\": \"\", \"Public Domain\": "
-    "\"\", \"Manual\": \"\", \"Protected\": \"\", \"Opinion: Outstanding\": \"\", \"Opinion: Very Good\": \"\", "
-    "\"Opinion: Good\": \"\", \"Opinion: Fair\": \"\", \"Opinion: Poor\": \"\", \"Remarks\": \"lower case\"},\n"
+    "  {\"Program\": \"zebra paint\", \"Type\": \"5\\\" disk\", \"Disk #\": \"\", \"Location\": \"\", "
+    "\"Date Purchased\": \"\", \"Amount ($)\": \"-5.00\", \"Other Programs on Disk\": \"\", \"Commercial\": \"\", "
+    "\"Public Domain\": \"\", \"Manual\": \"\", \"Protected\": \"\", \"Opinion: Outstanding\": \"\", "
+    "\"Opinion: Very Good\": \"\", \"Opinion: Good\": \"\", \"Opinion: Fair\": \"\", \"Opinion: Poor\": \"\", "
+    "\"Remarks\": \"lower case\"},\n"
     "  {\"Program\": \"Zebra Paint\", \"Type\": \"\", \"Disk #\": \"\", \"Location\": \"\", \"Date Purchased\": "
     "\"\", \"Amount ($)\": \"\", \"Other Programs on Disk\": \"\", \"Commercial\": \"\", \"Public Domain\": \"\", "
     "\"Manual\": \"\", \"Protected\": \"\", \"Opinion: Outstanding\": \"\", \"Opinion: Very Good\": \"\", "

@@ -22,6 +22,9 @@ TEST(NormaliseNumber, WidthSixTwoDecimals) {
       {1234, kOverflow6}, {-0.5, "  -.50"},   {-0.004, "  0.00"}, {-0.006, "  -.01"},
       {0.005, "   .01"},  {-99.99, "-99.99"}, {-100, kOverflow6}, {12.5, " 12.50"},
       {0.125, "   .13"},  {1e300, kOverflow6}, {std::numeric_limits<double>::infinity(), kOverflow6},
+      // Half-way rounds upwards for negatives too: -12.5 hundredths (exact in
+      // binary) becomes -12, not -13.
+      {-0.125, "  -.12"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.expected, NormaliseNumber(c.value, 6, 2)) << "value " << c.value;

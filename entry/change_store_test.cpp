@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "entry/entry_fixture.h"
+#include "entry/entry_test_support.h"
 #include "storage/catalogue.h"
 
 namespace korvant::testing {

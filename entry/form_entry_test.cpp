@@ -1,7 +1,7 @@
 // The form entry: Add and Change, backing up, the Amount, the store.
 #include <gtest/gtest.h>
 
-#include "entry/entry_fixture.h"
+#include "entry/entry_test_support.h"
 
 namespace korvant::testing {
 namespace {

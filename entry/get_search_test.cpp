@@ -1,7 +1,7 @@
 // Get by key and the three searches.
 #include <gtest/gtest.h>
 
-#include "entry/entry_fixture.h"
+#include "entry/entry_test_support.h"
 
 namespace korvant::testing {
 namespace {

@@ -1,7 +1,7 @@
 // The key pause: the statistics display on Ctrl-T, and the notice box.
 #include <gtest/gtest.h>
 
-#include "entry/entry_fixture.h"
+#include "entry/entry_test_support.h"
 #include "entry/notice_box.h"
 
 namespace korvant::testing {

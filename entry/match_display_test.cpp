@@ -1,7 +1,7 @@
 // The match display of a Get: next lookups, Change, Delete and its question.
 #include <gtest/gtest.h>
 
-#include "entry/entry_fixture.h"
+#include "entry/entry_test_support.h"
 
 namespace korvant::testing {
 namespace {

@@ -1,7 +1,7 @@
 // Start-up, the main screen and the main menu.
 #include <gtest/gtest.h>
 
-#include "entry/entry_fixture.h"
+#include "entry/entry_test_support.h"
 
 namespace korvant::testing {
 namespace {

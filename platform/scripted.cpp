@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/ascii_case.h"
+
 namespace korvant {
 
 void ScriptedClock::Advance(double seconds) {
@@ -132,8 +134,7 @@ bool ScriptedShell::CanRun(std::string_view program) {
   const std::string name(program);
   for (const char* suffix : {"", ".COM", ".EXE"}) {
     std::string candidate = name + suffix;
-    std::string lower = candidate;
-    for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    const std::string lower = AsciiLower(candidate);
     if (files_.Kind(candidate) == FileKind::kRegular || files_.Kind(lower) == FileKind::kRegular) return true;
   }
   for (const std::string& other : elsewhere) {

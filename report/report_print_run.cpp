@@ -6,6 +6,7 @@
 
 #include "screen/number_format.h"
 #include "platform/keys.h"
+#include "report/messages.h"
 #include "report/report_program.h"
 #include "report/sort_command.h"
 
@@ -50,7 +51,7 @@ class RunRecords {
 ReportProgram::Step ReportProgram::SortedPrintRun() {
   if (sorted_list_->Length() % kSortedListEntryLength != 0) return ShowSortError(SortError::kListNotWhole);
   const int step = DirectionQuestion();
-  const std::string status_text = "Scanning for matches & printing... <P>ause, <A>bort, <R>edo  ";
+  const std::string& status_text = report_messages::kSortedRunStatus;
   // Read once for all passes: the list and the data file do not change
   // while the run holds them.
   const std::vector<int> list = ReadSortedList(*sorted_list_);
@@ -84,7 +85,7 @@ ReportProgram::Step ReportProgram::SortedPrintRun() {
           // All the report shows as printed is printed while it waits.
           printer_.Flush();
           if (PrinterFault()) return ShowSortError(SortError::kPrinterFailed);
-          Status(" PRINTING PAUSED * Press any key to continue: ");
+          Status(report_messages::kPrintingPaused);
           WaitKey(console_);
           Status(status_text);
         } else if (place % 3 == kAbort) {
@@ -94,7 +95,7 @@ ReportProgram::Step ReportProgram::SortedPrintRun() {
         } else {
           printer_.Flush();
           if (PrinterFault()) return ShowSortError(SortError::kPrinterFailed);
-          Status(" REDO REPORT * Press any key to continue: ");
+          Status(report_messages::kRedoReport);
           WaitKey(console_);
           ResetPage();
           redo = true;
@@ -115,7 +116,7 @@ ReportProgram::Step ReportProgram::SortedPrintRun() {
 
 int ReportProgram::DirectionQuestion() {
   for (;;) {
-    Status("Print in <F>orward or <R>everse order? ");
+    Status(report_messages::kDirectionQuestion);
     const std::string answer = editor_.ReportEntry(1);
     if (IsAnswer(answer, 'R')) return -1;
     if (IsAnswer(answer, 'F')) return 1;
@@ -124,7 +125,7 @@ int ReportProgram::DirectionQuestion() {
 
 bool ReportProgram::AnotherCopyQuestion() {
   for (;;) {
-    Status(" Do you want to print another copy (Y/N)? ");
+    Status(report_messages::kAnotherCopyQuestion);
     std::string answer;
     // An empty answer starts the entry again where the cursor stands,
     // without the prompt.
@@ -139,7 +140,7 @@ bool ReportProgram::AnotherCopyQuestion() {
 ReportProgram::Step ReportProgram::ShowSortError(SortError error) {
   layout_.EndReport();
   EndPrintJob();
-  Status("SORT DETECTED ERROR #" + NumberText(static_cast<int>(error)) + ", <E>nter to continue: ");
+  Status(report_messages::kSortErrorStart + NumberText(static_cast<int>(error)) + report_messages::kSortErrorEnd);
   while (WaitKey(console_) != keys::kEnter) {
   }
   selection_.mode = SelectionMode::kAnywhere;

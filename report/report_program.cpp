@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/ascii_case.h"
 #include "core/sort_exchange.h"
 #include "storage/index.h"
+#include "report/messages.h"
 #include "report/report_columns.h"
 #include "screen/number_format.h"
 
@@ -161,16 +163,16 @@ ReportProgram::Step ReportProgram::ReportMenu() {
     console_.SetColours(14, 1);
     console_.Locate(1, 61);
     WriteNumber(console_, NumberFormat::kCount, live_count_);
-    console_.Write(" Records");
+    console_.Write(report_messages::kRecordsSuffix);
     console_.Locate(1, 1);
     console_.SetColours(7, 0);
-    Status("<S>earch, Sort, <D>ata Entry Screen or <E>nd: ");
+    Status(report_messages::kReportMenuPrompt);
     const std::string answer = editor_.ReportEntry(1);
     if (IsAnswer(answer, 'D')) return Step::kDataEntry;
     if (IsAnswer(answer, 'E')) return Step::kEnd;
     if (IsAnswer(answer, 'S')) {
       if (live_count_ > 0) return Step::kSearchType;
-      Status("No Records In Data File");
+      Status(report_messages::kNoRecords);
       TimedPause();
       continue;
     }
@@ -235,7 +237,7 @@ bool ReportProgram::EndPrintJob() {
   printer_.EndJob();
   if (std::optional<std::string> file = printer_.TakeDelivered()) {
     if (delivered_line_.empty()) row_24_was_ = console_.screen().At(24, 1);
-    delivered_line_ = ("Report written to " + *file).substr(0, kStatusWidth);
+    delivered_line_ = (report_messages::kReportWrittenTo + *file).substr(0, kStatusWidth);
     DrawDeliveredLine(true);
     editor_.BeforeNextKey([this] {
       delivered_line_.clear();
@@ -263,19 +265,17 @@ bool ReportProgram::WatchPrinter(bool waiting) {
     printer_waiting_ = false;
     return false;
   }
-  const std::string waiting_text = sorted_run_
-                                       ? "Waiting for the printer - <A>bort gives up this report, <P>ause"
-                                       : "Waiting for the printer - any key gives up this report";
+  const std::string& waiting_text = sorted_run_ ? report_messages::kPrinterWaitSorted : report_messages::kPrinterWait;
   if (!printer_waiting_) Status(waiting_text);
   printer_waiting_ = true;
   for (;;) {
     const std::string key = console_.ReadKey();
     if (key.empty()) return false;
     if (!sorted_run_) return true;
-    const char letter = key.size() == 1 ? static_cast<char>(key[0] & ~0x20) : 0;
+    const char letter = key.size() == 1 ? AsciiUpper(key[0]) : 0;
     if (letter == 'A') return true;
     if (letter == 'P') {
-      Status(" PRINTING PAUSED * Press any key to continue: ");
+      Status(report_messages::kPrintingPaused);
       WaitKey(console_);
       Status(waiting_text);
     } else if (letter == 'R') {

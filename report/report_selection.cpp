@@ -3,16 +3,13 @@
 
 #include <cstring>
 
+#include "core/ascii_case.h"
+#include "report/messages.h"
+
 namespace korvant {
 
-namespace {
-
-const std::string kStopPrompt = " <S>top: ";
-
-}  // namespace
-
 ReportProgram::Step ReportProgram::SearchTypeQuestion() {
-  Status("Search in a <A>nywhere or <R>etrieve all records? ");
+  Status(report_messages::kSearchTypeQuestion);
   const std::string answer = editor_.ReportEntry(1);
   // "F" is not offered by the prompt but starts the field walk.
   if (IsAnswer(answer, 'F')) return FieldWalk();
@@ -29,7 +26,7 @@ ReportProgram::Step ReportProgram::SearchTypeQuestion() {
 ReportProgram::Step ReportProgram::Anywhere() {
   selection_.mode = SelectionMode::kAnywhere;
   ResetPage();
-  Status("Type search string: ");
+  Status(report_messages::kSearchStringPrompt);
   const std::string answer = editor_.ReportEntry(30);
   if (answer.empty()) return Step::kReportScreen;
   selection_.search_text = answer;
@@ -40,9 +37,9 @@ ReportProgram::Step ReportProgram::FieldWalk() {
   ResetPage();
   selection_.search_field = 0;
   selection_.mode = SelectionMode::kAnywhere;
-  Status("Press RETURN to get to the Field you want to Search on ...");
+  Status(report_messages::kFieldWalkStart);
   editor_.ReportEntry(1);  // whatever is typed before Enter is ignored
-  Status("When you are at the Field you want, TYPE in what you want to Search for ");
+  Status(report_messages::kFieldWalkHelp);
   int& field = selection_.search_field;
   for (;;) {
     ++field;
@@ -69,16 +66,15 @@ ReportProgram::Step ReportProgram::FieldWalk() {
 }
 
 ReportProgram::Step ReportProgram::ComparisonQuestion() {
-  Status("The Field you are Searching is a Number Field...");
+  Status(report_messages::kNumberFieldNotice);
   TimedPause();
-  Status("You may Select Records in your Report that are ... ");
+  Status(report_messages::kSelectNotice);
   TimedPause();
   for (;;) {
-    Status("<E>qual, <L>ess or <G>reater than the number you entered (Pick E,L or G) - ");
+    Status(report_messages::kComparisonQuestion);
     const std::string answer = editor_.ReportEntry(1);
     if (answer.empty()) continue;
-    unsigned char letter = static_cast<unsigned char>(answer[0]);
-    if (letter > 90) letter -= 32;
+    const char letter = AsciiUpper(answer[0]);
     if (letter == 'E') selection_.mode = SelectionMode::kEqual;
     else if (letter == 'L') selection_.mode = SelectionMode::kLess;
     else if (letter == 'G') selection_.mode = SelectionMode::kGreater;
@@ -93,9 +89,9 @@ ReportProgram::Step ReportProgram::ComparisonQuestion() {
 // Any key stops the scan and is thrown away. The keyboard is looked at only
 // between whole report lines, so a record is never printed in part.
 ReportProgram::Step ReportProgram::UnsortedScan() {
-  Status(kStopPrompt);
+  Status(report_messages::kStopPrompt);
   sorted_run_ = false;
-  printing_status_ = kStopPrompt;
+  printing_status_ = report_messages::kStopPrompt;
   const auto stopped = [this] {
     layout_.EndReport();
     EndPrintJob();
@@ -123,7 +119,7 @@ ReportProgram::Step ReportProgram::UnsortedScan() {
       if (!printed && table_.IsStored(field) && FieldHolds(table_, buffer_, field, selection_.search_text)) {
         if (!print()) return stopped();
         printed = true;
-        Status(kStopPrompt);
+        Status(report_messages::kStopPrompt);
       } else if (!console_.ReadKey().empty()) {
         return stopped();
       }

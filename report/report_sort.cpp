@@ -1,6 +1,7 @@
 // The external sort: the sorted-order and sort-field questions, the command
 // file, the run of the sort program and the hand-over of the sorted list.
 #include "core/number.h"
+#include "report/messages.h"
 #include "report/report_program.h"
 #include "report/sort_command.h"
 
@@ -13,7 +14,7 @@ ReportProgram::Step ReportProgram::SortedOrder() {
   for (;;) {
     std::string answer;
     do {
-      Status("Do you want your Report in sorted order (Y/N)? ");
+      Status(report_messages::kSortedOrderQuestion);
       answer = editor_.ReportEntry(1);
     } while (answer.empty());
     if (IsAnswer(answer, 'N')) return ToUnsortedScan();
@@ -22,7 +23,7 @@ ReportProgram::Step ReportProgram::SortedOrder() {
     ShowFieldNumbers();
     const int field = SortFieldQuestion();
     if (!table_.IsStored(field)) {
-      Status("> Cannot Sort on Display Only Fields <");
+      Status(report_messages::kDisplayOnlyRefused);
       TimedPause();
       continue;
     }
@@ -58,7 +59,7 @@ int ReportProgram::SortFieldQuestion() {
     if (data_) held_lock_ = std::move(data_);
     sorted_list_.reset();
     console_.SetColours(7, console_.screen().Background());
-    Status("What Field do you want to Sort on ?  ");
+    Status(report_messages::kSortFieldQuestion);
     const std::string answer = editor_.ReportEntry(2);
     if (answer.empty()) continue;
     const double number = ReadNumber(answer);
@@ -84,7 +85,7 @@ std::string SortProgramSaid(const ShellResult& ran) {
   if (!ran.started) return PrintableLine(ran.message);
   if (const std::string line = PrintableLine(ran.error_output); !line.empty()) return line;
   if (ran.exit_status != 0)
-    return PrintableLine(std::string(kSortCommandLine) + " ended with exit status " + std::to_string(ran.exit_status));
+    return PrintableLine(kSortCommandLine + report_messages::kEndedWithExitStatus + std::to_string(ran.exit_status));
   return {};
 }
 
@@ -105,13 +106,13 @@ ReportProgram::Step ReportProgram::RunSortProgram(int field) {
   }
   Files& files = platform_.files;
   WriteWholeFile(files, kSortCommandFileName, SortCommandText(table_, field, kDataFileName));
-  Status(" Loading Sort Routine...");
+  Status(report_messages::kLoadingSort);
   // A list left behind by an earlier run must never pass for this sort's:
   // one that cannot be removed means no sort at all.
   try {
     files.Remove(kSortedListName);
   } catch (const FileError& e) {
-    Status(PrintableLine(std::string("Cannot remove ") + kSortedListName + ": " + e.reason()));
+    Status(PrintableLine(report_messages::kCannotRemove + kSortedListName + ": " + e.reason()));
     TimedPause();
     return NoSortedList();
   }

@@ -1,5 +1,7 @@
 #include "screen/form.h"
 
+#include "core/ascii_case.h"
+
 namespace korvant {
 
 namespace {
@@ -86,7 +88,7 @@ void Pause(Console& console, Clock& clock, double seconds) {
 }
 
 bool IsAnswer(std::string_view answer, char upper) {
-  return answer.size() == 1 && (answer[0] == upper || answer[0] == upper - 'A' + 'a');
+  return answer.size() == 1 && AsciiUpper(answer[0]) == upper;
 }
 
 }  // namespace korvant

@@ -3,22 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/thousands.h"
+
 namespace korvant {
 
 namespace {
-
-std::string GroupThousands(long long n) {
-  std::string digits = std::to_string(n < 0 ? -n : n);
-  std::string out;
-  int count = 0;
-  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-    if (count > 0 && count % 3 == 0) out.insert(out.begin(), ',');
-    out.insert(out.begin(), *it);
-    ++count;
-  }
-  if (n < 0) out.insert(out.begin(), '-');
-  return out;
-}
 
 std::string RightAlign(std::string text, size_t width) {
   if (text.size() > width) return "%" + text;

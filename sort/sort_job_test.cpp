@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "sort/test_records.h"
+#include "sort/sort_test_support.h"
 
 namespace korvant {
 namespace {

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "sort/sort_job.h"
-#include "sort/test_records.h"
+#include "sort/sort_test_support.h"
 #include "platform/files_memory.h"
 #include "platform/real/real_platform.h"
 #include "tests/support/temp_folder.h"

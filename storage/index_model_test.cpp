@@ -7,7 +7,7 @@
 #include <map>
 #include <random>
 
-#include "storage/test_check.h"
+#include "storage/storage_test_support.h"
 
 namespace korvant {
 namespace {

@@ -10,7 +10,7 @@
 #include <random>
 
 #include "tests/support/catalogue_bytes.h"
-#include "storage/test_check.h"
+#include "storage/storage_test_support.h"
 
 namespace korvant {
 namespace {

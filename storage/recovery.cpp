@@ -1,26 +1,17 @@
 #include "storage/recovery.h"
 
 #include "core/coding.h"
+#include "core/plural.h"
 #include "core/record_buffer.h"
+#include "core/thousands.h"
 
 namespace korvant {
 
 namespace {
 
-// 1,234 with the thousands marked, as the warning shows counts.
-std::string Count(int64_t n) {
-  const std::string digits = std::to_string(n < 0 ? -n : n);
-  std::string out = n < 0 ? "-" : "";
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
-// "1 record", "2 records".
-std::string Many(int64_t n, const std::string& one, const std::string& more) {
-  return Count(n) + " " + (n == 1 ? one : more);
+// "1 record", "1,234 records": the warnings show counts with the thousands marked.
+std::string Many(int64_t n, std::string_view one, std::string_view more) {
+  return GroupThousands(n) + " " + std::string(Plural(n, one, more));
 }
 
 // The key value of the record in the buffer: its Program field.
@@ -90,8 +81,8 @@ void RefuseNegativeNumbers(RecoveryContext& r) {
 void LowerHighestToNodeCount(RecoveryContext& r) {
   const int nodes = r.tree.NodeCount();
   if (r.control.highest > nodes) {
-    r.notes.push_back("KORVANT.MAP counts " + Count(r.control.highest) + " record numbers, KORVANT.ISI holds " +
-                      Many(nodes, "node", "nodes"));
+    r.notes.push_back("KORVANT.MAP counts " + GroupThousands(r.control.highest) +
+                      " record numbers, KORVANT.ISI holds " + Many(nodes, "node", "nodes"));
     r.control.highest = static_cast<int16_t>(nodes);
     r.control_changed = true;
   }
@@ -177,7 +168,8 @@ void CountFromTheWalk(RecoveryContext& r) {
 // comes back to what the map held was never wrong.
 void SayRecount(RecoveryContext& r) {
   if (r.live_in_map >= 0 && r.live_in_map != r.control.live)
-    r.notes.push_back("The record count was " + Count(r.live_in_map) + " and is now " + Count(r.control.live));
+    r.notes.push_back("The record count was " + GroupThousands(r.live_in_map) + " and is now " +
+                      GroupThousands(r.control.live));
 }
 
 // Rule 7a: a data file shorter than the highest record number is said; the
@@ -185,7 +177,7 @@ void SayRecount(RecoveryContext& r) {
 void SayShortDataFile(RecoveryContext& r) {
   r.places = r.data.RecordPlaces();
   if (r.places < r.control.highest)
-    r.notes.push_back("KORVANT.DAT holds " + Count(r.places) + " of " + Count(r.control.highest) +
+    r.notes.push_back("KORVANT.DAT holds " + GroupThousands(r.places) + " of " + GroupThousands(r.control.highest) +
                       " records: the others read as deleted");
   // Numbers above these are given out again by the next adds.
   r.in_use = r.control.root == 0 ? 0 : r.control.highest;
@@ -276,7 +268,7 @@ void MoveRecordsUnderAnotherKey(RecoveryContext& r) {
   int moved = 0;
   for (int n : r.other_keys) {
     if (r.tree.Control().highest >= kMaxNodes) {
-      r.notes.push_back("Record " + Count(n) + " of KORVANT.DAT has no index node and the index is full");
+      r.notes.push_back("Record " + GroupThousands(n) + " of KORVANT.DAT has no index node and the index is full");
       continue;
     }
     r.data.Read(n, r.buffer);

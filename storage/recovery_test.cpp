@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/catalogue_bytes.h"
-#include "storage/test_check.h"
+#include "storage/storage_test_support.h"
 
 namespace korvant {
 namespace {

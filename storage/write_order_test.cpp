@@ -11,7 +11,7 @@
 #include <map>
 #include <set>
 
-#include "storage/test_check.h"
+#include "storage/storage_test_support.h"
 
 namespace korvant {
 namespace {

@@ -4,6 +4,7 @@
 #include <span>
 #include <unistd.h>
 
+#include "core/ascii_case.h"
 #include "platform/real/real_platform.h"
 
 namespace korvant {
@@ -15,21 +16,12 @@ constexpr std::string_view kExtension = ".pdf";
 // many of one report is taken to be a fault, not a wish for one more.
 constexpr int kMostFiles = 9999;
 
-char Lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
-
-bool SameLetters(std::string_view text, std::string_view lower) {
-  if (text.size() != lower.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (Lower(text[i]) != lower[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool IsPdfTarget(std::string_view target) {
   if (!target.empty() && target[0] == '|') return false;
-  return target.size() > kExtension.size() && SameLetters(target.substr(target.size() - kExtension.size()), kExtension);
+  return target.size() > kExtension.size() &&
+         SameIgnoringAsciiCase(target.substr(target.size() - kExtension.size()), kExtension);
 }
 
 std::string PdfFileName(const std::string& name, int n) {
@@ -39,11 +31,11 @@ std::string PdfFileName(const std::string& name, int n) {
 }
 
 bool PaperFromSetting(const char* setting, pdf::Paper& paper) {
-  if (!setting || !*setting || SameLetters(setting, "letter")) {
+  if (!setting || !*setting || SameIgnoringAsciiCase(setting, "letter")) {
     paper = pdf::Paper::kLetter;
     return true;
   }
-  if (SameLetters(setting, "a4")) {
+  if (SameIgnoringAsciiCase(setting, "a4")) {
     paper = pdf::Paper::kA4;
     return true;
   }

@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "core/ascii_case.h"
 #include "platform/console.h"
 #include "platform/real/terminal_signals.h"
 
@@ -32,13 +33,6 @@ bool IsProgram(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0 &&
          StartableHead(path);
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
 }
 
 std::vector<std::string> PathFolders() {
@@ -77,7 +71,7 @@ std::vector<std::string> ProgramCandidates(const std::string& name, bool shell_r
   if (shell_rules) {
     names = {name, name + ".COM", name + ".EXE"};
     for (int i = 0; i < 3; ++i) {
-      std::string lower = Lower(names[i]);
+      std::string lower = AsciiLower(names[i]);
       if (lower != names[i]) names.push_back(lower);
     }
   }

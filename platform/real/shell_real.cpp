@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/ascii_case.h"
 #include "platform/real/process.h"
 #include "platform/real/real_platform.h"
 #include "platform/real/terminal_text.h"
@@ -14,17 +15,6 @@
 namespace korvant {
 
 namespace {
-
-bool SameWord(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 // A pipe or a device is refused (err -1), never waited on.
 std::string ReadFile(const std::string& name, int* err) {
@@ -106,7 +96,7 @@ ShellResult RealShell::Run(std::string_view command_line) {
     result.started = true;
     return result;
   }
-  if (SameWord(words[0], "TYPE") && words.size() == 2) return Type(words[1]);
+  if (SameIgnoringAsciiCase(words[0], "TYPE") && words.size() == 2) return Type(words[1]);
 
   std::vector<std::string> paths = Candidates(words[0]);
   if (paths.empty()) {

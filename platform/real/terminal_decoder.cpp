@@ -1,5 +1,6 @@
 #include "platform/real/terminal_decoder.h"
 
+#include "core/ascii_case.h"
 #include "platform/cp437.h"
 #include "platform/keys.h"
 
@@ -19,7 +20,7 @@ DecodedKey Key(size_t used, std::string key) { return DecodedKey{true, used, std
 std::string AltChord(unsigned char ch) {
   static constexpr std::string_view kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
   static constexpr unsigned char kFirstCode[] = {16, 30, 44};
-  if (ch >= 'A' && ch <= 'Z') ch = static_cast<unsigned char>(ch - 'A' + 'a');
+  ch = static_cast<unsigned char>(AsciiLower(static_cast<char>(ch)));
   for (int row = 0; row < 3; ++row) {
     size_t at = kRows[row].find(static_cast<char>(ch));
     if (at != std::string_view::npos) return keys::Scan(static_cast<unsigned char>(kFirstCode[row] + at));

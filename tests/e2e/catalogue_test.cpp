@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <thread>
 
+#include "tests/e2e/end_to_end_test_support.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tmux_session.h"
 
@@ -25,65 +26,26 @@ namespace fs = std::filesystem;
 
 const auto ReadFile = TempFolder::Read;
 
-class CatalogueTest : public ::testing::Test {
+class CatalogueTest : public EndToEnd {
  protected:
+  CatalogueTest() : EndToEnd(Tmux::kNeeded) {}
   void SetUp() override {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-    const char* build = std::getenv("KORVANT_BUILD_DIR");
-    const char* source = KORVANT_TEST_SOURCE_DIR;
-    ASSERT_NE(nullptr, build) << "KORVANT_BUILD_DIR is not set";
-    build_ = build;
-    source_ = source;
-    ASSERT_TRUE(fs::exists(build_ / "korvant")) << "korvant is not built";
-    temp_.emplace(TempFolder::Enter::kNo);
-    folder_ = temp_->path();
-    fs::copy_file(source_ / "data" / "USR.SCR", folder_ / "USR.SCR");
-    fs::copy_file(build_ / "QSORT.EXE", folder_ / "QSORT.EXE");
+    EndToEnd::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    CopyStartUpText();
+    CopySortProgram();
   }
   // Starts the catalogue; after it ends the pane's shell reports its status
   // and the terminal settings, then a mark that they are all there: tmux
   // may show the pane as dead before it has read all that the pane wrote.
   void Launch(TmuxSession& t, std::map<std::string, std::string> env = {}) {
-    env.emplace("LANG", "C.UTF-8");
-    std::string command = ShellQuote(program_.empty() ? (build_ / "korvant").string() : program_.string()) +
-                          "; echo korvant ended $?; stty -a; echo " + kSettingsShown;
-    ASSERT_TRUE(t.Start(command, folder_.string(), env, 100, 30));
+    ASSERT_TRUE(Start(t, std::string("; echo korvant ended $?; stty -a; echo ") + kSettingsShown, env));
   }
 
   // From a fresh start through the start-up text and the notice box.
   void StartAtMainMenu(TmuxSession& t, std::map<std::string, std::string> env = {}) {
     Launch(t, env);
-    ASSERT_TRUE(t.WaitFor("Press Enter to begin")) << t.Capture();
-    t.Keys({"Enter"});
-    ASSERT_TRUE(t.WaitFor("Strike any key to continue")) << t.Capture();
-    t.Type(" ");
-    ASSERT_TRUE(t.WaitFor("<A>dd Record, <G>et Record")) << t.Capture();
-  }
-
-  void Answer(TmuxSession& t, const std::string& text) {
-    if (!text.empty()) t.Type(text);
-    t.Keys({"Enter"});
-  }
-
-  // Add with a Program, a Type and an Amount; Enter in every other field.
-  void AddRecord(TmuxSession& t, const std::string& program, const std::string& type, const std::string& amount,
-                 int count_after) {
-    Answer(t, "a");
-    ASSERT_TRUE(t.WaitFor("Press backspace key to back up")) << t.Capture();
-    Answer(t, program);
-    Answer(t, type);
-    Answer(t, "");  // Disk #
-    Answer(t, "");  // Location
-    Answer(t, "");  // Date Purchased
-    Answer(t, amount);
-    for (int field = 7; field <= 17; ++field) Answer(t, "");
-    ASSERT_TRUE(t.WaitFor(Count(count_after))) << t.Capture();
-    ASSERT_TRUE(t.WaitFor("<A>dd Record, <G>et Record")) << t.Capture();
-  }
-
-  static std::string Count(int n) {
-    std::string digits = std::to_string(n);
-    return std::string(6 - digits.size(), ' ') + digits + " Records";
+    ToMainMenu(t);
   }
 
   void EndProgram(TmuxSession& t) {
@@ -122,9 +84,6 @@ class CatalogueTest : public ::testing::Test {
     return 0;
   }
 
-  std::optional<TempFolder> temp_;  // made once the test is not skipped
-  fs::path build_, source_, folder_;
-  fs::path program_;  // the korvant to run; "" for the build's
 };
 
 TEST_F(CatalogueTest, StartUpShowsTextFormNoticeBoxAndMenuThenEnds) {
@@ -170,7 +129,7 @@ TEST_F(CatalogueTest, ATerminalThatCannotMoveTheCursorIsRefused) {
   for (const char* term : {"dumb", "no-such-terminal"}) {
     TmuxSession t;
     // tmux sets TERM itself: the program's own environment names the entry.
-    ASSERT_TRUE(t.Start("env TERM=" + std::string(term) + " " + ShellQuote((build_ / "korvant").string()) +
+    ASSERT_TRUE(t.Start("env TERM=" + std::string(term) + " " + ShellQuote(program_.string()) +
                             "; echo korvant ended $?",
                         folder_.string(), {{"LANG", "C.UTF-8"}}));
     ASSERT_TRUE(t.WaitFor("Press Enter to begin")) << term << "\n" << t.Capture();
@@ -189,13 +148,9 @@ TEST_F(CatalogueTest, ATerminalThatCannotMoveTheCursorIsRefused) {
 TEST_F(CatalogueTest, TypedKeysShowAsAWholeRedrawShowsThem) {
   for (const char* term : {"tmux-256color", "screen", "xterm-256color"}) {
     TmuxSession t;
-    ASSERT_TRUE(t.Start("env TERM=" + std::string(term) + " " + ShellQuote((build_ / "korvant").string()),
+    ASSERT_TRUE(t.Start("env TERM=" + std::string(term) + " " + ShellQuote(program_.string()),
                         folder_.string(), {{"LANG", "C.UTF-8"}}, 100, 30));
-    ASSERT_TRUE(t.WaitFor("Press Enter to begin")) << t.Capture();
-    t.Keys({"Enter"});
-    ASSERT_TRUE(t.WaitFor("Strike any key to continue")) << t.Capture();
-    t.Type(" ");
-    ASSERT_TRUE(t.WaitFor("<A>dd Record, <G>et Record")) << t.Capture();
+    ToMainMenu(t);
     Answer(t, "a");
     ASSERT_TRUE(t.WaitFor("Press backspace key to back up")) << t.Capture();
     t.Type("Hello Wxy");
@@ -354,7 +309,7 @@ TEST_F(CatalogueTest, APipeInPlaceOfAFileEndsWithTheReason) {
   for (const char* name : {"USR.SCR", "KORVANT.DAT", "KORVANT.ISI"}) {
     SCOPED_TRACE(name);
     for (const char* old : {"USR.SCR", "KORVANT.DAT", "KORVANT.ISI"}) fs::remove(folder_ / old);
-    fs::copy_file(source_ / "data" / "USR.SCR", folder_ / "USR.SCR");
+    CopyStartUpText();
     fs::remove(folder_ / name);
     ASSERT_EQ(0, ::mkfifo((folder_ / name).c_str(), 0600));
     TmuxSession t;

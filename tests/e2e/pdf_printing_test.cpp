@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "pdf/pdf_test_support.h"
+#include "tests/e2e/end_to_end_test_support.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tmux_session.h"
 
@@ -19,32 +20,14 @@ namespace fs = std::filesystem;
 using pdf_testing::ReadBack;
 using pdf_testing::ReadPdf;
 
-class PdfPrintingTest : public ::testing::Test {
+class PdfPrintingTest : public EndToEnd {
  protected:
+  PdfPrintingTest() : EndToEnd(Tmux::kNeeded) {}
   void SetUp() override {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-    const char* build = std::getenv("KORVANT_BUILD_DIR");
-    ASSERT_NE(nullptr, build) << "KORVANT_BUILD_DIR is not set";
-    build_ = build;
-    ASSERT_TRUE(fs::exists(build_ / "korvant")) << "korvant is not built";
-    temp_.emplace(TempFolder::Enter::kNo);
-    folder_ = temp_->path();
-    fs::copy_file(fs::path(KORVANT_TEST_SOURCE_DIR) / "data" / "USR.SCR", folder_ / "USR.SCR");
-    fs::copy_file(build_ / "QSORT.EXE", folder_ / "QSORT.EXE");
-  }
-
-  void Answer(TmuxSession& t, const std::string& text) {
-    if (!text.empty()) t.Type(text);
-    t.Keys({"Enter"});
-  }
-
-  void AddRecord(TmuxSession& t, const std::string& program, const std::string& type) {
-    Answer(t, "a");
-    ASSERT_TRUE(t.WaitFor("Press backspace key to back up")) << t.Capture();
-    Answer(t, program);
-    Answer(t, type);
-    for (int field = 3; field <= 17; ++field) Answer(t, "");
-    ASSERT_TRUE(t.WaitFor("<A>dd Record, <G>et Record")) << t.Capture();
+    EndToEnd::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    CopyStartUpText();
+    CopySortProgram();
   }
 
   // The rows of the pane, 1-based as the program counts them.
@@ -52,20 +35,12 @@ class PdfPrintingTest : public ::testing::Test {
     std::vector<std::string> rows = t.Rows();
     return rows.size() >= static_cast<size_t>(row) ? rows[row - 1] : "";
   }
-
-  std::optional<TempFolder> temp_;
-  fs::path build_, folder_;
 };
 
 TEST_F(PdfPrintingTest, EachReportBecomesItsOwnPdfCondensedAtTheMargin) {
   TmuxSession t;
-  const std::string command = ShellQuote((build_ / "korvant").string()) + "; echo korvant ended $?";
-  ASSERT_TRUE(t.Start(command, folder_.string(), {{"LANG", "C.UTF-8"}, {"KORVANT_PRINTER", "Report.pdf"}}));
-  ASSERT_TRUE(t.WaitFor("Press Enter to begin")) << t.Capture();
-  t.Keys({"Enter"});
-  ASSERT_TRUE(t.WaitFor("Strike any key to continue")) << t.Capture();
-  t.Type(" ");
-  ASSERT_TRUE(t.WaitFor("<A>dd Record, <G>et Record")) << t.Capture();
+  ASSERT_TRUE(Start(t, "; echo korvant ended $?", {{"KORVANT_PRINTER", "Report.pdf"}}));
+  ToMainMenu(t);
   AddRecord(t, "Alpha Writer", "Word Processor");
   AddRecord(t, "Beta Calc", "Spreadsheet");
   Answer(t, "p");

@@ -1,17 +1,12 @@
 // korvant check and korvant rebuild as the real binary runs them: exit
-// statuses, what they print, the files they leave, and the refusal while
-// the catalogue runs on the folder (under tmux).
+// statuses, what they print and the files they leave. Their refusal while
+// the catalogue runs on the folder is in the table of commands_test.cpp.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <optional>
 
+#include "tests/e2e/end_to_end_test_support.h"
 #include "tests/support/catalogue_bytes.h"
-#include "tests/support/korvant_binary.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tmux_session.h"
 
@@ -22,25 +17,13 @@ namespace fs = std::filesystem;
 
 const auto ReadFile = TempFolder::Read;
 const auto WriteFile = TempFolder::Write;
-using Ran = BinaryRun;
 
-class RebuildCheckTest : public ::testing::Test {
+class RebuildCheckTest : public EndToEnd {
  protected:
-  void SetUp() override {
-    korvant_ = BuiltKorvant();
-    ASSERT_FALSE(korvant_.empty()) << "KORVANT_BUILD_DIR is not set";
-    ASSERT_TRUE(fs::exists(korvant_)) << "korvant is not built";
-    temp_.emplace(TempFolder::Enter::kNo);
-    folder_ = temp_->path() / "cat";
-    fs::create_directory(folder_);
-  }
-  // `korvant ARGS --folder FOLDER`, its outputs caught in files beside it.
+  // `korvant ARGS --folder FOLDER`, started elsewhere.
   Ran Korvant(const std::string& args) {
-    return RunBinary(korvant_, temp_->path(), args + " --folder " + ShellQuote(folder_.string()), temp_->path());
+    return Run(scratch_->path(), args + " --folder " + ShellQuote(folder_.string()));
   }
-
-  std::optional<TempFolder> temp_;
-  fs::path korvant_, folder_;
 };
 
 TEST_F(RebuildCheckTest, CheckFindsTheDamageRebuildMendsItAndCheckThenPasses) {
@@ -94,35 +77,6 @@ TEST_F(RebuildCheckTest, UsageErrorsAndAFolderWithoutACatalogueAreStatusTwo) {
   ran = Korvant("rebuild --help");
   EXPECT_EQ(0, ran.status);
   EXPECT_NE(std::string::npos, ran.out.find("--compact")) << ran.out;
-}
-
-TEST_F(RebuildCheckTest, BothAreRefusedWhileTheCatalogueRunsOnTheFolder) {
-  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-  WriteFile(folder_ / "KORVANT.DAT", RecordBytes("ONE"));
-  WriteFile(folder_ / "KORVANT.ISI", NodeBytes(0, 0, "ONE"));
-  WriteFile(folder_ / "KORVANT.MAP", MapBytes(1, 1, 1));
-  const std::string isi = ReadFile(folder_ / "KORVANT.ISI");
-  fs::copy_file(fs::path(KORVANT_TEST_SOURCE_DIR) / "data" / "USR.SCR", folder_ / "USR.SCR");
-  TmuxSession t;
-  ASSERT_TRUE(t.Start(ShellQuote(korvant_.string()), folder_.string(), {{"LANG", "C.UTF-8"}}));
-  ASSERT_TRUE(t.WaitFor("Press Enter to begin")) << t.Capture();
-  t.Keys({"Enter"});
-  ASSERT_TRUE(t.WaitFor("Strike any key to continue")) << t.Capture();
-  t.Type(" ");
-  ASSERT_TRUE(t.WaitFor("<A>dd Record, <G>et Record")) << t.Capture();
-  for (const char* command : {"rebuild", "rebuild --compact", "check"}) {
-    const Ran ran = Korvant(command);
-    EXPECT_EQ(2, ran.status) << command;
-    EXPECT_EQ("korvant: KORVANT.DAT: the catalogue is in use (korvant is running on this folder); "
-              "try again when it has ended\n", ran.err) << command;
-    EXPECT_EQ("", ran.out) << command;
-  }
-  EXPECT_EQ(isi, ReadFile(folder_ / "KORVANT.ISI"));
-  EXPECT_FALSE(fs::exists(folder_ / "KORVANT.ISI.BAK"));
-  t.Type("e");
-  t.Keys({"Enter"});
-  ASSERT_TRUE(t.WaitForExit()) << t.Capture();
-  EXPECT_EQ(0, Korvant("check").status);
 }
 
 }  // namespace

@@ -11,27 +11,20 @@
 #include <set>
 #include <sstream>
 
+#include "tests/e2e/end_to_end_test_support.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tmux_session.h"
 
 namespace korvant::testing {
 namespace {
 
-class TerminalTest : public ::testing::Test {
+class TerminalTest : public EndToEnd {
  protected:
-  void SetUp() override {
-    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
-    const char* build = std::getenv("KORVANT_BUILD_DIR");
-    ASSERT_NE(nullptr, build) << "KORVANT_BUILD_DIR is not set";
-    demo_ = std::filesystem::path(build) / "console_demo";
-    ASSERT_TRUE(std::filesystem::exists(demo_)) << demo_ << " is not built (target console_demo)";
-    temp_.emplace(TempFolder::Enter::kNo);
-    folder_ = temp_->path();
-  }
+  TerminalTest() : EndToEnd(Tmux::kNeeded, "console_demo") {}
 
   // Starts the demo (then `after` in the same shell) and waits for its screen.
   void StartDemo(const std::string& args = "", const std::string& after = "", int cols = 100, int rows = 30) {
-    std::string command = ShellQuote(demo_.string()) + (args.empty() ? "" : " " + args);
+    std::string command = ShellQuote(program_.string()) + (args.empty() ? "" : " " + args);
     if (!after.empty()) command += "; " + after;
     ASSERT_TRUE(t_.Start(command, folder_.string(), {{"LANG", "C.UTF-8"}}, cols, rows));
   }
@@ -43,9 +36,6 @@ class TerminalTest : public ::testing::Test {
     EXPECT_TRUE(t_.WaitFor(shown)) << "expected " << shown << " after " << tmux_keys[0] << "\n" << t_.Capture();
   }
 
-  std::filesystem::path demo_;
-  std::optional<TempFolder> temp_;  // made once the test is not skipped
-  std::filesystem::path folder_;
   TmuxSession t_;
 };
 
@@ -65,7 +55,7 @@ TEST_F(TerminalTest, DrawsCodePageGlyphsInDosColours) {
   } cases[] = {{"", 15, 11, false}, {"TERM=screen", 7, 3, true}};
   for (const auto& c : cases) {
     TmuxSession t;
-    ASSERT_TRUE(t.Start("env " + c.env + " " + ShellQuote(demo_.string()), folder_.string(), {{"LANG", "C.UTF-8"}}));
+    ASSERT_TRUE(t.Start("env " + c.env + " " + ShellQuote(program_.string()), folder_.string(), {{"LANG", "C.UTF-8"}}));
     ASSERT_TRUE(t.WaitFor("demo")) << t.Capture();
     auto rows = t.StyledRows();
     ASSERT_GT(rows.size(), 27u) << c.env;
@@ -89,7 +79,7 @@ TEST_F(TerminalTest, DrawsCodePageGlyphsInDosColours) {
 
 TEST_F(TerminalTest, WithoutUnicodeLinesComeFromTheTerminalsLineSet) {
   TmuxSession t;
-  ASSERT_TRUE(t.Start("env LC_ALL=C " + ShellQuote(demo_.string()), folder_.string()));
+  ASSERT_TRUE(t.Start("env LC_ALL=C " + ShellQuote(program_.string()), folder_.string()));
   ASSERT_TRUE(t.WaitFor("demo")) << t.Capture();
   auto rows = t.StyledRows();
   ASSERT_GT(rows.size(), 1u);
@@ -120,7 +110,7 @@ TEST_F(TerminalTest, KeysArriveInTheProgramsCodes) {
 TEST_F(TerminalTest, KeypadUnknownSequencesAndAltChordsUnderEveryTerminal) {
   for (const char* term : {"tmux-256color", "screen", "xterm-256color", "linux", "vt100"}) {
     TmuxSession t;
-    ASSERT_TRUE(t.Start("env TERM=" + std::string(term) + " " + ShellQuote(demo_.string()), folder_.string(),
+    ASSERT_TRUE(t.Start("env TERM=" + std::string(term) + " " + ShellQuote(program_.string()), folder_.string(),
                         {{"LANG", "C.UTF-8"}}));
     ASSERT_TRUE(t.WaitFor("demo")) << term << "\n" << t.Capture();
     struct Step {
@@ -155,7 +145,7 @@ TEST_F(TerminalTest, TheTerminalIsGivenBackSaneHoweverTheProgramEnds) {
     TmuxSession t;
     // The mark at the end: tmux may show the pane as dead before it has
     // read all that the pane wrote.
-    std::string command = "ulimit -c 0; " + ShellQuote(demo_.string()) + "; echo demo ended $?; stty -a; echo settings shown";
+    std::string command = "ulimit -c 0; " + ShellQuote(program_.string()) + "; echo demo ended $?; stty -a; echo settings shown";
     ASSERT_TRUE(t.Start(command, folder_.string(), {{"LANG", "C.UTF-8"}}));
     ASSERT_TRUE(t.WaitFor("PID ")) << t.Capture();
     if (c.signal != 0) {
