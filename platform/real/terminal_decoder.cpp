@@ -1,6 +1,6 @@
 #include "platform/real/terminal_decoder.h"
 
-#include "platform/cp437.h"
+#include "core/cp437.h"
 #include "platform/keys.h"
 
 namespace korvant {
