@@ -78,11 +78,14 @@ TEST_F(RealPrinterTest, FailuresAreReportedOnceAndLaterBytesDropped) {
       {"|false", "Printer command failed: exit status 1 (false)"},
       {"|no-such-printer-command-here", "Printer command failed: command not found (no-such-printer-command-here)"},
       {"no/such/folder/lp.prn", "Printer not ready: No such file or directory (no/such/folder/lp.prn)"},
+      // It ends well (exit status 0) but took one byte of the job.
+      {"|head -c 1", "Printer command failed: it stopped reading (head -c 1)"},
   };
   for (const auto& c : cases) {
     RealPrinter real(c.target);
     Printer& printer = real.printer;
-    for (int i = 0; i < 1000; ++i) printer.Print("some report line that nobody reads ");
+    // A job of a megabyte: far more than a pipe holds.
+    for (int i = 0; i < 30000; ++i) printer.Print("some report line that nobody reads ");
     printer.EndJob();
     auto error = printer.TakeError();
     ASSERT_TRUE(error.has_value()) << c.target;
