@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "app/command_line.h"
+#include "app/printer_setting.h"
 #include "app/run.h"
 #include "platform/real/real_platform.h"
 
@@ -32,9 +33,10 @@ int main(int argc, char** argv) {
   try {
     TerminalConsole console;
     RealClock clock;
-    RealPrinter printer;
-    RealShell shell(console);
     RealFiles files;
+    PrinterSetting printer_setting(files, ProcessId());
+    Printer printer(clock, printer_setting);
+    RealShell shell(console);
     Platform platform{console, clock, printer, shell, files};
     try {
       outcome = RunCatalogue(platform);

@@ -48,7 +48,7 @@ TEST_F(TopLevelLoop, ManyHandOversComeBackWithoutTheStartUpTextOrNoticeBox) {
   const std::string setup = "\x0f\x1bl\x09\r\n";
   std::string expected;
   for (int i = 0; i < 50; ++i) expected += setup;
-  EXPECT_EQ(expected, s.p.printer.bytes);
+  EXPECT_EQ(expected, s.p.target.bytes);
   s.Line("e");
   s.RunUntilWaiting();
   ASSERT_TRUE(s.Ended());

@@ -37,7 +37,9 @@
 
 #include "platform/files_memory.h"
 #include "platform/real/real_platform.h"
+#include "platform/printer.h"
 #include "platform/scripted.h"
+#include "platform/scripted_target.h"
 #include "storage/data_file.h"
 #include "core/field_table.h"
 #include "core/record_buffer.h"
@@ -214,7 +216,8 @@ BENCHMARK(BM_GetLastOfChain_Real)->Unit(benchmark::kMicrosecond)->UseRealTime();
 void RunProgram(Files& files, const std::string& work) {
   ScriptedClock clock;
   ScriptedConsole console(clock);
-  ScriptedPrinter printer;
+  ScriptedTarget target(clock);
+  Printer printer(clock, target);
   ScriptedShell shell(console, files);
   Platform platform{console, clock, printer, shell, files};
   console.FeedText("\r ");

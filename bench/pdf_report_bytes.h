@@ -11,20 +11,16 @@
 #include "core/field_table.h"
 #include "core/record_buffer.h"
 #include "platform/printer.h"
+#include "platform/scripted.h"
+#include "platform/scripted_target.h"
 #include "report/report_layout.h"
 
 namespace korvant::pdf_bench {
 
-class CollectingPrinter : public Printer {
- public:
-  std::string bytes;
-
- protected:
-  void Emit(std::string_view b) override { bytes.append(b); }
-};
-
 inline std::string ReportBytes(int records) {
-  CollectingPrinter printer;
+  ScriptedClock clock;
+  ScriptedTarget target(clock);
+  Printer printer(clock, target);
   printer.SetWidth(132);
   printer.Print("\x0F");
   printer.Print("\x1Bl\x09");
@@ -45,7 +41,8 @@ inline std::string ReportBytes(int records) {
     layout.PrintRecord(table, buffer);
   }
   layout.EndReport();
-  return printer.bytes;
+  printer.EndJob();
+  return target.bytes;
 }
 
 }  // namespace korvant::pdf_bench

@@ -36,6 +36,8 @@
 #include "core/field_table.h"
 #include "core/record_buffer.h"
 #include "core/sort_exchange.h"
+#include "platform/printer.h"
+#include "platform/real/printer_targets.h"
 #include "platform/real/real_platform.h"
 #include "platform/scripted.h"
 #include "report/report_program.h"
@@ -251,7 +253,8 @@ void InProcess(benchmark::State& state, const std::string& keys, int late_after_
       fs::remove("REPORT.PRN");
       ScriptedClock clock;
       ScriptedConsole console(clock);
-      RealPrinter printer("REPORT.PRN");
+      FileTarget target("REPORT.PRN");
+      Printer printer(clock, target);
       ScriptedShell shell(console, files);
       Clock::time_point from = Clock::now();
       shell.effect = [&](std::string_view) {

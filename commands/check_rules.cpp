@@ -6,9 +6,9 @@
 
 #include "commands/check.h"
 #include "core/coding.h"
+#include "core/cp437.h"
 #include "core/plural.h"
 #include "core/record_buffer.h"
-#include "platform/cp437.h"
 #include "storage/control_record.h"
 
 namespace korvant {

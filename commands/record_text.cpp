@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "core/cp437.h"
 #include "core/number.h"
-#include "platform/cp437.h"
 
 namespace korvant {
 

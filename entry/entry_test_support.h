@@ -56,7 +56,7 @@ class EntryDriver {
   Session session;
   ScriptedClock& clock = session.p.clock;
   ScriptedConsole& console = session.p.console;
-  ScriptedPrinter& printer = session.p.printer;
+  Printer& printer = session.p.printer;
   MemoryFiles& files = session.p.files;
   ScriptedShell& shell = session.p.shell;
   Platform& platform = session.platform();

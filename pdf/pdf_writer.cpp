@@ -9,7 +9,7 @@
 #include <memory>
 #include <new>
 
-#include "platform/cp437.h"
+#include "core/cp437.h"
 
 namespace korvant::pdf {
 

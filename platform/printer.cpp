@@ -16,8 +16,8 @@ constexpr std::string_view kBlanks =
 
 }  // namespace
 
-// The bytes go to the backend in runs: a run ends only where the width rule
-// puts a line end of its own.
+// The bytes go on in runs: a run ends only where the width rule puts a line
+// end of its own.
 void Printer::Send(std::string_view bytes) {
   size_t run = 0;
   for (size_t i = 0; i < bytes.size(); ++i) {
@@ -92,7 +92,5 @@ void Printer::Fail(std::string reason, std::string target) {
   error_ = std::move(reason);
   error_target_ = std::move(target);
 }
-
-bool Printer::Watch(bool waiting) { return watcher_ && watcher_(waiting); }
 
 }  // namespace korvant

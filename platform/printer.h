@@ -1,21 +1,35 @@
-// The printer on the first parallel port. The base class keeps the output
-// layer's column count and its width rule: an item that does not fit in what
-// is left of a begun line is moved to the next line (CR LF sent before it).
-// Backends only carry bytes: PrinterReal (printer_real.cpp: a file, a device
-// or a command, from KORVANT_PRINTER) and ScriptedPrinter (tests).
+// The printer on the first parallel port, and everything about printing that
+// does not depend on where the bytes go: the output layer's width rule, the
+// blocks, the flush, the wait for a printer that takes nothing (timed on the
+// Clock, watched by the report program), giving a job up, and every message.
+// Where the bytes go is a ByteTarget (byte_target.h): a file or a device, a
+// command, a PDF file of each job, or the scripted target of the tests, all
+// under this one protocol.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "platform/byte_target.h"
+#include "platform/clock.h"
+
 namespace korvant {
 
 class Printer {
  public:
-  virtual ~Printer() = default;
+  // Every job to `target`.
+  Printer(Clock& clock, ByteTarget& target);
+  // Each job where `chooser` says when the job starts.
+  Printer(Clock& clock, TargetChooser& chooser);
+  // A job still open is ended; with no one to ask any more, a stuck printer
+  // is given up after its stall time.
+  ~Printer();
+  Printer(const Printer&) = delete;
+  Printer& operator=(const Printer&) = delete;
 
   void SetWidth(int columns) { width_ = columns; }
   int Width() const { return width_; }
@@ -29,17 +43,17 @@ class Printer {
   // Carriage return and line feed.
   void LineEnd();
 
-  // Ends the current print job: a command gets end of input and its exit
-  // status is checked, a file or device is flushed and closed. The next byte
-  // starts a new job.
-  virtual void EndJob() {}
+  // Hands everything printed so far to the target: called before every wait
+  // for the user, so that all a report shows as printed is printed. A file
+  // is flushed, not synced. (A rendered job goes out at its end.)
+  void Flush();
+  // Ends the current print job: what is left goes out, a command gets end
+  // of input and its exit status is checked, a file or device is closed, a
+  // rendered job is rendered and written. The next byte starts a new job.
+  void EndJob();
   // The file the last ended job went to, when the target makes a file of
   // each job (a PDF); taken once, like the fault.
   std::optional<std::string> TakeDelivered();
-  // Hands everything printed so far to the printer: called before every
-  // wait for the user, so that all a report shows as printed is printed.
-  // A file is flushed, not synced.
-  virtual void Flush() {}
   // The first fault since the last call; bytes after a fault are dropped
   // until the job ends. The reason comes first and the target (a file name
   // or a command line) last: when the whole does not fit in `width`
@@ -48,29 +62,48 @@ class Printer {
   std::optional<std::string> TakeError(size_t width = std::string::npos);
   // A fault is waiting to be taken.
   bool Failed() const { return error_.has_value(); }
+  // Bytes printed and not yet offered to the target (0 after Flush).
+  size_t Held() const { return block_.size(); }
 
-  // While a backend waits for the printer to take bytes, or for a printer
-  // command to end, it calls this with true when the wait begins and then
-  // about every 50 ms, and with false once when the wait is over. Returning
-  // true (to a call with true) gives the job up at once: the job fails with
-  // "Printer not responding". May throw (an end signal): the job is then
-  // given up too.
+  // While the printer waits for the target to take bytes, or for a command
+  // to end, it calls this with true when the wait begins and then at every
+  // look (about every 50 ms), and with false once when the wait is over.
+  // Returning true (to a call with true) gives the job up at once: the job
+  // fails with "Printer not responding". May throw (an end signal): the job
+  // is then given up too.
   using WaitWatcher = std::function<bool(bool waiting)>;
   void SetWaitWatcher(WaitWatcher watcher) { watcher_ = std::move(watcher); }
-
- protected:
-  // A run of bytes, never empty.
-  virtual void Emit(std::string_view bytes) = 0;
-  // Backends name the file a job became here.
-  void Delivered(std::string name) { delivered_ = std::move(name); }
-  // Backends report a fault here, the reason first, then what it was about
-  // (the target); it is kept until taken.
-  void Fail(std::string reason, std::string target = "");
-  // The watcher's answer (false when none is set).
-  bool Watch(bool waiting);
+  // A target that takes no byte for this long, or a command still running
+  // this long after its input ended, is given up with a message: printing
+  // never hangs the program. Measured on the Clock's monotonic time.
+  void SetStallSeconds(int seconds) { stall_seconds_ = seconds; }
+  // Bytes are gathered into blocks this large before they are offered
+  // (64 KiB); a test makes them small to meet the target at every item, as
+  // a long report meets it at the end of each block.
+  void SetBlockBytes(size_t bytes) { block_bytes_ = bytes; }
 
  private:
+  struct Job;
+  void Emit(std::string_view bytes);
   void Send(std::string_view bytes);
+  void StartJob();
+  bool OpenTarget();
+  void WriteOut();
+  void FinishJob();
+  void GiveUp(const std::string& reason);
+  template <typename Ready>
+  bool AwaitTarget(Ready ready, const std::string& reason, const std::string& given_up);
+  void Fail(std::string reason, std::string target);
+  bool Watch(bool waiting);
+
+  Clock& clock_;
+  ByteTarget* only_target_ = nullptr;
+  TargetChooser* chooser_ = nullptr;
+  std::unique_ptr<Job> job_;
+  std::string block_;
+  size_t block_bytes_ = size_t{1} << 16;
+  int stall_seconds_ = 30;
+  bool quiet_ = false;  // the watcher is not asked (the printer is going)
 
   int width_ = 80;
   int column_ = 0;

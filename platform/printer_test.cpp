@@ -1,20 +1,36 @@
-// The printer's own width rule, at the 132 columns of the wide reports: an
-// item that does not fit in what is left of a begun line goes to the next
-// line, CR LF sent before it; a line that reaches the width is ended by the
-// output layer itself.
+// The printer's own rules, on the scripted target and clock: the width rule
+// at the 132 columns of the wide reports (an item that does not fit in what
+// is left of a begun line goes to the next line, CR LF sent before it; a
+// line that reaches the width is ended by the output layer itself), the
+// blocks, the wait for a target that takes nothing, and the wording of a
+// fault for the width the screen has for it.
 #include "platform/printer.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/scripted.h"
+#include "platform/scripted_target.h"
 
 namespace korvant {
 namespace {
 
+struct ScriptedPrinter {
+  ScriptedClock clock;
+  ScriptedTarget target{clock};
+  Printer printer{clock, target};
+  // What the target took, everything printed handed on first.
+  const std::string& Bytes() {
+    printer.Flush();
+    return target.bytes;
+  }
+};
+
 TEST(PrinterWidth, AnItemThatDoesNotFitTheBegunLineStartsTheNext) {
-  ScriptedPrinter printer;
+  ScriptedPrinter p;
+  Printer& printer = p.printer;
   printer.SetWidth(132);
   printer.Print(std::string(120, 'a'));
   printer.Print("0123456789AB");   // 12 more: exactly 132, fits
@@ -23,34 +39,37 @@ TEST(PrinterWidth, AnItemThatDoesNotFitTheBegunLineStartsTheNext) {
   printer.Print("\x0f" "12345678");  // 8 printable: 133, moves; the control code counts nothing
   printer.Print("tail");
   EXPECT_EQ(std::string(120, 'a') + "0123456789AB\r\n" + std::string(125, 'b') + "\r\n\x0f" "12345678tail",
-            printer.bytes);
+            p.Bytes());
   EXPECT_EQ(12, printer.Column());
 }
 
 TEST(PrinterWidth, ALineThatReachesTheWidthIsEndedBeforeTheNextCharacter) {
-  ScriptedPrinter printer;
+  ScriptedPrinter p;
+  Printer& printer = p.printer;
   printer.SetWidth(132);
   printer.Print(std::string(140, 'c'));  // longer than a line: broken at 132
   printer.Tab(20);                        // position 20 of the new line
   printer.Print("x");
-  EXPECT_EQ(std::string(132, 'c') + "\r\n" + std::string(8, 'c') + std::string(11, ' ') + "x", printer.bytes);
+  EXPECT_EQ(std::string(132, 'c') + "\r\n" + std::string(8, 'c') + std::string(11, ' ') + "x", p.Bytes());
 }
 
 TEST(PrinterWidth, ControlCodesTakeNoColumn) {
-  ScriptedPrinter printer;
+  ScriptedPrinter p;
+  Printer& printer = p.printer;
   printer.SetWidth(132);
   printer.Print(std::string(130, 'd'));
   printer.Print("\x1b" "E");     // one printable: 131, fits
   printer.Print("\x0c");         // no printable: never moved
   printer.Print("ee");           // 133: moves
-  EXPECT_EQ(std::string(130, 'd') + "\x1b" "E\x0c\r\nee", printer.bytes);
+  EXPECT_EQ(std::string(130, 'd') + "\x1b" "E\x0c\r\nee", p.Bytes());
 }
 
-TEST(PrinterRuns, BytesGoToTheBackendInRunsNotOneByOne) {
+// With blocks of one byte each run the width rule hands on is one offer.
+TEST(PrinterRuns, BytesGoOnInRunsNotOneByOne) {
   struct Case {
     const char* label;
     void (*print)(Printer&);
-    long emits;
+    long runs;
   };
   const Case cases[] = {
       {"an item that fits", [](Printer& p) { p.Print(std::string(100, 'a')); }, 1},
@@ -60,55 +79,115 @@ TEST(PrinterRuns, BytesGoToTheBackendInRunsNotOneByOne) {
       {"an item broken by the width", [](Printer& p) { p.Print(std::string(140, 'c')); }, 3},
   };
   for (const Case& c : cases) {
-    ScriptedPrinter printer;
-    printer.SetWidth(132);
-    c.print(printer);
-    EXPECT_EQ(c.emits, printer.emits) << c.label;
+    ScriptedPrinter p;
+    p.printer.SetWidth(132);
+    p.printer.SetBlockBytes(1);
+    c.print(p.printer);
+    EXPECT_EQ(c.runs, p.target.offers) << c.label;
   }
-  ScriptedPrinter printer;
-  printer.SetWidth(132);
-  printer.Tab(131);
-  EXPECT_EQ(std::string(130, ' '), printer.bytes);
-  EXPECT_EQ(130, printer.Column());
+  ScriptedPrinter p;
+  p.printer.SetWidth(132);
+  p.printer.Tab(131);
+  EXPECT_EQ(std::string(130, ' '), p.Bytes());
+  EXPECT_EQ(130, p.printer.Column());
 }
 
-// The message a backend reports, with the width the screen has for it.
-class FaultyPrinter : public Printer {
- public:
-  void Report(const std::string& reason, const std::string& target) { Fail(reason, target); }
+TEST(PrinterBlocks, BytesGoOutInBlocksOf64KiBAndAtFlush) {
+  ScriptedPrinter p;
+  p.printer.SetWidth(1 << 20);  // no line ends of the width rule's own
+  p.printer.Print(std::string(65535, 'x'));
+  EXPECT_EQ(0, p.target.offers) << "one byte short of a block";
+  EXPECT_EQ(65535u, p.printer.Held());
+  p.printer.Print("yz");
+  EXPECT_EQ(65537u, p.target.bytes.size()) << "the block is full: it goes out";
+  p.printer.Print("more");
+  EXPECT_EQ(65537u, p.target.bytes.size());
+  p.printer.Flush();
+  EXPECT_EQ(std::string(65535, 'x') + "yzmore", p.target.bytes);
+  EXPECT_EQ(0u, p.printer.Held());
+  EXPECT_EQ(0, p.target.jobs_ended);
+  p.printer.EndJob();
+  EXPECT_EQ(1, p.target.jobs_ended);
+}
 
- protected:
-  void Emit(std::string_view) override {}
-};
+// A target that takes nothing is looked at, the watcher asked at each look,
+// for the stall time on the clock; the scripted clock runs the same wait.
+TEST(PrinterStall, AWaitForATargetThatTakesNothingIsWatchedAndTimedOnTheClock) {
+  struct Case {
+    const char* label;
+    int stall_looks;  // -1: for good
+    int give_up_at;   // the watcher's call that gives the job up; 0: none, -1: no watcher
+    std::string error, printed;
+    std::vector<bool> calls;
+    double scripted_seconds;  // at least this much scripted time went by
+  };
+  const std::vector<Case> cases = {
+      {"taken again", 3, 0, "", "report line", {true, true, false}, 0},
+      {"the user gives up", -1, 3, "Printer not responding: nothing taken, report given up (LPT1.PRN)", "",
+       {true, true, true}, 0},
+      {"the stall time runs out", -1, -1, "Printer not responding: nothing taken for 30 seconds (LPT1.PRN)", "", {},
+       30},
+  };
+  for (const Case& c : cases) {
+    ScriptedPrinter p;
+    std::vector<bool> calls;
+    if (c.give_up_at >= 0) {
+      p.printer.SetWaitWatcher([&](bool waiting) {
+        calls.push_back(waiting);
+        return static_cast<int>(calls.size()) == c.give_up_at;
+      });
+    }
+    const double start = p.clock.monotonic;
+    p.target.Stall(c.stall_looks);
+    p.printer.Print("report line");
+    p.printer.EndJob();
+    EXPECT_EQ(c.error, p.printer.TakeError().value_or("")) << c.label;
+    EXPECT_EQ(c.printed, p.target.bytes) << c.label;
+    EXPECT_EQ(c.calls, calls) << c.label;
+    EXPECT_LE(c.scripted_seconds, p.clock.monotonic - start) << c.label;
+    EXPECT_EQ(1, p.target.jobs_ended) << c.label;
+  }
+}
 
 TEST(PrinterFaults, TheReasonComesFirstAndTheTargetIsShortenedFirst) {
+  using Kind = ByteTarget::Kind;
   struct Case {
-    std::string reason, target;
+    Kind kind;
+    std::string why, target;
     size_t width;
     std::string shown;
   };
   const Case cases[] = {
-      {"Printer not ready: No such device", "/dev/usb/lp0", 79, "Printer not ready: No such device (/dev/usb/lp0)"},
-      {"Printer not ready: No such device", "", 79, "Printer not ready: No such device"},
-      {"Printer command failed: exit status 1", "lp -d office -o media=a4 -o fit-to-page -o sides=two-sided", 60,
+      {Kind::kPrinter, "No such device", "/dev/usb/lp0", 79, "Printer not ready: No such device (/dev/usb/lp0)"},
+      {Kind::kPrinter, "No such device", "", 79, "Printer not ready: No such device"},
+      {Kind::kCommand, "exit status 1", "lp -d office -o media=a4 -o fit-to-page -o sides=two-sided", 60,
        "Printer command failed: exit status 1 (lp -d office -o m...)"},
       // No room for a shortened target: the reason alone, then its end cut.
-      {"Printer command failed: exit status 1", "lp -d office", 43, "Printer command failed: exit status 1"},
-      {"Printer command failed: exit status 2: ls: cannot access", "ls /q", 40,
-       "Printer command failed: exit status 2: l"},
+      {Kind::kCommand, "exit status 1", "lp -d office", 43, "Printer command failed: exit status 1"},
+      {Kind::kCommand, "exit status 2: ls: cannot access", "ls /q", 40, "Printer command failed: exit status 2: l"},
+      {Kind::kPdf, "No space left on device", "out.pdf", 79, "PDF not written: No space left on device (out.pdf)"},
   };
   for (const Case& c : cases) {
-    FaultyPrinter printer;
-    printer.Report(c.reason, c.target);
-    EXPECT_TRUE(printer.Failed());
-    EXPECT_EQ(c.shown, printer.TakeError(c.width).value_or("none")) << c.reason;
-    EXPECT_FALSE(printer.TakeError().has_value());
-    EXPECT_FALSE(printer.Failed());
+    ScriptedPrinter p;
+    p.target.as = c.kind;
+    p.target.name = c.target;
+    p.target.FailWith(c.why);
+    p.printer.Print("x");
+    p.printer.Flush();
+    EXPECT_TRUE(p.printer.Failed());
+    EXPECT_EQ(c.shown, p.printer.TakeError(c.width).value_or("none")) << c.why;
+    EXPECT_FALSE(p.printer.TakeError().has_value());
+    EXPECT_FALSE(p.printer.Failed());
   }
-  FaultyPrinter printer;
-  printer.Report("Printer not ready: No such device", "/dev/usb/lp0");
-  printer.Report("Printer not ready: later fault", "x");  // the first is kept
-  EXPECT_EQ("Printer not ready: No such device (/dev/usb/lp0)", printer.TakeError().value_or("none"));
+  ScriptedPrinter p;
+  p.target.name = "/dev/usb/lp0";
+  p.target.FailWith("No such device");
+  p.printer.Print("x");
+  p.printer.EndJob();
+  p.target.FailWith("later fault");
+  p.printer.Print("y");
+  p.printer.EndJob();  // the first is kept
+  EXPECT_EQ("Printer not ready: No such device (/dev/usb/lp0)", p.printer.TakeError().value_or("none"));
 }
 
 }  // namespace

@@ -73,48 +73,6 @@ std::string ScriptedConsole::ReadLine(std::string_view prompt) {
   return line;
 }
 
-void ScriptedPrinter::Emit(std::string_view out) {
-  ++emits;
-  if (!fail_message_.empty()) {
-    Fail(fail_message_, fail_target_);
-    return;
-  }
-  if (given_up_) return;
-  if (stalled_) {
-    // Without an end of the stall the scripted stall time runs out at last.
-    // The looks are read afresh each time: a test may end the stall while
-    // the program is parked inside it.
-    constexpr int kStallLooks = 100000;
-    for (int look = 0;; ++look) {
-      if (stall_looks_ >= 0 && look >= stall_looks_) break;
-      if (look >= kStallLooks) {
-        Fail("Printer not responding: nothing taken for 30 seconds", "LPT1.PRN");
-        stalled_ = false;
-        given_up_ = true;
-        return;
-      }
-      if (Watch(true)) {
-        Fail("Printer not responding: nothing taken, report given up", "LPT1.PRN");
-        stalled_ = false;
-        given_up_ = true;
-        return;
-      }
-    }
-    stalled_ = false;
-    Watch(false);
-  }
-  bytes.append(out);
-  job_has_bytes_ = true;
-}
-
-void ScriptedPrinter::EndJob() {
-  ++jobs_ended;
-  flushed = bytes.size();
-  given_up_ = false;
-  if (job_has_bytes_ && delivers_to) Delivered(delivers_to(jobs_ended));
-  job_has_bytes_ = false;
-}
-
 ShellResult ScriptedShell::Run(std::string_view command_line) {
   commands.emplace_back(command_line);
   if (command_line.substr(0, 5) == "TYPE ") {

@@ -1,10 +1,11 @@
 // Scripted backends for tests: a console whose keys come from a script and
 // whose 80 x 25 cells, cursor, tones and beeps are read back; a clock that
 // moves only when the console polls, so timed pauses end at once in real
-// time; a printer that captures bytes; a shell that records command lines
-// and performs a staged effect. Reading past the end of the script calls the
-// exhausted hook (the session fixture parks the program there), or throws
-// ScriptExhausted when no hook is set, so a test can never hang on a key.
+// time; a shell that records command lines and performs a staged effect
+// (the printer's scripted target is in scripted_target.h). Reading past the
+// end of the script calls the exhausted hook (the session fixture parks the
+// program there), or throws ScriptExhausted when no hook is set, so a test
+// can never hang on a key.
 #pragma once
 
 #include <deque>
@@ -16,7 +17,6 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/files.h"
-#include "platform/printer.h"
 #include "platform/shell.h"
 
 namespace korvant {
@@ -117,47 +117,6 @@ class ScriptedConsole : public Console {
   std::optional<double> last_deadline_;
   long polls_ = 0;
   int dry_polls_ = 0;
-};
-
-class ScriptedPrinter : public Printer {
- public:
-  std::string bytes;
-  int jobs_ended = 0;
-  // Every byte from now on fails with this message (until cleared).
-  void FailWith(std::string message, std::string target = "") {
-    fail_message_ = std::move(message);
-    fail_target_ = std::move(target);
-  }
-  // From the next byte on the printer takes nothing: the wait asks the
-  // watcher until it gives the job up ("Printer not responding: nothing
-  // taken, report given up (LPT1.PRN)", and the job's later bytes are
-  // dropped) or, with `looks` >= 0, until that many looks have passed and
-  // the printer takes bytes again.
-  void Stall(int looks = -1) {
-    stalled_ = true;
-    stall_looks_ = looks;
-  }
-  void StopFailing() { fail_message_.clear(); }
-  // When set, each ended job that carried bytes is said to have gone to the
-  // file this names, as a PDF target does (TakeDelivered).
-  std::function<std::string(int job)> delivers_to;
-  void EndJob() override;
-  // How many of `bytes` had been handed on at the last Flush or EndJob.
-  size_t flushed = 0;
-  void Flush() override { flushed = bytes.size(); }
-  // Each run of bytes as the layer handed it on.
-  long emits = 0;
-
- protected:
-  void Emit(std::string_view out) override;
-
- private:
-  std::string fail_message_;
-  bool job_has_bytes_ = false;
-  std::string fail_target_;
-  bool stalled_ = false;
-  int stall_looks_ = -1;
-  bool given_up_ = false;
 };
 
 class ScriptedShell : public Shell {

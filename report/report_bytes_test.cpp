@@ -106,7 +106,7 @@ TEST(ReportBytes, EveryReportKindPrintsTheRecordedBytes) {
     }
     EXPECT_TRUE(run->StatusIs(kMenuPrompt + "_")) << kind.fixture << ": " << run->Status();
     const std::string expected = Fixture(kind.fixture);
-    const std::string printed = run->s.p.printer.bytes;
+    const std::string printed = run->s.p.target.bytes;
     EXPECT_GT(expected.size(), 2000u) << kind.fixture;
     EXPECT_EQ(expected, printed) << kind.fixture << ": " << FirstDifference(expected, printed);
   }
@@ -126,7 +126,7 @@ TEST(ReportBytes, AnAbortStopsAtTheNextRecordWithTheLinesBeforeItWhole) {
   run.s.RunUntilWaiting();
   EXPECT_TRUE(run.StatusIs(kMenuPrompt + "_")) << run.Status();
   const std::string whole = Fixture("sorted_forward.prn");
-  const std::string printed = run.s.p.printer.bytes;
+  const std::string printed = run.s.p.target.bytes;
   ASSERT_LT(printed.size(), whole.size());
   EXPECT_EQ(whole.substr(0, printed.size()), printed);
   EXPECT_EQ("\r\n", printed.substr(printed.size() - 2));
@@ -134,7 +134,7 @@ TEST(ReportBytes, AnAbortStopsAtTheNextRecordWithTheLinesBeforeItWhole) {
   for (size_t at = printed.find("\r\n"); at != std::string::npos; at = printed.find("\r\n", at + 1)) ++line_ends;
   // The set-up's line end, five of the page header, 41 record lines.
   EXPECT_EQ(1u + 5u + 41u, line_ends);
-  EXPECT_EQ(run.s.p.printer.bytes.size(), run.s.p.printer.flushed);
+  EXPECT_EQ(0u, run.s.p.printer.Held()) << "nothing printed is held back";
 }
 
 }  // namespace

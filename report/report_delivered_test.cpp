@@ -13,7 +13,7 @@ std::string Row24(const ReportHarness& h) { return h.s.Row(24).substr(0, 79); }
 
 TEST_F(ReportSession, Row24NamesTheFileOfTheLastReportUntilTheNextKey) {
   WriteCatalogue(s.files(), NumberedRecords(3));
-  s.p.printer.delivers_to = [](int job) { return job == 1 ? "Out.pdf" : "Out-" + std::to_string(job) + ".pdf"; };
+  s.p.target.delivers_to = [](int job) { return job == 1 ? "Out.pdf" : "Out-" + std::to_string(job) + ".pdf"; };
   Start();
   const std::string blank(79, ' ');
   EXPECT_EQ(blank, Row24(*this));
@@ -49,7 +49,7 @@ TEST(SortedDelivery, EachCopyNamesItsOwnFile) {
   ReportHarness h;
   WriteCatalogue(h.s.files(), NumberedRecords(4));
   h.SortProgramLeaves({3, 1});
-  h.s.p.printer.delivers_to = [](int job) { return "copy-" + std::to_string(job) + ".pdf"; };
+  h.s.p.target.delivers_to = [](int job) { return "copy-" + std::to_string(job) + ".pdf"; };
   h.Start();
   for (const char* answer : {"S", "R", "Y", "1", "F"}) h.Answer(answer);
   EXPECT_TRUE(h.StatusIs(kAnotherCopyPrompt + "_"));

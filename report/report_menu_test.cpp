@@ -23,11 +23,11 @@ TEST_F(ReportSession, SetUpBytesAreSentOnEveryEntry) {
   Answer("E");
   ASSERT_TRUE(s.Ended());
   EXPECT_EQ((std::vector<ReportExit>{ReportExit::kDataEntry, ReportExit::kEnd}), exits);
-  EXPECT_EQ(kPrinterSetUp + kPrinterSetUp, s.p.printer.bytes);
+  EXPECT_EQ(kPrinterSetUp + kPrinterSetUp, s.p.target.bytes);
   EXPECT_EQ(132, s.p.printer.Width());
   EXPECT_EQ(2, s.console().FunctionKeysOffCalls());
   // Each way out ends the print job, so a printer command gets what it was sent.
-  EXPECT_EQ(2, s.p.printer.jobs_ended);
+  EXPECT_EQ(2, s.p.target.jobs_ended);
 }
 
 TEST_F(ReportSession, ReportScreenShowsFormCountAndMenuPrompt) {
@@ -106,7 +106,7 @@ TEST_F(ReportSession, DataEntryChoiceClosesTheFilesAndReturns) {
   EXPECT_EQ(ReportExit::kDataEntry, exit);
   // The data file's lock is free again for the data-entry program.
   EXPECT_EQ(OpenStatus::kOk, s.files().Open("KORVANT.DAT", OpenMode::kReadWrite, true).status);
-  EXPECT_EQ(kPrinterSetUp, s.p.printer.bytes);
+  EXPECT_EQ(kPrinterSetUp, s.p.target.bytes);
 }
 
 TEST_F(ReportSession, CountComesFromTheMapFileNotFromTheDataFile) {

@@ -83,7 +83,7 @@ TEST_F(SortedRun, AnotherCopyPrintsTheReportAgainUnderPageOne) {
   EXPECT_EQ(col + 1, s.CursorCol());
   Answer("x");
   EXPECT_TRUE(StatusIs(kAnotherCopyPrompt + "_"));
-  EXPECT_GE(s.p.printer.jobs_ended, 2);  // each copy is its own print job
+  EXPECT_GE(s.p.target.jobs_ended, 2);  // each copy is its own print job
   Answer("N");
   EXPECT_FALSE(s.files().Has("SRTDLIST.QP3"));
   EXPECT_EQ(Report({9, 2, 5}) + Report({9, 2, 5}), Printed());
@@ -242,12 +242,17 @@ TEST_F(SortedRun, PrinterFailingDuringASortedRunIsSortErrorTwo) {
   s.Type("p");
   s.RunUntilWaiting();
   ASSERT_TRUE(StatusIs(" PRINTING PAUSED * Press any key to continue: "));
-  s.p.printer.FailWith("Printer command failed: lp -d nowhere: exit status 1");
+  s.p.target.as = ByteTarget::Kind::kCommand;
+  s.p.target.name = "lp -d nowhere";
+  s.p.target.FailWith("Input/output error");
+  // Blocks of one byte: the next line meets the fault at once, as a long
+  // report's line meets it at a block's end.
+  s.p.printer.SetBlockBytes(1);
   s.console().grace_polls = 100;  // park inside the fault's timed pause
   s.Type("z");
   s.RunUntilWaiting();
-  EXPECT_TRUE(StatusIs("Printer command failed: lp -d nowhere: exit status 1")) << Status();
-  s.p.printer.StopFailing();
+  EXPECT_TRUE(StatusIs("Printer command failed: Input/output error (lp -d nowhere)")) << Status();
+  s.p.target.StopFailing();
   s.console().grace_polls = 2000;
   s.RunUntilWaiting();
   EXPECT_EQ(ErrorPrompt(2), Status().substr(0, ErrorPrompt(2).size()));

@@ -46,7 +46,7 @@ TEST_F(ReportSession, ReportOfThreeRecordsIsPrintedExactly) {
   EXPECT_EQ(std::string::npos, printed.find("999"));
   EXPECT_EQ(std::string::npos, printed.find('\f'));
   EXPECT_TRUE(StatusIs(kMenuPrompt + "_"));  // back at the report screen
-  EXPECT_GE(s.p.printer.jobs_ended, 1);
+  EXPECT_GE(s.p.target.jobs_ended, 1);
 }
 
 TEST_F(ReportSession, FiftyFirstRecordStartsPageTwoAfterTenBlankLines) {
@@ -77,7 +77,7 @@ TEST_F(ReportSession, TwoReportsInOneVisitFollowEachOtherWithNothingBetween) {
   Answer("Remark 2");
   const std::string expected = ExpectedReportOf(records, {1, 2, 3}) + ExpectedReportOf(records, {2});
   EXPECT_EQ(expected, Printed()) << FirstDifference(expected, Printed());
-  EXPECT_EQ(kPrinterSetUp.size() + expected.size(), s.p.printer.bytes.size());  // set-up sent once
+  EXPECT_EQ(kPrinterSetUp.size() + expected.size(), s.p.target.bytes.size());  // set-up sent once
 }
 
 TEST_F(ReportSession, ReportThatSelectsNothingPrintsNothing) {
@@ -135,7 +135,7 @@ TEST(ReportSelection, EveryModeSelectsTheRightRecords) {
     }
     EXPECT_EQ(kMenuPrompt, t.Row(23).substr(0, kMenuPrompt.size())) << c.label << "\n" << t.Dump();
     const std::string expected = kPrinterSetUp + (c.printed.empty() ? "" : ExpectedReportOf(records, c.printed));
-    EXPECT_EQ(expected, t.p.printer.bytes) << c.label << ": " << FirstDifference(expected, t.p.printer.bytes);
+    EXPECT_EQ(expected, t.p.target.bytes) << c.label << ": " << FirstDifference(expected, t.p.target.bytes);
   }
 }
 
@@ -265,20 +265,22 @@ TEST_F(ReportSession, PrinterFaultStopsTheReportAndTheProgramGoesOn) {
   Start();
   Answer("S");
   // The scan looks at the keyboard before each record; with two empty looks
-  // allowed it parks before record 3.
+  // allowed it parks before record 3. Blocks of one byte: every line meets
+  // the printer at once, as a long report's line meets it at a block's end.
   s.console().grace_polls = 2;
+  s.p.printer.SetBlockBytes(1);
   Answer("R");
   EXPECT_EQ(ExpectedReportOf(NumberedRecords(5), {1, 2}), Printed());
-  s.p.printer.FailWith("Printer not ready: LPT1.PRN: No space left on device");
-  const int jobs = s.p.printer.jobs_ended;
+  s.p.target.FailWith("No space left on device");
+  const int jobs = s.p.target.jobs_ended;
   s.console().grace_polls = 100;  // and then park inside the timed pause
   s.RunUntilWaiting();
-  EXPECT_TRUE(StatusIs("Printer not ready: LPT1.PRN: No space left on device")) << Status();
-  s.p.printer.StopFailing();
+  EXPECT_TRUE(StatusIs("Printer not ready: No space left on device (LPT1.PRN)")) << Status();
+  s.p.target.StopFailing();
   s.console().grace_polls = 2000;
   s.RunUntilWaiting();
   EXPECT_TRUE(StatusIs(kMenuPrompt + "_"));
-  EXPECT_GT(s.p.printer.jobs_ended, jobs);
+  EXPECT_GT(s.p.target.jobs_ended, jobs);
   // Nothing of record 3 or later went out, and the next report starts afresh.
   EXPECT_EQ(ExpectedReportOf(NumberedRecords(5), {1, 2}), Printed());
   Answer("S");
@@ -289,23 +291,24 @@ TEST_F(ReportSession, PrinterFaultStopsTheReportAndTheProgramGoesOn) {
 
 TEST_F(ReportSession, PrinterFaultAtSetUpIsShownAndTheMenuComesUp) {
   WriteCatalogue(s.files(), NumberedRecords(1));
-  s.p.printer.FailWith("Printer not ready: /dev/usb/lp0: No such device");
+  s.p.target.name = "/dev/usb/lp0";
+  s.p.target.FailWith("No such device");
   s.console().grace_polls = 100;
   Start();
-  EXPECT_TRUE(StatusIs("Printer not ready: /dev/usb/lp0: No such device")) << Status();
-  s.p.printer.StopFailing();
+  EXPECT_TRUE(StatusIs("Printer not ready: No such device (/dev/usb/lp0)")) << Status();
+  s.p.target.StopFailing();
   s.console().grace_polls = 2000;
   s.RunUntilWaiting();
   EXPECT_TRUE(StatusIs(kMenuPrompt + "_"));
   Answer("S");
   Answer("R");
   // The set-up that could not be sent on entry goes with the first report.
-  EXPECT_EQ(kPrinterSetUp + ExpectedReportOf(NumberedRecords(1), {1}), s.p.printer.bytes);
+  EXPECT_EQ(kPrinterSetUp + ExpectedReportOf(NumberedRecords(1), {1}), s.p.target.bytes);
   // Once only: the next report follows with nothing between.
   Answer("S");
   Answer("R");
   EXPECT_EQ(kPrinterSetUp + ExpectedReportOf(NumberedRecords(1), {1}) + ExpectedReportOf(NumberedRecords(1), {1}),
-            s.p.printer.bytes);
+            s.p.target.bytes);
 }
 
 }  // namespace

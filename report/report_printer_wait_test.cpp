@@ -22,7 +22,7 @@ TEST_F(ReportSession, AnyKeyGivesUpAStuckPrinterInAnUnsortedScan) {
   WriteCatalogue(s.files(), NumberedRecords(5));
   Start();
   Answer("S");
-  s.p.printer.Stall();
+  s.p.target.Stall();
   Answer("R");  // parks inside the wait, no key typed
   EXPECT_TRUE(StatusIs(kUnsortedWait)) << Status();
   s.console().grace_polls = 100;  // park again inside the timed pause
@@ -43,7 +43,7 @@ TEST_F(ReportSession, APrinterThatTakesBytesAgainLetsTheScanGoOn) {
   WriteCatalogue(s.files(), NumberedRecords(5));
   Start();
   Answer("S");
-  s.p.printer.Stall(3);
+  s.p.target.Stall(3);
   Answer("R");
   EXPECT_EQ(ExpectedReportOf(NumberedRecords(5), {1, 2, 3, 4, 5}), Printed());
   EXPECT_TRUE(StatusIs(kMenuPrompt + "_"));
@@ -67,7 +67,10 @@ struct StuckSortedRun : ::testing::Test, SortedRunFixture {};
 
 TEST_F(StuckSortedRun, OnlyAbortGivesUpAndPauseStillPauses) {
   StartRun();
-  s.p.printer.Stall();
+  s.p.target.Stall();
+  // Each park a second of scripted time: the keys are all tried within the
+  // printer's 30 s stall time.
+  s.console().grace_polls = 100;
   Answer("F");
   EXPECT_TRUE(StatusIs(kSortedWait)) << Status();
   s.Type("z");  // not a run control key: still waiting
@@ -79,7 +82,6 @@ TEST_F(StuckSortedRun, OnlyAbortGivesUpAndPauseStillPauses) {
   s.Type("a");  // ends the pause only
   s.RunUntilWaiting();
   EXPECT_TRUE(StatusIs(kSortedWait)) << Status();
-  s.console().grace_polls = 100;
   s.Type("A");
   s.RunUntilWaiting();
   EXPECT_TRUE(StatusIs(kGivenUp)) << Status();
@@ -94,9 +96,12 @@ TEST_F(StuckSortedRun, OnlyAbortGivesUpAndPauseStillPauses) {
 
 TEST_F(StuckSortedRun, ARedoTypedWhileThePrinterWaitsIsDoneAfterTheLine) {
   StartRun();
-  s.p.printer.Stall();
+  // Blocks of one byte: the first line meets the stalled printer, as a long
+  // report's line meets it at the end of a block.
+  s.p.printer.SetBlockBytes(1);
+  s.p.target.Stall();
   Answer("F");
-  s.p.printer.Stall(0);  // the next look finds the printer taking bytes
+  s.p.target.Stall(0);  // the next look finds the printer taking bytes
   s.Type("R");
   s.RunUntilWaiting();
   EXPECT_TRUE(StatusIs(" REDO REPORT * Press any key to continue: ")) << Status();
@@ -114,20 +119,20 @@ TEST(SortedRunWaits, EveryLineShownAsPrintedIsHandedOnBeforeTheWait) {
     run->s.Type(key);
     run->s.RunUntilWaiting();
     EXPECT_EQ(ExpectedReportOf(run->records, {5}), run->Printed()) << key;
-    EXPECT_EQ(run->s.p.printer.bytes.size(), run->s.p.printer.flushed) << key;
+    EXPECT_EQ(0u, run->s.p.printer.Held()) << key << ": nothing printed is held back";
   }
 }
 
 TEST_F(ReportSession, APrinterMessageLongerThanTheStatusLineGoesOnInTheRowBelow) {
   WriteCatalogue(s.files(), NumberedRecords(3));
-  s.p.printer.FailWith(
-      "Printer command failed: exit status 2: ls: cannot access '/nonexist_q': No such file or directory",
-      "ls /nonexist_q");
+  s.p.target.as = ByteTarget::Kind::kCommand;
+  s.p.target.name = "ls /nonexist_q";
+  s.p.target.FailWith("exit status 2: ls: cannot access '/nonexist_q': No such file or directory");
   s.console().grace_polls = 100;
   Start();
   EXPECT_EQ(Pad("Printer command failed: exit status 2: ls: cannot access '/nonexist_q': No such", 80), s.Row(23));
   EXPECT_EQ(Pad("file or directory (ls /nonexist_q)", 80), s.Row(24));
-  s.p.printer.StopFailing();
+  s.p.target.StopFailing();
   s.console().grace_polls = 2000;
   s.RunUntilWaiting();
   EXPECT_TRUE(StatusIs(kMenuPrompt + "_"));

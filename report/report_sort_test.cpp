@@ -133,7 +133,7 @@ TEST(SortQuestions, AnswersAndRefusals) {
     }
     EXPECT_TRUE(t.console().Tones().empty()) << c.label;
     EXPECT_EQ(0, t.console().Beeps()) << c.label;
-    EXPECT_EQ(kPrinterSetUp, t.p.printer.bytes) << c.label;
+    EXPECT_EQ(kPrinterSetUp, t.p.target.bytes) << c.label;
   }
 }
 
@@ -216,7 +216,7 @@ TEST(SortPresence, TheQuestionIsAskedWhereverTheShellFindsTheSortProgram) {
     const std::string asked = kSortedOrderPrompt;
     EXPECT_EQ(c.asked, t.Row(23).substr(0, asked.size()) == asked) << c.label << ": " << t.Row(23);
     EXPECT_EQ(c.asked ? kPrinterSetUp : kPrinterSetUp + ExpectedReportOf(NumberedRecords(2), {1, 2}),
-              t.p.printer.bytes)
+              t.p.target.bytes)
         << c.label;
   }
 }

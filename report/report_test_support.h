@@ -216,7 +216,7 @@ struct ReportHarness {
   bool StatusIs(const std::string& text) const { return Pad(text, 79) == Status().substr(0, 79); }
   // What the printer received after the set-up of the one entry.
   std::string Printed() const {
-    const std::string& bytes = s.p.printer.bytes;
+    const std::string& bytes = s.p.target.bytes;
     EXPECT_EQ(kPrinterSetUp, bytes.substr(0, kPrinterSetUp.size()));
     return bytes.substr(std::min(bytes.size(), kPrinterSetUp.size()));
   }

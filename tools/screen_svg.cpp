@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <map>
 
-#include "platform/cp437.h"
+#include "core/cp437.h"
 #include "tools/box_glyphs.h"
 
 namespace korvant::tools {

@@ -88,7 +88,7 @@ int OpenRetrying(const std::string& name, int flags, mode_t perm = 0, bool may_e
 
 // The catalogue's files are regular files: a pipe or a device in their place
 // would hang a read or fail the first save. Printer targets have their own
-// open (printer_real.cpp).
+// open (printer_targets.cpp).
 std::optional<OpenResult> RefuseIfNotRegular(int fd) {
   struct stat st;
   const int rc = ::fstat(fd, &st);

@@ -7,12 +7,13 @@
 #include <fcntl.h>
 
 #include <chrono>
-#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/console.h"
-
+#include "platform/printer.h"
+#include "platform/real/printer_targets.h"
 #include "platform/real/real_platform.h"
 #include "tests/support/temp_folder.h"
 
@@ -21,6 +22,18 @@ namespace {
 
 using testing::TempFolder;
 
+// The printer on a real target named as KORVANT_PRINTER names it: a file or
+// a device, or "|" and a command.
+struct RealPrinter {
+  explicit RealPrinter(const std::string& named)
+      : target(named[0] == '|' ? std::unique_ptr<ByteTarget>(std::make_unique<CommandTarget>(named.substr(1)))
+                               : std::make_unique<FileTarget>(named)),
+        printer(clock, *target) {}
+  RealClock clock;
+  std::unique_ptr<ByteTarget> target;
+  Printer printer;
+};
+
 class RealPrinterTest : public ::testing::Test {
  protected:
   TempFolder folder_;
@@ -28,7 +41,8 @@ class RealPrinterTest : public ::testing::Test {
 
 TEST_F(RealPrinterTest, JobsAreAppendedToTheFile) {
   TempFolder::Write("out.prn", "EARLIER");
-  RealPrinter printer(std::string("out.prn"));
+  RealPrinter real(std::string("out.prn"));
+  Printer& printer = real.printer;
   printer.Print("\x0f");
   printer.Print("first");
   printer.LineEnd();
@@ -39,21 +53,9 @@ TEST_F(RealPrinterTest, JobsAreAppendedToTheFile) {
   EXPECT_FALSE(printer.TakeError().has_value());
 }
 
-TEST_F(RealPrinterTest, TargetComesFromTheEnvironmentWhenTheJobStarts) {
-  ::unsetenv("KORVANT_PRINTER");
-  RealPrinter printer;
-  printer.Print("to the default");
-  printer.EndJob();
-  ::setenv("KORVANT_PRINTER", "named.prn", 1);
-  printer.Print("to the named file");
-  printer.EndJob();
-  ::unsetenv("KORVANT_PRINTER");
-  EXPECT_EQ("to the default", TempFolder::Read("LPT1.PRN"));
-  EXPECT_EQ("to the named file", TempFolder::Read("named.prn"));
-}
-
 TEST_F(RealPrinterTest, ACommandGetsTheJobOnItsInput) {
-  RealPrinter printer(std::string("|dd of=piped.prn status=none"));
+  RealPrinter real(std::string("|dd of=piped.prn status=none"));
+  Printer& printer = real.printer;
   printer.SetWidth(132);
   std::string line(100, 'x');
   for (int i = 0; i < 2000; ++i) {  // far more than a pipe holds
@@ -76,10 +78,14 @@ TEST_F(RealPrinterTest, FailuresAreReportedOnceAndLaterBytesDropped) {
       {"|false", "Printer command failed: exit status 1 (false)"},
       {"|no-such-printer-command-here", "Printer command failed: command not found (no-such-printer-command-here)"},
       {"no/such/folder/lp.prn", "Printer not ready: No such file or directory (no/such/folder/lp.prn)"},
+      // It ends well (exit status 0) but took one byte of the job.
+      {"|head -c 1", "Printer command failed: it stopped reading (head -c 1)"},
   };
   for (const auto& c : cases) {
-    RealPrinter printer(c.target);
-    for (int i = 0; i < 1000; ++i) printer.Print("some report line that nobody reads ");
+    RealPrinter real(c.target);
+    Printer& printer = real.printer;
+    // A job of a megabyte: far more than a pipe holds.
+    for (int i = 0; i < 30000; ++i) printer.Print("some report line that nobody reads ");
     printer.EndJob();
     auto error = printer.TakeError();
     ASSERT_TRUE(error.has_value()) << c.target;
@@ -98,7 +104,8 @@ TEST_F(RealPrinterTest, APrinterThatStopsTakingBytesIsGivenUpNotWaitedForForever
       {"never finishes", 10, "Printer command failed: still running 1 seconds after the report (sleep 30)"},
   };
   for (const auto& c : cases) {
-    RealPrinter printer(std::string("|sleep 30"));
+    RealPrinter real(std::string("|sleep 30"));
+    Printer& printer = real.printer;
     printer.SetStallSeconds(1);
     printer.Print(std::string(c.bytes, 'x'));
     printer.EndJob();
@@ -130,7 +137,8 @@ bool EndsWithin(int seconds, void (*job)()) {
 TEST_F(RealPrinterTest, ACommandThatIgnoresSigtermIsStillGivenUp) {
   TempFolder::WriteScript("stubborn", "trap '' TERM\nexec sleep 3600");
   EXPECT_TRUE(EndsWithin(20, [] {
-    RealPrinter printer(std::string("|./stubborn"));
+    RealPrinter real(std::string("|./stubborn"));
+    Printer& printer = real.printer;
     printer.SetStallSeconds(1);
     printer.Print("a report line");
     printer.LineEnd();
@@ -144,7 +152,8 @@ TEST_F(RealPrinterTest, ACommandGetsNoDescriptorButItsOwn) {
   // The command's standard error is a deleted temporary file; no second
   // descriptor of it (or of anything else deleted) may reach the command.
   TempFolder::WriteScript("lister", "cat > /dev/null; ls -l /proc/$$/fd > fds.txt");
-  RealPrinter printer(std::string("|./lister"));
+  RealPrinter real(std::string("|./lister"));
+  Printer& printer = real.printer;
   printer.Print("line");
   printer.LineEnd();
   printer.EndJob();
@@ -158,7 +167,8 @@ TEST_F(RealPrinterTest, ACommandGetsNoDescriptorButItsOwn) {
 
 TEST_F(RealPrinterTest, APipeWithNoReaderIsNotReadyInsteadOfBlocking) {
   ASSERT_EQ(0, ::mkfifo("fifo", 0600));
-  RealPrinter printer(std::string("fifo"));
+  RealPrinter real(std::string("fifo"));
+  Printer& printer = real.printer;
   printer.Print("line");
   printer.LineEnd();
   printer.EndJob();
@@ -174,7 +184,8 @@ TEST_F(RealPrinterTest, AnItemThatDoesNotFitTheBegunLineMovesToTheNext) {
   } cases[] = {{124, 124, true}, {100, 32, false}, {100, 33, true}, {0, 132, false}, {131, 1, false}};
   for (const auto& c : cases) {
     std::string name = "w" + std::to_string(c.first) + "_" + std::to_string(c.second) + ".prn";
-    RealPrinter printer(name);
+    RealPrinter real(name);
+    Printer& printer = real.printer;
     printer.SetWidth(132);
     std::string heading(c.first, 'H'), underline(c.second, '=');
     printer.Print(heading);
@@ -186,7 +197,8 @@ TEST_F(RealPrinterTest, AnItemThatDoesNotFitTheBegunLineMovesToTheNext) {
 }
 
 TEST_F(RealPrinterTest, FlushPutsEveryLinePrintedSoFarInTheFile) {
-  RealPrinter printer(std::string("out.prn"));
+  RealPrinter real(std::string("out.prn"));
+  Printer& printer = real.printer;
   printer.SetWidth(132);
   std::string expected;
   for (int i = 0; i < 3; ++i) {
@@ -221,7 +233,8 @@ struct StuckFifo {
 
 TEST_F(RealPrinterTest, TheWatcherSeesTheWaitAndCanGiveTheJobUpAtOnce) {
   StuckFifo fifo;
-  RealPrinter printer(std::string("fifo"));
+  RealPrinter real(std::string("fifo"));
+  Printer& printer = real.printer;
   std::vector<bool> calls;
   printer.SetWaitWatcher([&calls](bool waiting) {
     calls.push_back(waiting);
@@ -237,7 +250,8 @@ TEST_F(RealPrinterTest, TheWatcherSeesTheWaitAndCanGiveTheJobUpAtOnce) {
 
 TEST_F(RealPrinterTest, TheWatcherHearsWhenThePrinterTakesBytesAgain) {
   StuckFifo fifo;
-  RealPrinter printer(std::string("fifo"));
+  RealPrinter real(std::string("fifo"));
+  Printer& printer = real.printer;
   std::vector<bool> calls;
   printer.SetWaitWatcher([&](bool waiting) {
     calls.push_back(waiting);
@@ -253,7 +267,8 @@ TEST_F(RealPrinterTest, TheWatcherHearsWhenThePrinterTakesBytesAgain) {
 }
 
 TEST_F(RealPrinterTest, ACommandThatDoesNotEndIsGivenUpWhenTheWatcherSaysSo) {
-  RealPrinter printer(std::string("|sleep 100"));
+  RealPrinter real(std::string("|sleep 100"));
+  Printer& printer = real.printer;
   int looks = 0;
   printer.SetWaitWatcher([&looks](bool waiting) { return waiting && ++looks == 2; });
   const auto start = std::chrono::steady_clock::now();
@@ -267,7 +282,8 @@ TEST_F(RealPrinterTest, ACommandThatDoesNotEndIsGivenUpWhenTheWatcherSaysSo) {
 
 TEST_F(RealPrinterTest, AnEndSignalMetByTheWatcherGivesTheJobUpAndGoesOn) {
   StuckFifo fifo;
-  RealPrinter printer(std::string("fifo"));
+  RealPrinter real(std::string("fifo"));
+  Printer& printer = real.printer;
   printer.SetWaitWatcher([](bool waiting) -> bool {
     if (waiting) throw TerminationRequested();
     return false;

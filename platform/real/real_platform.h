@@ -1,9 +1,11 @@
 // The real backends of the platform seam, for app/ to wire together:
 //
-//   TerminalConsole console; RealClock clock; RealPrinter printer;
-//   RealShell shell(console); RealFiles files;
+//   TerminalConsole console; RealClock clock; RealFiles files;
+//   PrinterSetting setting(files, ProcessId());  // app/printer_setting.h
+//   Printer printer(clock, setting); RealShell shell(console);
 //   Platform p{console, clock, printer, shell, files};
 //
+// The printer's targets are in printer_targets.h.
 // Tests use the scripted backends (tests/support/scripted_platform.h).
 #pragma once
 
@@ -15,7 +17,6 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/printer.h"
 #include "platform/shell.h"
 #include "platform/streams.h"
 #include "platform/real/terminal.h"
@@ -25,6 +26,9 @@ namespace korvant {
 // The running program's own file (/proc/self/exe), to find what ships
 // beside it; "" when the system cannot say.
 std::string ProgramPath();
+// The running program's process id, for names of its own (a temporary file
+// that no other copy of the program shares).
+int ProcessId();
 
 // Local date and time of day; the monotonic time is CLOCK_MONOTONIC.
 class RealClock : public Clock {
@@ -52,50 +56,6 @@ class RealShell : public Shell {
   std::vector<std::string> Candidates(const std::string& name);
   TerminalConsole& console_;
   std::vector<std::string> shipped_folders_;
-};
-
-class PdfPrinterTarget;
-
-// Printed bytes go where KORVANT_PRINTER says: a file or device, always
-// appended to, or "|command args", run without a shell, which gets the bytes
-// of each job on its standard input, or a name ending in ".pdf": each job a
-// PDF file of its own (printer_pdf.h). Without it they are appended to
-// "LPT1.PRN" in the current folder. The target is read when a job starts.
-// Bytes are written in blocks of 64 KiB, and at Flush and EndJob; a file is
-// flushed, never synced. While the printer takes nothing (or a command has
-// not ended after its input) the wait watcher is asked about every 50 ms;
-// an end signal (SIGTERM, SIGHUP, SIGINT) gives the job up at once.
-class RealPrinter : public Printer {
- public:
-  // `target` overrides KORVANT_PRINTER (tests).
-  explicit RealPrinter(std::optional<std::string> target = std::nullopt);
-  ~RealPrinter() override;
-  RealPrinter(const RealPrinter&) = delete;
-  RealPrinter& operator=(const RealPrinter&) = delete;
-
-  void EndJob() override;
-  void Flush() override;
-  // A printer that takes no byte for this long, or a command still running
-  // this long after its input ended, is given up with a message: printing
-  // never hangs the program.
-  void SetStallSeconds(int seconds) { stall_seconds_ = seconds; }
-
- protected:
-  void Emit(std::string_view bytes) override;
-
- private:
-  struct Job;
-  void StartJob();
-  void WriteOut();
-  // Fails the job with `reason`, dropping what is left and stopping a command.
-  void GiveUp(const std::string& reason);
-  template <typename Ready>
-  bool AwaitPrinter(Ready ready, const std::string& reason, const std::string& given_up);
-  std::optional<std::string> target_;
-  std::unique_ptr<Job> job_;
-  std::unique_ptr<PdfPrinterTarget> pdf_;  // made at the first PDF job, kept for the run
-  int stall_seconds_ = 30;
-  bool quiet_ = false;  // the watcher is not asked (the program is ending)
 };
 
 // The reason given where a pipe, a device or a folder stands in place of a

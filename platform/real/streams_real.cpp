@@ -35,4 +35,6 @@ std::string ProgramPath() {
   return std::string(path, static_cast<size_t>(n));
 }
 
+int ProcessId() { return static_cast<int>(::getpid()); }
+
 }  // namespace korvant

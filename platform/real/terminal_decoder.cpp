@@ -1,7 +1,7 @@
 #include "platform/real/terminal_decoder.h"
 
 #include "core/ascii_case.h"
-#include "platform/cp437.h"
+#include "core/cp437.h"
 #include "platform/keys.h"
 
 namespace korvant {

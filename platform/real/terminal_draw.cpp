@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "core/cp437.h"
 #include "platform/real/terminal_caps.h"
 #include "platform/real/terminal_mapping.h"
 #include "platform/real/terminal_text.h"

@@ -1,6 +1,6 @@
 #include <curses.h>
 
-#include "platform/cp437.h"
+#include "core/cp437.h"
 #include "platform/keys.h"
 #include "platform/real/terminal_mapping.h"
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/cp437.h"
+#include "core/cp437.h"
 #include "platform/real/terminal_mapping.h"
 
 namespace korvant {

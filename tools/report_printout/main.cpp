@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "korvant_report_printout: not back at the report menu; row 23 reads \"%s\"\n",
                    p.console.Row(23).c_str());
       failed = true;
-    } else if (!tools::WriteFile(argv[2], p.printer.bytes)) {
+    } else if (!tools::WriteFile(argv[2], p.target.bytes)) {
       std::fprintf(stderr, "korvant_report_printout: cannot write %s\n", argv[2]);
       failed = true;
     } else {

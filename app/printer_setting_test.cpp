@@ -1,17 +1,22 @@
-// The PDF printer target on real files in a temporary folder, driven
-// through RealPrinter as the report program drives it: the names the jobs
-// get, nothing ever replaced, the printer's state carried from job to job
+// The printer's targets as KORVANT_PRINTER names them, on real files in a
+// temporary folder, driven as the report program drives the printer: the
+// target read as each job starts; for a PDF target the names the jobs get,
+// nothing ever replaced, the printer's state carried from job to job
 // (positions read back from the PDFs), and the failures.
+#include "app/printer_setting.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "pdf/pdf_test_support.h"
-#include "platform/real/printer_pdf.h"
+#include "platform/printer.h"
 #include "platform/real/real_platform.h"
 
 namespace korvant {
@@ -24,24 +29,23 @@ using pdf_testing::ReadBack;
 using pdf_testing::ReadPdf;
 using testing::TempFolder;
 
+// The program's printer: the target `setting` names, or KORVANT_PRINTER's.
+struct RealPrinter {
+  explicit RealPrinter(std::optional<std::string> setting = std::nullopt)
+      : setting(files, ::getpid(), std::move(setting)) {}
+  RealClock clock;
+  RealFiles files;
+  PrinterSetting setting;
+  Printer printer{clock, setting};
+};
+
 // One job through the printer; what it said it delivered ("" for nothing).
-std::string Job(RealPrinter& printer, const std::string& bytes) {
+std::string Job(Printer& printer, const std::string& bytes) {
   printer.Print(bytes);
   printer.EndJob();
   auto error = printer.TakeError();
   EXPECT_FALSE(error.has_value()) << *error;
   return printer.TakeDelivered().value_or("");
-}
-
-TEST(PdfTarget, ANameEndingInPdfInAnyCaseIsAPdfTarget) {
-  const std::pair<const char*, bool> cases[] = {
-      {"Out.pdf", true},    {"OUT.PDF", true},   {"dir/r.Pdf", true}, {"|lpr out.pdf", false},
-      {"out.pdf.prn", false}, {"LPT1.PRN", false}, {"pdf", false},     {".pdf", false},
-  };
-  for (const auto& [target, pdf] : cases) EXPECT_EQ(pdf, IsPdfTarget(target)) << target;
-  EXPECT_EQ("Out.PDF", PdfFileName("Out.PDF", 1));
-  EXPECT_EQ("Out-2.PDF", PdfFileName("Out.PDF", 2));
-  EXPECT_EQ("dir/r-13.pdf", PdfFileName("dir/r.pdf", 13));
 }
 
 class PdfTargetTest : public ::testing::Test {
@@ -53,7 +57,8 @@ class PdfTargetTest : public ::testing::Test {
 
 TEST_F(PdfTargetTest, EachJobItsOwnFileTheNextFreeNameNothingReplaced) {
   TempFolder::Write("Out-2.PDF", "SOMEONE ELSE'S");
-  RealPrinter printer(std::string("Out.PDF"));
+  RealPrinter real(std::string("Out.PDF"));
+  Printer& printer = real.printer;
   EXPECT_EQ("Out.PDF", Job(printer, "FIRST\r\n"));
   EXPECT_EQ("Out-3.PDF", Job(printer, "SECOND\r\n"));
   EXPECT_EQ("Out-4.PDF", Job(printer, "THIRD\r\n"));
@@ -67,16 +72,19 @@ TEST_F(PdfTargetTest, EachJobItsOwnFileTheNextFreeNameNothingReplaced) {
 
 TEST_F(PdfTargetTest, AFileOfTheFirstNameIsNotReplacedEvenInALaterRun) {
   {
-    RealPrinter printer(std::string("report.pdf"));
+    RealPrinter real(std::string("report.pdf"));
+    Printer& printer = real.printer;
     EXPECT_EQ("report.pdf", Job(printer, "MONDAY\r\n"));
   }
-  RealPrinter printer(std::string("report.pdf"));
+  RealPrinter real(std::string("report.pdf"));
+  Printer& printer = real.printer;
   EXPECT_EQ("report-2.pdf", Job(printer, "TUESDAY\r\n"));
   EXPECT_NE(nullptr, ReadPdf(TempFolder::Read("report.pdf")).Find("MONDAY"));
 }
 
 TEST_F(PdfTargetTest, AJobThatDrawsNothingWritesNothing) {
-  RealPrinter printer(std::string("out.pdf"));
+  RealPrinter real(std::string("out.pdf"));
+  Printer& printer = real.printer;
   EXPECT_EQ("", Job(printer, kReportSetUp));
   EXPECT_EQ("", Job(printer, "\r\n\n\x0C\x01"));
   EXPECT_TRUE(FolderNames().empty());
@@ -86,7 +94,8 @@ TEST_F(PdfTargetTest, AJobThatDrawsNothingWritesNothing) {
 // The second report of a visit carries no set-up bytes: it prints condensed
 // at the margin because the printer kept its settings.
 TEST_F(PdfTargetTest, ThePrintersStateCarriesFromOneJobToTheNext) {
-  RealPrinter printer(std::string("out.pdf"));
+  RealPrinter real(std::string("out.pdf"));
+  Printer& printer = real.printer;
   EXPECT_EQ("", Job(printer, kReportSetUp));  // the set-up alone, when the report program starts
   EXPECT_EQ("out.pdf", Job(printer, "FIRST\r\n"));
   EXPECT_EQ("out-2.pdf", Job(printer, "SECOND\r\n"));
@@ -101,7 +110,8 @@ TEST_F(PdfTargetTest, ThePrintersStateCarriesFromOneJobToTheNext) {
 }
 
 TEST_F(PdfTargetTest, KorvantPdfPaperChoosesA4) {
-  RealPrinter printer(std::string("out.pdf"));
+  RealPrinter real(std::string("out.pdf"));
+  Printer& printer = real.printer;
   ::setenv("KORVANT_PDF_PAPER", "A4", 1);
   EXPECT_EQ("out.pdf", Job(printer, "A4 PAGE"));
   ::setenv("KORVANT_PDF_PAPER", "letter", 1);
@@ -124,7 +134,8 @@ TEST_F(PdfTargetTest, APdfThatCannotBeWrittenIsAPrinterFailure) {
   };
   for (const Case& c : cases) {
     if (!c.paper.empty()) ::setenv("KORVANT_PDF_PAPER", c.paper.c_str(), 1);
-    RealPrinter printer(c.target);
+    RealPrinter real(c.target);
+    Printer& printer = real.printer;
     printer.Print("LOST");
     printer.EndJob();
     EXPECT_EQ(c.error, printer.TakeError().value_or("")) << c.target;
@@ -138,9 +149,30 @@ TEST_F(PdfTargetTest, APdfThatCannotBeWrittenIsAPrinterFailure) {
   EXPECT_EQ((std::vector<std::string>{"out.pdf"}), FolderNames());
 }
 
+TEST(PrinterSettingTest, TargetComesFromTheEnvironmentWhenTheJobStarts) {
+  TempFolder folder;
+  ::unsetenv("KORVANT_PRINTER");
+  RealPrinter real;
+  Printer& printer = real.printer;
+  printer.Print("to the default");
+  printer.EndJob();
+  ::setenv("KORVANT_PRINTER", "named.prn", 1);
+  printer.Print("to the named file");
+  printer.EndJob();
+  ::setenv("KORVANT_PRINTER", "|dd of=piped.prn status=none", 1);
+  printer.Print("to the command");
+  printer.EndJob();
+  ::unsetenv("KORVANT_PRINTER");
+  EXPECT_EQ("to the default", TempFolder::Read("LPT1.PRN"));
+  EXPECT_EQ("to the named file", TempFolder::Read("named.prn"));
+  EXPECT_EQ("to the command", TempFolder::Read("piped.prn"));
+  EXPECT_FALSE(printer.TakeError().has_value());
+}
+
 TEST_F(PdfTargetTest, TheTargetComesFromKorvantPrinter) {
   ::setenv("KORVANT_PRINTER", "env.pdf", 1);
-  RealPrinter printer;
+  RealPrinter real;
+  Printer& printer = real.printer;
   EXPECT_EQ("env.pdf", Job(printer, "FROM THE ENVIRONMENT"));
   ::unsetenv("KORVANT_PRINTER");
   EXPECT_FALSE(fs::exists("LPT1.PRN"));

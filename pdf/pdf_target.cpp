@@ -1,0 +1,118 @@
+#include "pdf/pdf_target.h"
+
+#include <span>
+
+#include "core/ascii_case.h"
+
+namespace korvant {
+
+namespace {
+
+constexpr std::string_view kExtension = ".pdf";
+// How far NAME-n goes before the target gives up: a folder holding that
+// many of one report is taken to be a fault, not a wish for one more.
+constexpr int kMostFiles = 9999;
+
+}  // namespace
+
+bool IsPdfTarget(std::string_view target) {
+  if (!target.empty() && target[0] == '|') return false;
+  return target.size() > kExtension.size() && SameIgnoringAsciiCase(target.substr(target.size() - kExtension.size()), kExtension);
+}
+
+std::string PdfFileName(const std::string& name, int n) {
+  if (n <= 1) return name;
+  const size_t stem = name.size() - kExtension.size();
+  return name.substr(0, stem) + "-" + std::to_string(n) + name.substr(stem);
+}
+
+bool PaperFromSetting(const char* setting, pdf::Paper& paper) {
+  if (!setting || !*setting || SameIgnoringAsciiCase(setting, "letter")) {
+    paper = pdf::Paper::kLetter;
+    return true;
+  }
+  if (SameIgnoringAsciiCase(setting, "a4")) {
+    paper = pdf::Paper::kA4;
+    return true;
+  }
+  return false;
+}
+
+JobRenderer::Rendered PdfRenderer::EndJob() {
+  pdf::LaidOutJob job = layout_.TakeJob();
+  if (job.pages.empty()) return {};
+  pdf::Paper paper;
+  const char* setting = paper_setting_ ? paper_setting_->c_str() : nullptr;
+  if (!PaperFromSetting(setting, paper)) {
+    return {{}, "KORVANT_PDF_PAPER is " + *paper_setting_ + ", not letter or a4"};
+  }
+  pdf::PdfResult pdf = pdf::WritePdf(job.pages, paper);
+  if (!pdf.ok()) return {{}, pdf.error};
+  return {std::move(pdf.bytes), {}};
+}
+
+PdfFileTarget::PdfFileTarget(Files& files, std::string name, int process_id)
+    : files_(files), name_(std::move(name)), temporary_(name_ + "." + std::to_string(process_id) + ".tmp") {}
+
+PdfFileTarget::~PdfFileTarget() {
+  if (file_) Abandon();
+}
+
+ByteTarget::Result PdfFileTarget::Open() {
+  failed_ = false;
+  written_ = 0;
+  try {
+    files_.Remove(temporary_);  // left by a run that was killed
+    OpenResult made = files_.CreateNew(temporary_);
+    if (made.status != OpenStatus::kOk) return Failed(made.message);
+    file_ = std::move(made.file);
+  } catch (const FileError& e) {
+    return Failed(e.reason());
+  }
+  return {};
+}
+
+ByteTarget::Result PdfFileTarget::Offer(std::string_view bytes) {
+  try {
+    file_->WriteAt(written_, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  } catch (const FileError& e) {
+    failed_ = true;
+    return Failed(e.reason());
+  }
+  written_ += static_cast<int64_t>(bytes.size());
+  return Taken(bytes.size());
+}
+
+ByteTarget::Closed PdfFileTarget::Close(int) {
+  Closed closed;
+  try {
+    if (!failed_) {
+      file_->Sync();
+      file_.reset();
+      for (int n = 1; n <= kMostFiles && closed.delivered.empty(); ++n) {
+        if (files_.LinkNew(temporary_, PdfFileName(name_, n))) closed.delivered = PdfFileName(name_, n);
+      }
+      if (closed.delivered.empty()) closed.why = "every name up to " + PdfFileName(name_, kMostFiles) + " is taken";
+    }
+  } catch (const FileError& e) {
+    closed.why = e.reason();
+  }
+  file_.reset();
+  RemoveTemporary();
+  return closed;
+}
+
+void PdfFileTarget::Abandon() {
+  file_.reset();
+  RemoveTemporary();
+}
+
+void PdfFileTarget::RemoveTemporary() {
+  try {
+    files_.Remove(temporary_);
+  } catch (const FileError&) {
+    // Only a temporary name is left over; the outcome stands as it is.
+  }
+}
+
+}  // namespace korvant

@@ -1,0 +1,209 @@
+// One print job from its first byte to EndJob, the same for every target:
+// the blocks, the wait for room, the wait for a command to end, giving up,
+// and the words of every fault.
+#include <string>
+
+#include "platform/printer.h"
+
+namespace korvant {
+
+namespace {
+
+// A wait for the target looks at it, and asks the watcher, this often.
+constexpr int kLookMilliseconds = 50;
+
+std::string Words(ByteTarget::Kind kind, const std::string& why) {
+  switch (kind) {
+    case ByteTarget::Kind::kPrinter: return "Printer not ready: " + why;
+    case ByteTarget::Kind::kCommand: return "Printer command failed: " + why;
+    case ByteTarget::Kind::kPdf: break;
+  }
+  return "PDF not written: " + why;
+}
+
+}  // namespace
+
+struct Printer::Job {
+  ByteTarget& target;
+  JobRenderer* renderer;
+  bool open = false;             // opened and neither closed nor given up
+  bool failed = false;           // bytes are dropped until the job ends
+  bool stopped_reading = false;  // a command closed its input
+};
+
+Printer::Printer(Clock& clock, ByteTarget& target) : clock_(clock), only_target_(&target) {}
+
+Printer::Printer(Clock& clock, TargetChooser& chooser) : clock_(clock), chooser_(&chooser) {}
+
+Printer::~Printer() {
+  if (!job_) return;
+  quiet_ = true;
+  try {
+    EndJob();
+  } catch (...) {
+  }
+}
+
+void Printer::StartJob() {
+  const JobTarget chosen = chooser_ ? chooser_->ForJob() : JobTarget{only_target_, nullptr};
+  job_ = std::make_unique<Job>(Job{*chosen.target, chosen.renderer});
+  // A rendered job meets its target only at its end, and only when it drew
+  // something.
+  if (!job_->renderer) OpenTarget();
+}
+
+bool Printer::OpenTarget() {
+  Job& job = *job_;
+  const ByteTarget::Result opened = job.target.Open();
+  if (opened.outcome == ByteTarget::Outcome::kFailed) {
+    Fail(Words(job.target.kind(), opened.why), job.target.Name());
+    job.failed = true;
+    return false;
+  }
+  job.open = true;
+  return true;
+}
+
+void Printer::Emit(std::string_view bytes) {
+  if (!job_) StartJob();
+  if (job_->failed) return;
+  if (job_->renderer) {
+    job_->renderer->Feed(bytes);
+    return;
+  }
+  if (block_.capacity() < block_bytes_) block_.reserve(block_bytes_);
+  block_.append(bytes);
+  if (block_.size() >= block_bytes_) WriteOut();
+}
+
+void Printer::Flush() {
+  if (job_ && !job_->failed && !block_.empty()) WriteOut();
+}
+
+bool Printer::Watch(bool waiting) { return !quiet_ && watcher_ && watcher_(waiting); }
+
+void Printer::GiveUp(const std::string& reason) {
+  Job& job = *job_;
+  Fail(reason, job.target.Name());
+  job.failed = true;
+  block_.clear();
+  if (job.open) job.target.Abandon();
+  job.open = false;
+}
+
+// Looks until `ready` says the wait is over (true), or gives the job up
+// (false): with `reason` when the stall time has passed, with `given_up`
+// when the watcher says so or an end signal has come.
+template <typename Ready>
+bool Printer::AwaitTarget(Ready ready, const std::string& reason, const std::string& given_up) {
+  const double start = clock_.MonotonicSeconds();
+  bool watching = false;
+  try {
+    for (;;) {
+      if (ready()) {
+        if (watching) Watch(false);
+        return true;
+      }
+      if (job_->target.Ending() || Watch(true)) {
+        GiveUp(given_up);
+        return false;
+      }
+      watching = !quiet_;
+      if (clock_.MonotonicSeconds() - start >= stall_seconds_) {
+        if (watching) Watch(false);
+        GiveUp(reason);
+        return false;
+      }
+    }
+  } catch (...) {
+    // An end signal met by the watcher: the job goes with the program.
+    GiveUp(given_up);
+    throw;
+  }
+}
+
+void Printer::WriteOut() {
+  Job& job = *job_;
+  const auto room = [&job] { return job.target.AwaitRoom(kLookMilliseconds); };
+  size_t done = 0;
+  while (!job.failed && done < block_.size()) {
+    const ByteTarget::Result offered = job.target.Offer(std::string_view(block_).substr(done));
+    switch (offered.outcome) {
+      case ByteTarget::Outcome::kTaken:
+        done += offered.taken;
+        break;
+      case ByteTarget::Outcome::kWouldBlock:
+        if (!room() && !AwaitTarget(room,
+                                    "Printer not responding: nothing taken for " +
+                                        std::to_string(stall_seconds_) + " seconds",
+                                    "Printer not responding: nothing taken, report given up")) {
+          return;
+        }
+        break;
+      case ByteTarget::Outcome::kFailed:
+        // A command that stopped reading is reported with its exit status
+        // when the job ends.
+        if (offered.stopped_reading) {
+          job.stopped_reading = true;
+        } else {
+          Fail(Words(job.target.kind(), offered.why), job.target.Name());
+        }
+        job.failed = true;
+        break;
+    }
+  }
+  block_.clear();
+}
+
+void Printer::EndJob() {
+  if (!job_) return;
+  // However the end goes (an end signal may be met in a wait), the target
+  // is let go and the next byte starts a new job.
+  struct Ender {
+    Printer& printer;
+    ~Ender() {
+      if (printer.job_->open) printer.job_->target.Abandon();
+      printer.job_.reset();
+      printer.block_.clear();
+    }
+  } ender{*this};
+  Job& job = *job_;
+  if (job.renderer) {
+    JobRenderer::Rendered rendered = job.renderer->EndJob();
+    if (!rendered.why.empty()) {
+      Fail(Words(ByteTarget::Kind::kPdf, rendered.why), job.target.Name());
+      return;
+    }
+    if (job.failed || rendered.bytes.empty() || !OpenTarget()) return;
+    block_ = std::move(rendered.bytes);
+  }
+  Flush();
+  FinishJob();
+}
+
+void Printer::FinishJob() {
+  Job& job = *job_;
+  if (!job.open) return;
+  ByteTarget::Closed closed;
+  const auto ended = [&] {
+    closed = job.target.Close(kLookMilliseconds);
+    return !closed.running;
+  };
+  if (!ended() && !AwaitTarget(ended,
+                               "Printer command failed: still running " + std::to_string(stall_seconds_) +
+                                   " seconds after the report",
+                               "Printer command failed: still running after the report, given up")) {
+    return;
+  }
+  job.open = false;
+  if (!closed.why.empty()) Fail(Words(job.target.kind(), closed.why), job.target.Name());
+  if (closed.exit_status != 0 || job.stopped_reading) {
+    std::string message = "Printer command failed: ";
+    message += closed.exit_status != 0 ? "exit status " + std::to_string(closed.exit_status) : "it stopped reading";
+    if (!closed.error_line.empty()) message += ": " + closed.error_line;
+    Fail(message, job.target.Name());
+  }
+  if (!closed.delivered.empty()) delivered_ = closed.delivered;
+}
+
+}  // namespace korvant
