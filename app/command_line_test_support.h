@@ -26,7 +26,7 @@ inline CommandLineRun RunKorvant(MemoryFiles& files, std::vector<const char*> ar
   CommandLineRun ran;
   ran.status = RunCommandLine(static_cast<int>(args.size()), args.data(), env, [&](const std::string& folder) {
     ran.folders.push_back(folder);
-    return std::string();
+    return Status();
   });
   ran.out = streams.out();
   ran.err = streams.err();

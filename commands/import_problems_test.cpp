@@ -133,7 +133,7 @@ TEST(ImportInputs, AMissingFileIsStatusTwo) {
   ImportOptions options;
   options.file = "nope.csv";
   EXPECT_EQ(2, RunImport(env, options, ReadImportInput(env, "nope.csv")));
-  EXPECT_EQ("korvant: nope.csv: cannot read: no such file\n", streams.err());
+  EXPECT_EQ("korvant: nope.csv: No such file or directory\n", streams.err());
 }
 
 std::string Rows(int count) {

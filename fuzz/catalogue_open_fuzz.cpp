@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
 
   std::unique_ptr<Catalogue> cat;
   const CatalogueOpen opened = Catalogue::Open(files, table, cat);
-  if (opened.status != DataOpenStatus::kOk) return 0;
+  if (!opened.status.ok()) return 0;
   Check(cat != nullptr, "an open that succeeded gave no catalogue");
   if (cat->Damaged()) Check(files.WriteCount() == writes_before, "the open wrote on a damaged index");
   if (opened.warning.empty()) Check(files.WriteCount() == writes_before, "a repair was made without a word");

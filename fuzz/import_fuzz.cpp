@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (status == kExitDone) {
     std::unique_ptr<Catalogue> cat;
     const CatalogueOpen opened = Catalogue::OpenReadOnly(files, FieldTable::BuiltIn(), cat);
-    if (opened.status != DataOpenStatus::kOk || !opened.warning.empty()) std::abort();
+    if (!opened.status.ok() || !opened.warning.empty()) std::abort();
     cat.reset();
     MemoryStreams out;
     CommandEnv export_env{files, out, ""};

@@ -106,7 +106,7 @@ class CatalogueFixture : public ::testing::Test {
   void Reopen() {
     cat_.reset();
     opened_ = Catalogue::Open(files_, table_, cat_);
-    ASSERT_EQ(DataOpenStatus::kOk, opened_.status) << opened_.message;
+    ASSERT_TRUE(opened_.status.ok()) << opened_.status.ForStderr();
     // Each line of the warning fits the 75-column status line.
     size_t start = 0;
     while (start < opened_.warning.size()) {

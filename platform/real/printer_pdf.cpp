@@ -4,6 +4,7 @@
 #include <span>
 #include <unistd.h>
 
+#include "core/bytes.h"
 #include "platform/real/real_platform.h"
 
 namespace korvant {
@@ -72,38 +73,37 @@ PdfPrinterTarget::Outcome PdfPrinterTarget::EndJob(const std::string& name) {
     outcome.error = failed + pdf.error;
     return outcome;
   }
-  std::string why = Write(name, pdf.bytes, outcome.file);
-  if (!why.empty()) outcome.error = failed + why;
+  // The printer names its target after the reason.
+  if (const Status written = Write(name, pdf.bytes, outcome.file); !written.ok())
+    outcome.error = failed + written.reason();
   return outcome;
 }
 
 // The whole file under a temporary name beside its place, synced, then
 // linked to the first free name: a reader never sees half a PDF, and no
-// file already there is replaced. Returns "" or the reason it failed.
-std::string PdfPrinterTarget::Write(const std::string& name, const std::string& bytes, std::string& file) {
+// file already there is replaced.
+Status PdfPrinterTarget::Write(const std::string& name, const std::string& bytes, std::string& file) {
   // The process's own temporary name: two programs printing to one name
   // never share it.
   const std::string temp = name + "." + std::to_string(::getpid()) + ".tmp";
-  std::string why;
+  if (Status removed = files_.Remove(temp); !removed.ok()) return removed;  // left by a run that was killed
+  std::unique_ptr<File> made;
+  if (Status created = files_.CreateNew(temp, made); !created.ok()) return created;
+  Status why;
   try {
-    files_.Remove(temp);  // left by a run that was killed
-    OpenResult made = files_.CreateNew(temp);
-    if (made.status != OpenStatus::kOk) return made.message;
-    made.file->WriteAt(0, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    made.file->Sync();
-    made.file.reset();
+    made->WriteAt(0, AsBytes(bytes));
+    made->Sync();
+    made.reset();
     for (int n = 1; n <= kMostFiles && file.empty(); ++n) {
       if (files_.LinkNew(temp, PdfFileName(name, n))) file = PdfFileName(name, n);
     }
-    if (file.empty()) why = "every name up to " + PdfFileName(name, kMostFiles) + " is taken";
+    if (file.empty()) why = Status::System(name, "every name up to " + PdfFileName(name, kMostFiles) + " is taken");
   } catch (const FileError& e) {
-    why = e.reason();
+    why = e.status();
   }
-  try {
-    files_.Remove(temp);
-  } catch (const FileError&) {
-    // Only a temporary name is left over; the outcome stands as it is.
-  }
+  made.reset();
+  // Only a temporary name is left over when this fails; the outcome stands.
+  (void)files_.Remove(temp);
   return why;
 }
 

@@ -46,7 +46,7 @@ class PdfPrinterTarget {
   Outcome EndJob(const std::string& name);
 
  private:
-  std::string Write(const std::string& name, const std::string& bytes, std::string& file);
+  Status Write(const std::string& name, const std::string& bytes, std::string& file);
 
   std::unique_ptr<Files> own_files_;
   Files& files_;
