@@ -9,6 +9,7 @@
 
 #include "commands/export.h"
 #include "commands/import.h"
+#include "core/bytes.h"
 #include "platform/files_memory.h"
 #include "storage/catalogue.h"
 #include "storage/index.h"
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemoryFiles files;
   Seed(files);
   const std::string before = Snapshot(files);
-  MemoryStreams streams(std::string(reinterpret_cast<const char*>(data), size));
+  MemoryStreams streams(std::string(AsText({data, size})));
   CommandEnv env{files, streams, ""};
   ImportOptions options;
   options.file = "-";
