@@ -144,7 +144,7 @@ ImportInput ReadImportInput(CommandEnv& env, const std::string& file) {
   if (file == "-") {
     input.name = "(standard input)";
     // A read error ends standard input here, as its end would.
-    (void)ReadToEnd(env.streams.StandardInput(), input.bytes);
+    (void)env.streams.StandardInput().ReadToEnd(input.bytes);
     return input;
   }
   input.name = file;
@@ -153,7 +153,7 @@ ImportInput ReadImportInput(CommandEnv& env, const std::string& file) {
   if (!input.problem.ok()) return input;
   // To the end, whatever the length said. A read error ends the command
   // as a failure of the file layer does.
-  if (Status read = ReadToEnd(*opened, input.bytes); !read.ok()) throw FileError(read);
+  if (Status read = opened->ReadToEnd(input.bytes); !read.ok()) throw FileError(read);
   return input;
 }
 

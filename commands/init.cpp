@@ -22,7 +22,7 @@ Status ReadShippedText(CommandEnv& env, std::string& bytes, std::string& none) {
     std::unique_ptr<InputFile> source;
     if (Status opened = InputFile::Open(env.files, place, source); !opened.ok()) return opened;
     const int64_t length = source->Length();
-    if (Status read = ReadToEnd(*source, bytes); !read.ok()) return read;
+    if (Status read = source->ReadToEnd(bytes); !read.ok()) return read;
     if (static_cast<int64_t>(bytes.size()) != length) return Status::System(place, "it changed while being read");
     return {};
   }

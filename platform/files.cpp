@@ -11,7 +11,7 @@ std::string ReadWholeFile(Files& files, const std::string& name) {
   if (opened.kind() == Status::Kind::kMissing) return {};
   if (!opened.ok()) throw FileError(opened);
   std::string bytes;
-  if (Status read = ReadToEnd(*input, bytes); !read.ok()) throw FileError(read);
+  if (Status read = input->ReadToEnd(bytes); !read.ok()) throw FileError(read);
   return bytes;
 }
 

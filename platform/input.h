@@ -23,6 +23,10 @@ class Input {
   // held; an empty chunk at the end. A failed read gives a Status that is
   // not ok (and leaves `chunk` empty).
   virtual Status Read(std::string& chunk) = 0;
+  // Appends everything from here to the end to `bytes`; the first failed
+  // read ends it and is returned (what came before it stays). By default
+  // chunk by chunk.
+  virtual Status ReadToEnd(std::string& bytes);
 };
 
 // A file as an input.
@@ -34,6 +38,11 @@ class InputFile : public Input {
   static Status Open(Files& files, const std::string& name, std::unique_ptr<InputFile>& out);
 
   Status Read(std::string& chunk) override;
+  // Appends up to `most` bytes from here to `bytes` in one go: fewer only at
+  // the end of the file.
+  Status ReadUpTo(size_t most, std::string& bytes);
+  // What its length says in one go, then on to the end in chunks.
+  Status ReadToEnd(std::string& bytes) override;
   // Its length now (it may change while it is read). Throws FileError.
   int64_t Length() { return file_->Length(); }
 
@@ -54,9 +63,5 @@ class StringInput : public Input {
   std::string bytes_;
   size_t at_ = 0;
 };
-
-// Appends everything from where `input` is to its end to `bytes`; the
-// first failed read ends it and is returned (what came before it stays).
-Status ReadToEnd(Input& input, std::string& bytes);
 
 }  // namespace korvant

@@ -122,7 +122,7 @@ ShellResult ScriptedShell::Run(std::string_view command_line) {
     std::unique_ptr<InputFile> file;
     std::string bytes;
     Status read = InputFile::Open(files_, name, file);
-    if (read.ok()) read = ReadToEnd(*file, bytes);
+    if (read.ok()) read = file->ReadToEnd(bytes);
     if (read.kind() == Status::Kind::kMissing) {
       console_.transcript += "File not found - " + name + "\n";
       return ShellResult{true, 1, {}, {}};

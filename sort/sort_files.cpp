@@ -15,19 +15,13 @@ Status ReadSortInput(Files& files, const std::string& name, const std::function<
     return e.status();
   }
   if (Status fits = check_size(size); !fits.ok()) return fits;
-  bytes.reserve(size);
   // A file that changed length while it was read is refused, not half-read;
-  // one that grows is read no further than a chunk past its length.
-  std::string chunk;
-  for (;;) {
-    if (Status read = input->Read(chunk); !read.ok()) {
-      bytes.clear();
-      return read;
-    }
-    if (chunk.empty() || bytes.size() + chunk.size() > size) break;
-    bytes += chunk;
+  // one that grew is read no further than one byte past its length.
+  if (Status read = input->ReadUpTo(size + 1, bytes); !read.ok()) {
+    bytes.clear();
+    return read;
   }
-  if (bytes.size() != size || !chunk.empty()) {
+  if (bytes.size() != size) {
     bytes.clear();
     return Status::System(name, "changed while being read");
   }

@@ -214,7 +214,7 @@ TEST(MemoryFileSeam, AReadErrorIsAResultOfItsOwnAndNoEndOfTheInput) {
   std::unique_ptr<InputFile> input;
   ASSERT_TRUE(InputFile::Open(files, "IN.PRN", input).ok());
   std::string bytes;
-  const Status read = ReadToEnd(*input, bytes);
+  const Status read = input->ReadToEnd(bytes);
   EXPECT_EQ(Status::Kind::kSystem, read.kind());
   EXPECT_EQ("IN.PRN: Input/output error", read.ForStderr());
   EXPECT_EQ("printed", bytes);  // what came before the error
@@ -257,7 +257,7 @@ TEST(RealFileSeam, StreamsAreDescriptorsZeroOneAndTwo) {
   ::dup2(err, 2);
   RealStreams streams;
   std::string input;
-  const Status read = ReadToEnd(streams.StandardInput(), input);
+  const Status read = streams.StandardInput().ReadToEnd(input);
   streams.Out("to out");
   streams.Err("to err");
   for (int fd = 0; fd < 3; ++fd) {

@@ -53,7 +53,7 @@ ShellResult RealShell::Type(std::string_view name) {
   std::unique_ptr<InputFile> file;
   std::string bytes;
   Status read = InputFile::Open(files, std::string(name), file);
-  if (read.ok()) read = ReadToEnd(*file, bytes);
+  if (read.ok()) read = file->ReadToEnd(bytes);
   ShellResult result;
   result.started = true;
   if (!read.ok()) {
