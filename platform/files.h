@@ -2,9 +2,11 @@
 // (the data folder), read and written at byte offsets, their length, sync,
 // an exclusive or shared lock, existence and kind, removal, renaming, a new
 // name only where it is free, folders. Every call that makes, renames or
-// links a name syncs the folder after it, so the name survives a power cut. Implemented by RealFiles (POSIX,
-// files_real.cpp) and MemoryFiles (tests, platform/files_memory.h), which can
-// also be told to fail or to stop as if killed after the Nth write.
+// links a name syncs the folder after it, so the name survives a power cut.
+// A call that fails says why with a Status (platform/status.h). Implemented
+// by RealFiles (POSIX, files_real.cpp) and MemoryFiles (tests,
+// platform/files_memory.h), which can also be told to fail or to stop as if
+// killed after the Nth write; views over other files derive FilesWrapper.
 #pragma once
 
 #include <cstdint>

@@ -86,7 +86,8 @@ Status PdfPrinterTarget::Write(const std::string& name, const std::string& bytes
   // The process's own temporary name: two programs printing to one name
   // never share it.
   const std::string temp = name + "." + std::to_string(::getpid()) + ".tmp";
-  if (Status removed = files_.Remove(temp); !removed.ok()) return removed;  // left by a run that was killed
+  // A temporary left by a run that was killed goes first.
+  if (Status removed = files_.Remove(temp); !removed.ok()) return removed;
   std::unique_ptr<File> made;
   if (Status created = files_.CreateNew(temp, made); !created.ok()) return created;
   Status why;
