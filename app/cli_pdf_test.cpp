@@ -31,7 +31,7 @@ TEST(PdfCommandLine, PaperIsLetterUnlessA4InAnyCase) {
       {{"pdf", "LPT1.PRN", "--paper", "Letter", "out.pdf"}, "/MediaBox [ 0 0 612 792 ]"},
   };
   for (const Case& c : cases) {
-    files.Remove("out.pdf");
+    ASSERT_TRUE(files.Remove("out.pdf").ok());
     Ran ran = RunPdf(files, c.args);
     EXPECT_EQ(0, ran.status) << ran.err;
     EXPECT_EQ("", ran.err);

@@ -75,16 +75,16 @@ int RunCommandLine(int argc, const char* const* argv, CommandEnv& env, const Ent
   }
   if (choice.before_folder) choice.before_folder(env);
   if (!choice.folder.empty()) {
-    if (std::string why = enter_folder(choice.folder); !why.empty()) {
-      SayError(env, choice.folder + ": " + why);
+    if (const Status entered = enter_folder(choice.folder); !entered.ok()) {
+      SayError(env, entered.ForStderr());
       return kExitCannot;
     }
   }
   const int status = choice.run(env);
   // What went to standard output is the command's result: a failure to
   // write it is a failure of the command, never a success.
-  if (!env.streams.OutFailure().empty()) {
-    SayError(env, "standard output: " + env.streams.OutFailure());
+  if (!env.streams.OutFailure().ok()) {
+    SayError(env, env.streams.OutFailure().ForStderr());
     return kExitCannot;
   }
   return status;

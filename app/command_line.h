@@ -12,8 +12,8 @@
 
 namespace korvant {
 
-// Enters the folder a command works in: "" when done, else why not.
-using EnterFolder = std::function<std::string(const std::string& folder)>;
+// Enters the folder a command works in, or says why not.
+using EnterFolder = std::function<Status(const std::string& folder)>;
 
 // argv as main has it (argv[0] the program); argc must be at least 2.
 // Returns the exit status.

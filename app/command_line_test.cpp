@@ -61,7 +61,7 @@ TEST(CommandLine, AFailedWriteToStandardOutputFailsTheCommand) {
     if (full) streams.FailOut("No space left on device");
     CommandEnv env{files, streams, ""};
     const char* argv[] = {"korvant", "export"};
-    const int status = RunCommandLine(2, argv, env, [](const std::string&) { return std::string(); });
+    const int status = RunCommandLine(2, argv, env, [](const std::string&) { return Status(); });
     if (!full) {
       EXPECT_EQ(0, status) << streams.err();
       EXPECT_NE(std::string::npos, streams.out().find("Alpha"));

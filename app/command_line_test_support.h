@@ -22,7 +22,7 @@ inline Ran RunKorvant(MemoryFiles& files, std::vector<const char*> args, const s
       [&](CommandEnv& env) {
         return RunCommandLine(static_cast<int>(args.size()), args.data(), env, [&](const std::string& folder) {
           if (folders) folders->push_back(folder);
-          return std::string();
+          return Status();
         });
       },
       input, program);

@@ -19,7 +19,8 @@ RunOutcome RunCatalogue(Platform& platform) {
     EntryOutcome entry = DataEntry(platform, back_from_report).Run();
     if (entry.exit == EntryExit::kEnd) {
       if (entry.start_up_text_missing) return RunOutcome{0, kSetUpHint};
-      return RunOutcome{entry.message.empty() ? 0 : 1, entry.message};
+      if (!entry.failure.ok()) return RunOutcome{1, "korvant: " + entry.failure.ForStderr()};
+      return RunOutcome{};
     }
     if (ReportProgram(platform).Run() == ReportExit::kEnd) return RunOutcome{};
     back_from_report = true;

@@ -41,14 +41,14 @@ using korvant::testing::TempFolder;
 class NullStreams : public Streams {
  public:
   explicit NullStreams(std::string input = {}) : input_(std::move(input)) {}
-  std::string ReadInput() override { return std::move(input_); }
+  Input& StandardInput() override { return input_; }
   void Out(std::string_view bytes) override { out_bytes += bytes.size(); }
   void Err(std::string_view bytes) override { err += bytes; }
   size_t out_bytes = 0;
   std::string err;
 
  private:
-  std::string input_;
+  StringInput input_;
 };
 
 // 32767 live records, keys in a shuffled order, every field filled.

@@ -101,8 +101,8 @@ void BuildCatalogue(Files& files) {
 std::unique_ptr<Catalogue> OpenCatalogue(Files& files, const FieldTable& table) {
   std::unique_ptr<Catalogue> catalogue;
   CatalogueOpen open = Catalogue::Open(files, table, catalogue);
-  if (open.status != DataOpenStatus::kOk || !open.warning.empty()) {
-    std::fprintf(stderr, "open: %s %s\n", open.message.c_str(), open.warning.c_str());
+  if (!open.status.ok() || !open.warning.empty()) {
+    std::fprintf(stderr, "open: %s %s\n", open.status.ForStderr().c_str(), open.warning.c_str());
     std::abort();
   }
   return catalogue;

@@ -57,10 +57,11 @@ std::string AscendingKey(int i) {
 double RawReadSeconds(Files& files, const std::string& name) {
   double best = 1e9;
   for (int round = 0; round < 20; ++round) {
-    OpenResult r = files.Open(name, OpenMode::kReadOnly);
-    std::vector<uint8_t> bytes(static_cast<size_t>(r.file->Length()));
+    std::unique_ptr<File> file;
+    if (!files.Open(name, OpenMode::kReadOnly, file).ok()) std::abort();
+    std::vector<uint8_t> bytes(static_cast<size_t>(file->Length()));
     const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(r.file->ReadAt(0, std::span<uint8_t>(bytes.data(), bytes.size())));
+    benchmark::DoNotOptimize(file->ReadAt(0, std::span<uint8_t>(bytes.data(), bytes.size())));
     benchmark::ClobberMemory();
     best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
@@ -69,8 +70,7 @@ double RawReadSeconds(Files& files, const std::string& name) {
 
 std::unique_ptr<IndexTree> OpenTree(Files& files) {
   std::unique_ptr<IndexTree> tree;
-  std::string message;
-  if (IndexTree::Open(files, tree, message) != OpenStatus::kOk) std::abort();
+  if (!IndexTree::Open(files, tree).ok()) std::abort();
   return tree;
 }
 
@@ -89,8 +89,7 @@ void BuildChain(Files& files, int count = kRecords) {
 void BuildCatalogue(Files& files, int count = kRecords) {
   const FieldTable table = FieldTable::BuiltIn();
   std::unique_ptr<DataFile> data;
-  std::string message;
-  DataFile::Open(files, kDataFileName, table.RecordLength(), data, message);
+  if (!DataFile::Open(files, kDataFileName, table.RecordLength(), data).ok()) std::abort();
   RecordBuffer record(table);
   FieldValues values(table.Count());
   for (int i = 1; i <= count; ++i) {
@@ -171,8 +170,7 @@ BENCHMARK(BM_DeleteLast)->Unit(benchmark::kMicrosecond)->UseRealTime();
 void Scan(benchmark::State& state, Files& files) {
   const FieldTable table = FieldTable::BuiltIn();
   std::unique_ptr<DataFile> data;
-  std::string message;
-  if (DataFile::Open(files, kDataFileName, table.RecordLength(), data, message) != DataOpenStatus::kOk) std::abort();
+  if (!DataFile::Open(files, kDataFileName, table.RecordLength(), data).ok()) std::abort();
   RecordBuffer record(table);
   FieldValues values(table.Count());
   const std::string text = "NOT THERE";
@@ -224,7 +222,7 @@ void OpenCatalogue(benchmark::State& state, Files& files) {
     const auto start = std::chrono::steady_clock::now();
     std::unique_ptr<Catalogue> cat;
     CatalogueOpen r = Catalogue::Open(files, table, cat);
-    if (r.status != DataOpenStatus::kOk || !r.warning.empty()) std::abort();
+    if (!r.status.ok() || !r.warning.empty()) std::abort();
     benchmark::DoNotOptimize(cat->LiveCount());
     cat.reset();
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -281,7 +279,9 @@ void WriteSynced(Files& files, const MemoryFiles& built) {
     if (!built.Has(name)) continue;
     WriteWholeFile(files, name, built.Bytes(name));
     // On disk before the steps, or the first step's sync would write them.
-    files.Open(name, OpenMode::kReadOnly).file->Sync();
+    std::unique_ptr<File> file;
+    if (!files.Open(name, OpenMode::kReadOnly, file).ok()) std::abort();
+    file->Sync();
   }
 }
 
@@ -298,7 +298,7 @@ void BM_FirstAdd_Real(benchmark::State& state) {
     WriteSynced(files, built);
     std::unique_ptr<Catalogue> cat;
     CatalogueOpen open = Catalogue::Open(files, table, cat);
-    if (open.status != DataOpenStatus::kOk || !open.warning.empty()) std::abort();
+    if (!open.status.ok() || !open.warning.empty()) std::abort();
     for (int add = 0; add < 3; ++add) {
       const std::string key = AscendingKey(kRecords - 2 + add);
       record.SetFieldView(1, key);

@@ -20,19 +20,11 @@ int RunCheck(CommandEnv& env) {
     }
     OverlayFiles files(view);
     std::unique_ptr<DataFile> data;
-    std::string message;
     // The overlay takes the shared lock: a running program shuts check out.
-    const DataOpenStatus status = DataFile::Open(files, kDataFileName, table.RecordLength(), data, message);
-    if (status == DataOpenStatus::kInUse) return SayOpenRefusal(env, status, message);
-    if (status != DataOpenStatus::kOk) {
-      SayError(env, message);
-      return kExitCannot;
-    }
+    if (Status opened = DataFile::Open(files, kDataFileName, table.RecordLength(), data); !opened.ok())
+      return SayOpenRefusal(env, opened);
     std::unique_ptr<IndexTree> tree;
-    if (IndexTree::Open(files, tree, message) != OpenStatus::kOk) {
-      SayError(env, message);
-      return kExitCannot;
-    }
+    if (Status opened = IndexTree::Open(files, tree); !opened.ok()) return SayOpenRefusal(env, opened);
     const int64_t map_length = ReadWholeFile(view, kMapFileName).size();
     std::vector<std::string> lines = FindDisagreements(*tree, *data, table, map_length);
     if (view.Pending())

@@ -129,7 +129,7 @@ std::vector<int> LiveNumbers(const std::string& dat) {
   std::unique_ptr<Catalogue> cat;
   const FieldTable table = FieldTable::BuiltIn();
   const CatalogueOpen open = Catalogue::Open(files, table, cat);
-  if (open.status != DataOpenStatus::kOk) return ::testing::AssertionFailure() << open.message;
+  if (!open.status.ok()) return ::testing::AssertionFailure() << open.status.ForStderr();
   const std::string dat = files.Bytes("KORVANT.DAT");
   for (int n : LiveNumbers(dat)) {
     const std::string key = dat.substr(static_cast<size_t>(n - 1) * 206, 25);

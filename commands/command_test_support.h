@@ -51,7 +51,7 @@ inline void BuildCatalogue(MemoryFiles& files, const std::vector<std::string>& r
                            const std::vector<int>& deleted = {}) {
   const FieldTable table = FieldTable::BuiltIn();
   std::unique_ptr<Catalogue> cat;
-  ASSERT_EQ(DataOpenStatus::kOk, Catalogue::Open(files, table, cat).status);
+  ASSERT_TRUE(Catalogue::Open(files, table, cat).status.ok());
   RecordBuffer buffer(table);
   for (const std::string& bytes : records) {
     ASSERT_EQ(206u, bytes.size());

@@ -29,7 +29,7 @@ TEST(CompactFull, AfterCompactionAnAddThroughTheFormSucceeds) {
   const FieldTable table = FieldTable::BuiltIn();
   {
     std::unique_ptr<Catalogue> cat;
-    ASSERT_EQ(DataOpenStatus::kOk, Catalogue::Open(d.files, table, cat).status);
+    ASSERT_TRUE(Catalogue::Open(d.files, table, cat).status.ok());
     EXPECT_EQ(32767, cat->Control().highest);
     EXPECT_EQ(21845, cat->Control().live);
     const StoreResult refused = cat->Add(KeyValue("NEWEST"), MakeRecord(table, "NEWEST"));
@@ -48,7 +48,7 @@ TEST(CompactFull, AfterCompactionAnAddThroughTheFormSucceeds) {
   ASSERT_TRUE(d.returned);
 
   std::unique_ptr<Catalogue> cat;
-  ASSERT_EQ(DataOpenStatus::kOk, Catalogue::Open(d.files, table, cat).status);
+  ASSERT_TRUE(Catalogue::Open(d.files, table, cat).status.ok());
   EXPECT_TRUE(Sound(d.files, *cat));
   // Every live record of the old numbering, in order, at its new number.
   const std::string now = d.files.Bytes("KORVANT.DAT");

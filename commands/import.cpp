@@ -142,36 +142,22 @@ ImportInput ReadImportInput(CommandEnv& env, const std::string& file) {
   ImportInput input;
   if (file == "-") {
     input.name = "(standard input)";
-    input.bytes = env.streams.ReadInput();
+    // A read error ends standard input here, as its end would.
+    (void)env.streams.StandardInput().ReadToEnd(input.bytes);
     return input;
   }
   input.name = file;
-  switch (env.files.Kind(file)) {
-    case FileKind::kMissing: input.problem = "no such file"; return input;
-    case FileKind::kFolder: input.problem = "a folder, not a file"; return input;
-    default: break;
-  }
-  OpenResult opened = env.files.Open(file, OpenMode::kReadOnly);
-  if (opened.status != OpenStatus::kOk) {
-    input.problem = opened.message;
-    return input;
-  }
-  // To the end, whatever the length said.
-  std::string chunk(1 << 16, '\0');
-  for (int64_t at = 0;;) {
-    const size_t got = opened.file->ReadAt(at, std::span(reinterpret_cast<uint8_t*>(chunk.data()), chunk.size()));
-    if (got == 0) break;
-    input.bytes.append(chunk, 0, got);
-    at += static_cast<int64_t>(got);
-  }
+  std::unique_ptr<InputFile> opened;
+  input.problem = InputFile::Open(env.files, file, opened);
+  if (!input.problem.ok()) return input;
+  // To the end, whatever the length said. A read error ends the command
+  // as a failure of the file layer does.
+  if (Status read = opened->ReadToEnd(input.bytes); !read.ok()) throw FileError(read);
   return input;
 }
 
 int RunImport(CommandEnv& env, const ImportOptions& options, const ImportInput& input) {
-  if (!input.problem.empty()) {
-    SayError(env, input.name + ": cannot read: " + input.problem);
-    return kExitCannot;
-  }
+  if (!input.problem.ok()) return SayOpenRefusal(env, input.problem);
   const FieldTable table = FieldTable::BuiltIn();
   Checker checker(table, input.name);
   checker.Check(input.bytes);

@@ -17,9 +17,9 @@ struct ImportOptions {
 // The file's bytes, read before the catalogue's folder is entered, so that
 // FILE names a file from where korvant was started.
 struct ImportInput {
-  std::string name;     // as messages show it
+  std::string name;  // as messages show it
   std::string bytes;
-  std::string problem;  // why it could not be read ("" when read)
+  Status problem;    // why it could not be opened
 };
 
 ImportInput ReadImportInput(CommandEnv& env, const std::string& file);

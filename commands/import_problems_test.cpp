@@ -134,7 +134,7 @@ TEST(ImportInputs, AMissingFileIsStatusTwo) {
   const Ran ran =
       RunOn(files, [&](CommandEnv& env) { return RunImport(env, options, ReadImportInput(env, "nope.csv")); });
   EXPECT_EQ(2, ran.status);
-  EXPECT_EQ("korvant: nope.csv: cannot read: no such file\n", ran.err);
+  EXPECT_EQ("korvant: nope.csv: No such file or directory\n", ran.err);
 }
 
 std::string Rows(int count) {

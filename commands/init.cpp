@@ -1,8 +1,10 @@
 #include "commands/init.h"
 
 #include <cstdint>
-#include <span>
+#include <memory>
 
+#include "core/bytes.h"
+#include "platform/input.h"
 #include "platform/shipped.h"
 
 namespace korvant {
@@ -11,50 +13,46 @@ namespace {
 
 constexpr const char* kStartUpText = "USR.SCR";
 
-// The shipped start-up text, or why there is none.
-bool ReadShippedText(CommandEnv& env, std::string* bytes, std::string* why) {
+// The shipped start-up text, or why there is none: a file that cannot be
+// read, or `none` with the places looked at.
+Status ReadShippedText(CommandEnv& env, std::string& bytes, std::string& none) {
   const std::vector<std::string> places = ShippedDataFiles(env.program, kStartUpText);
   for (const std::string& place : places) {
     if (env.files.Kind(place) != FileKind::kRegular) continue;
-    OpenResult source = env.files.Open(place, OpenMode::kReadOnly);
-    if (source.status != OpenStatus::kOk) {
-      *why = "cannot read " + place + ": " + source.message;
-      return false;
-    }
-    bytes->assign(static_cast<size_t>(source.file->Length()), '\0');
-    std::span<uint8_t> into(reinterpret_cast<uint8_t*>(bytes->data()), bytes->size());
-    if (source.file->ReadAt(0, into) != bytes->size()) {
-      *why = "cannot read " + place + ": it changed while being read";
-      return false;
-    }
-    return true;
+    std::unique_ptr<InputFile> source;
+    if (Status opened = InputFile::Open(env.files, place, source); !opened.ok()) return opened;
+    const int64_t length = source->Length();
+    if (Status read = source->ReadToEnd(bytes); !read.ok()) return read;
+    if (static_cast<int64_t>(bytes.size()) != length) return Status::System(place, "it changed while being read");
+    return {};
   }
-  *why = "no start-up text ships with this korvant";
-  if (!places.empty()) *why += " (looked for " + places.front() + ")";
-  return false;
+  none = "no start-up text ships with this korvant";
+  if (!places.empty()) none += " (looked for " + places.front() + ")";
+  return {};
 }
 
 // Copies the shipped text to `target`, which must be a new file: a name
 // taken in the meantime is kept, never written over. "" when done.
 std::string CopyShippedText(CommandEnv& env, const std::string& target, bool* kept) {
-  std::string bytes, why;
-  if (!ReadShippedText(env, &bytes, &why)) return why;
-  OpenResult made = env.files.CreateNew(target);
-  if (made.status != OpenStatus::kOk) {
+  std::string bytes, none;
+  if (Status read = ReadShippedText(env, bytes, none); !read.ok()) return read.ForStderr();
+  if (!none.empty()) return none;
+  std::unique_ptr<File> made;
+  if (Status created = env.files.CreateNew(target, made); !created.ok()) {
     if (env.files.Kind(target) != FileKind::kMissing) {
       *kept = true;
       return {};
     }
-    return "cannot create " + target + ": " + made.message;
+    return created.ForStderr();
   }
   try {
-    made.file->WriteAt(0, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    made.file->Sync();
+    made->WriteAt(0, AsBytes(bytes));
+    made->Sync();
   } catch (const FileError& e) {
     // Only the file made here is removed: a half-copied text is no start-up text.
-    made.file.reset();
-    env.files.Remove(target);
-    return "cannot write " + target + ": " + e.reason();
+    made.reset();
+    if (Status removed = env.files.Remove(target); !removed.ok()) throw FileError(removed);
+    return e.status().ForStderr();
   }
   return {};
 }

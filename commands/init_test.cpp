@@ -105,10 +105,10 @@ TEST(Init, AFolderThatCannotBeMadeReadyIsStatusOne) {
          f.MakeFolder("cat");
          f.FailOpen("cat/USR.SCR", "Read-only file system");
        },
-       "korvant: cannot create cat/USR.SCR: Read-only file system\n", ""},
+       "korvant: cat/USR.SCR: Read-only file system\n", ""},
       {"a shipped text that cannot be read", "/opt/k/bin/korvant",
        [](MemoryFiles& f) { f.FailOpen(kInstalled, "Permission denied"); },
-       "korvant: cannot read /opt/k/bin/../share/korvant/USR.SCR: Permission denied\n", "created cat\n"},
+       "korvant: /opt/k/bin/../share/korvant/USR.SCR: Permission denied\n", "created cat\n"},
       {"no start-up text ships", "/elsewhere/korvant", [](MemoryFiles&) {},
        "korvant: no start-up text ships with this korvant (looked for "
        "/elsewhere/../share/korvant/USR.SCR)\n",

@@ -2,13 +2,8 @@
 
 namespace korvant {
 
-int SayOpenRefusal(CommandEnv& env, DataOpenStatus status, const std::string& message) {
-  if (status == DataOpenStatus::kInUse) {
-    SayError(env, std::string(kDataFileName) + ": the catalogue is in use (korvant is running on this folder); "
-                                               "try again when it has ended");
-  } else {
-    SayError(env, std::string(kDataFileName) + ": cannot open: " + message);
-  }
+int SayOpenRefusal(CommandEnv& env, const Status& status) {
+  SayError(env, status.ForStderr());
   return kExitCannot;
 }
 
@@ -19,18 +14,16 @@ int OpenForReading(CommandEnv& env, const FieldTable& table, bool must_exist, st
     SayError(env, std::string(kDataFileName) + ": no catalogue in this folder");
     return kExitCannot;
   }
-  if (kind != FileKind::kMissing && kind != FileKind::kRegular) {
-    SayError(env, std::string(kDataFileName) + ": not a regular file");
-    return kExitCannot;
-  }
+  if (kind != FileKind::kMissing && kind != FileKind::kRegular)
+    return SayOpenRefusal(env, Status::NotRegular(kDataFileName));
   opened = Catalogue::OpenReadOnly(env.files, table, out);
-  return opened.status == DataOpenStatus::kOk ? kExitDone : SayOpenRefusal(env, opened.status, opened.message);
+  return opened.status.ok() ? kExitDone : SayOpenRefusal(env, opened.status);
 }
 
 int OpenForWriting(CommandEnv& env, const FieldTable& table, std::unique_ptr<Catalogue>& out,
                    CatalogueOpen& opened) {
   opened = Catalogue::Open(env.files, table, out);
-  return opened.status == DataOpenStatus::kOk ? kExitDone : SayOpenRefusal(env, opened.status, opened.message);
+  return opened.status.ok() ? kExitDone : SayOpenRefusal(env, opened.status);
 }
 
 }  // namespace korvant

@@ -10,9 +10,9 @@
 
 namespace korvant {
 
-// Says why the data file did not open (`status` not kOk; `message` from
-// the open) and returns the exit status: the one line every command gives.
-int SayOpenRefusal(CommandEnv& env, DataOpenStatus status, const std::string& message);
+// Says why a file did not open (`status` not ok) and returns the exit
+// status: the one line every command gives.
+int SayOpenRefusal(CommandEnv& env, const Status& status);
 
 // Opens as a reader (Catalogue::OpenReadOnly); `must_exist`: a folder with
 // no data file is refused too, since a reader creates nothing. Returns

@@ -1,7 +1,10 @@
 #include "commands/pdf_command.h"
 
+#include <memory>
+
 #include "core/plural.h"
 #include "pdf/stream_layout.h"
+#include "platform/input.h"
 
 namespace korvant {
 
@@ -9,76 +12,55 @@ namespace {
 
 constexpr const char* kStandard = "-";
 
-// The printer file whole; false with the reason when it cannot be read.
-bool ReadPrinterFile(CommandEnv& env, const std::string& name, std::string& bytes, std::string& why) {
-  if (name == kStandard) {
-    bytes = env.streams.ReadInput();
-    return true;
+// The printer file fed to `layout` as it is read.
+Status FeedPrinterFile(CommandEnv& env, const std::string& name, pdf::StreamLayout& layout) {
+  std::unique_ptr<InputFile> file;
+  Input* input = &env.streams.StandardInput();
+  if (name != kStandard) {
+    if (Status opened = InputFile::Open(env.files, name, file); !opened.ok()) return opened;
+    input = file.get();
   }
-  switch (env.files.Kind(name)) {
-    case FileKind::kMissing:
-      why = "No such file or directory";
-      return false;
-    case FileKind::kFolder:
-      why = "it is a folder";
-      return false;
-    case FileKind::kOther:
-      // A pipe or a device has no length to read it by.
-      why = "not a regular file (give - to read standard input)";
-      return false;
-    case FileKind::kRegular:
-      break;
-  }
-  try {
-    OpenResult opened = env.files.Open(name, OpenMode::kReadOnly);
-    if (opened.status != OpenStatus::kOk) {
-      why = opened.message;
-      return false;
+  for (std::string chunk;;) {
+    if (Status read = input->Read(chunk); !read.ok()) {
+      // A read error ends standard input here, as its end would.
+      if (name == kStandard) return {};
+      return read;
     }
-    bytes.resize(static_cast<size_t>(opened.file->Length()));
-    bytes.resize(opened.file->ReadAt(0, std::span<uint8_t>(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size())));
-  } catch (const FileError& e) {
-    why = e.reason();
-    return false;
+    if (chunk.empty()) return {};
+    layout.Feed(chunk);
   }
-  return true;
 }
 
-// "" when OUT holds the PDF, else the line that says why not.
-std::string WriteOutput(CommandEnv& env, const std::string& name, const std::string& pdf) {
+// OUT holding the PDF, or why not.
+Status WriteOutput(CommandEnv& env, const std::string& name, const std::string& pdf) {
   if (name == kStandard) {
     env.streams.Out(pdf);
     return {};
   }
   const FileKind kind = env.files.Kind(name);
-  if (kind == FileKind::kFolder) return "cannot write " + name + ": it is a folder";
+  if (kind == FileKind::kFolder) return Status::NotRegular(name);
   // Renaming over a device (/dev/stdout is a link to one) would replace
   // the system's own file; such a name is only ever written through.
-  if (kind == FileKind::kOther || env.files.IsLink(name)) {
-    const std::string why = env.files.WriteInPlace(name, pdf);
-    return why.empty() ? std::string() : "cannot write " + name + ": " + why;
-  }
+  if (kind == FileKind::kOther || env.files.IsLink(name)) return env.files.WriteInPlace(name, pdf);
   return ReplaceWholeFile(env.files, name, pdf);
 }
 
 }  // namespace
 
 int RunPdf(CommandEnv& env, const PdfOptions& options) {
-  std::string printed, why;
-  if (!ReadPrinterFile(env, options.in, printed, why)) {
-    SayError(env, "cannot read " + options.in + ": " + why);
+  pdf::StreamLayout layout;
+  if (Status read = FeedPrinterFile(env, options.in, layout); !read.ok()) {
+    SayError(env, read.ForStderr());
     return kExitCannot;
   }
-  pdf::StreamLayout layout;
-  layout.Feed(printed);
   pdf::LaidOutJob job = layout.TakeJob();
   pdf::PdfResult pdf = pdf::WritePdf(job.pages, options.paper);
   if (!pdf.ok()) {
     SayError(env, "cannot make the PDF: " + pdf.error);
     return kExitCannot;
   }
-  if (std::string failed = WriteOutput(env, options.out, pdf.bytes); !failed.empty()) {
-    SayError(env, failed);
+  if (Status written = WriteOutput(env, options.out, pdf.bytes); !written.ok()) {
+    SayError(env, written.ForStderr());
     return kExitCannot;
   }
   if (job.skipped_controls > 0) {

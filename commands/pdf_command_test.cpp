@@ -111,10 +111,10 @@ TEST_F(PdfCommandTest, FailuresAreOneLineAndStatusTwo) {
     std::string in, out, err;
   };
   const std::vector<Case> cases = {
-      {"missing.prn", "out.pdf", "korvant: cannot read missing.prn: No such file or directory\n"},
-      {"folder", "out.pdf", "korvant: cannot read folder: it is a folder\n"},
-      {"in.prn", "folder", "korvant: cannot write folder: it is a folder\n"},
-      {"in.prn", "nowhere/out.pdf", "korvant: cannot create nowhere/out.pdf.tmp: No such file or directory\n"},
+      {"missing.prn", "out.pdf", "korvant: missing.prn: No such file or directory\n"},
+      {"folder", "out.pdf", "korvant: folder: not a regular file (a pipe, a device or a folder)\n"},
+      {"in.prn", "folder", "korvant: folder: not a regular file (a pipe, a device or a folder)\n"},
+      {"in.prn", "nowhere/out.pdf", "korvant: nowhere/out.pdf.tmp: No such file or directory\n"},
   };
   for (const Case& c : cases) {
     Ran ran = Pdf(c.in, c.out);
@@ -140,7 +140,7 @@ TEST_F(PdfCommandTest, AWriteThatFailsHalfWayLeavesTheOldOutAsItWas) {
   ::setrlimit(RLIMIT_FSIZE, &old_limit);
   ::signal(SIGXFSZ, SIG_DFL);
   EXPECT_EQ(2, ran.status);
-  EXPECT_EQ("korvant: cannot write out.pdf.tmp: File too large\n", ran.err);
+  EXPECT_EQ("korvant: out.pdf.tmp: File too large\n", ran.err);
   EXPECT_EQ("THE OLD PDF", TempFolder::Read("out.pdf"));
   EXPECT_EQ((std::vector<std::string>{"in.prn", "out.pdf"}), FolderNames());
 }
@@ -181,7 +181,7 @@ TEST_F(PdfCommandTest, ALinkIsWrittenThroughNotReplaced) {
   fs::create_symlink("gone.pdf", "dangling.pdf");
   ran = Pdf("in.prn", "dangling.pdf");
   EXPECT_EQ(2, ran.status);
-  EXPECT_EQ("korvant: cannot write dangling.pdf: No such file or directory\n", ran.err);
+  EXPECT_EQ("korvant: dangling.pdf: No such file or directory\n", ran.err);
   EXPECT_FALSE(fs::exists("gone.pdf"));
 }
 

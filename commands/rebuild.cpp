@@ -1,6 +1,7 @@
 #include "commands/rebuild.h"
 #include "commands/open_catalogue.h"
 
+#include "core/bytes.h"
 #include "core/coding.h"
 #include "core/field_table.h"
 #include "core/plural.h"
@@ -18,16 +19,12 @@ std::string Records(int64_t live) {
   return GroupThousands(live) + std::string(Plural(live, " live record", " live records"));
 }
 
-std::span<const uint8_t> AsBytes(const std::string& s) {
-  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
-
 // The 50 reserved bytes of the old map file when it has a control record
 // (read as far as it goes, as the open reads it); zeros otherwise.
 ReservedBytes OldReservedBytes(Files& files) {
   ReservedBytes reserved{};
-  OpenResult map = files.Open(kMapFileName, OpenMode::kReadOnly);
-  if (map.status == OpenStatus::kOk && map.file->Length() >= 6) ReadControlRecord(*map.file, reserved);
+  std::unique_ptr<File> map;
+  if (files.Open(kMapFileName, OpenMode::kReadOnly, map).ok() && map->Length() >= 6) ReadControlRecord(*map, reserved);
   return reserved;
 }
 
@@ -60,8 +57,9 @@ std::vector<std::string> Rebuild::KeepBackups(const std::vector<NewFile>& files)
     // A file that is not there has nothing to keep; an older backup of it
     // is left as it is.
     if (env_.files.Kind(f.name) != FileKind::kRegular) continue;
-    const std::string why = ReplaceWholeFile(env_.files, f.name + ".BAK", ReadWholeFile(env_.files, f.name));
-    if (!why.empty()) throw FileError(f.name + ".BAK", why);
+    if (Status kept_as = ReplaceWholeFile(env_.files, f.name + ".BAK", ReadWholeFile(env_.files, f.name));
+        !kept_as.ok())
+      throw FileError(kept_as);
     kept.push_back(f.name + ".BAK");
   }
   return kept;
@@ -69,24 +67,25 @@ std::vector<std::string> Rebuild::KeepBackups(const std::vector<NewFile>& files)
 
 void Rebuild::RemoveNewFiles() {
   new_data_lock_.reset();
-  for (const char* name : {kDataFileName, kIndexFileName, kMapFileName}) env_.files.Remove(NewFileName(name));
+  for (const char* name : {kDataFileName, kIndexFileName, kMapFileName}) {
+    if (Status removed = env_.files.Remove(NewFileName(name)); !removed.ok()) throw FileError(removed);
+  }
 }
 
 void Rebuild::WriteNewFiles(const std::vector<NewFile>& files) {
   for (const NewFile& f : files) {
     const std::string temp = NewFileName(f.name);
-    OpenResult r = env_.files.CreateNew(temp);
-    if (r.status != OpenStatus::kOk) throw FileError(temp, r.message);
+    std::unique_ptr<File> file;
+    if (Status made = env_.files.CreateNew(temp, file); !made.ok()) throw FileError(made);
     if (f.name == kDataFileName) {
       // Held locked from now on: once renamed it is the catalogue's data
       // file, and no one may open it before the rebuild has ended.
-      OpenResult locked = env_.files.Open(temp, OpenMode::kReadWrite, /*lock=*/true);
-      if (locked.status != OpenStatus::kOk) throw FileError(temp, locked.message);
-      r.file = std::move(locked.file);
+      if (Status locked = env_.files.Open(temp, OpenMode::kReadWrite, file, /*lock=*/true); !locked.ok())
+        throw FileError(locked);
     }
-    r.file->WriteAt(0, AsBytes(f.bytes));
-    r.file->Sync();
-    if (f.name == kDataFileName) new_data_lock_ = std::move(r.file);
+    file->WriteAt(0, AsBytes(f.bytes));
+    file->Sync();
+    if (f.name == kDataFileName) new_data_lock_ = std::move(file);
   }
 }
 
@@ -98,14 +97,9 @@ int Rebuild::Run() {
     return kExitCannot;
   }
   std::unique_ptr<DataFile> data;
-  std::string message;
   bool finished = false;
-  const DataOpenStatus status = OpenDataFinishingStep(files, table.RecordLength(), data, message, finished);
-  if (status == DataOpenStatus::kInUse) return SayOpenRefusal(env_, status, message);
-  if (status != DataOpenStatus::kOk) {
-    SayError(env_, message);
-    return kExitCannot;
-  }
+  if (Status opened = OpenDataFinishingStep(files, table.RecordLength(), data, finished); !opened.ok())
+    return SayOpenRefusal(env_, opened);
   if (finished) env_.streams.Out("Finished the renames of a rebuild that had been stopped.\n");
 
   const int64_t places = data->RecordPlaces();
@@ -146,8 +140,8 @@ int Rebuild::Run() {
     WriteNewFiles(new_files);
     // Every new file is whole and on disk: from here on the step is made
     // whole by whoever opens the folder next.
-    const std::string why = ReplaceWholeFile(files, kIntentFileName, IntentFileText(names));
-    if (!why.empty()) throw FileError(kIntentFileName, why);
+    if (Status written = ReplaceWholeFile(files, kIntentFileName, IntentFileText(names)); !written.ok())
+      throw FileError(written);
   } catch (const FileError& e) {
     try {
       RemoveNewFiles();

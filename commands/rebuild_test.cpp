@@ -158,7 +158,7 @@ TEST(Rebuild, TheDamagedIndexMessagesPointToItAndItMendsTheIndex) {
   {
     std::unique_ptr<Catalogue> cat;
     const CatalogueOpen open = Catalogue::Open(files, table, cat);
-    ASSERT_EQ(DataOpenStatus::kOk, open.status);
+    ASSERT_TRUE(open.status.ok());
     EXPECT_EQ("KORVANT.ISI is damaged (the links from node 2 run in a circle)\n"
               "Nothing can be saved: run korvant rebuild to make a new index",
               open.warning);
@@ -175,33 +175,30 @@ TEST(Rebuild, TheDamagedIndexMessagesPointToItAndItMendsTheIndex) {
 
 // Files over MemoryFiles that stop, as a kill or a power cut would, before
 // the (n+1)th change of a name: a creation, removal or rename.
-class StopAtNameChange : public Files {
+class StopAtNameChange : public FilesWrapper {
  public:
-  StopAtNameChange(MemoryFiles& base, int n, MemoryFiles::Crash kind) : base_(base), left_(n), kind_(kind) {}
-  OpenResult Open(const std::string& name, OpenMode mode, bool lock) override {
+  StopAtNameChange(MemoryFiles& base, int n, MemoryFiles::Crash kind)
+      : FilesWrapper(base), base_(base), left_(n), kind_(kind) {}
+  Status Open(const std::string& name, OpenMode mode, std::unique_ptr<File>& out, bool lock) override {
     if (!base_.Has(name) && mode != OpenMode::kReadOnly) Step();
-    return base_.Open(name, mode, lock);
+    return base_.Open(name, mode, out, lock);
   }
-  bool Exists(const std::string& name) override { return base_.Exists(name); }
-  void Remove(const std::string& name) override {
+  Status Remove(const std::string& name) override {
     Step();
-    base_.Remove(name);
+    return base_.Remove(name);
   }
-  void Rename(const std::string& from, const std::string& to) override {
+  Status Rename(const std::string& from, const std::string& to) override {
     Step();
-    base_.Rename(from, to);
+    return base_.Rename(from, to);
   }
-  FileKind Kind(const std::string& name) override { return base_.Kind(name); }
-  OpenResult CreateNew(const std::string& name) override {
+  Status CreateNew(const std::string& name, std::unique_ptr<File>& out) override {
     Step();
-    return base_.CreateNew(name);
+    return base_.CreateNew(name, out);
   }
   bool LinkNew(const std::string& from, const std::string& to) override {
     Step();
     return base_.LinkNew(from, to);
   }
-  OpenResult OpenShared(const std::string& name) override { return base_.OpenShared(name); }
-  bool MakeFolder(const std::string& name) override { return base_.MakeFolder(name); }
   bool Stopped() const { return left_ < 0; }
 
  private:
@@ -220,7 +217,7 @@ class StopAtNameChange : public Files {
 std::map<std::string, std::string> SavedCatalogue(MemoryFiles& files) {
   const FieldTable table = FieldTable::BuiltIn();
   std::unique_ptr<Catalogue> cat;
-  EXPECT_EQ(DataOpenStatus::kOk, Catalogue::Open(files, table, cat).status);
+  EXPECT_TRUE(Catalogue::Open(files, table, cat).status.ok());
   const char* keys[] = {"Kermit", "Basic", "kermit", "Zork", "Basic", "Lotus", "Basic", "Arc"};
   std::vector<int> numbers;
   for (int i = 0; i < 8; ++i) {
@@ -240,7 +237,7 @@ void ExpectEveryLiveRecordOnce(MemoryFiles& files, const std::map<std::string, s
   {
     std::unique_ptr<Catalogue> cat;
     const CatalogueOpen open = Catalogue::Open(files, table, cat);
-    ASSERT_EQ(DataOpenStatus::kOk, open.status) << open.message;
+    ASSERT_TRUE(open.status.ok()) << open.status.ForStderr();
     EXPECT_FALSE(files.Has("KORVANT.INT"));
     EXPECT_TRUE(Sound(files, *cat));
     const std::string dat = files.Bytes("KORVANT.DAT");

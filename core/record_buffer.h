@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/bytes.h"
 #include "core/field_table.h"
 
 namespace korvant {
@@ -38,7 +39,7 @@ class RecordBuffer {
   // The same bytes without a copy, valid while the buffer is.
   std::string_view FieldBytes(int stored) const {
     const View v = FieldViewPlace(stored);
-    return std::string_view(reinterpret_cast<const char*>(bytes_.data()) + v.offset, static_cast<size_t>(v.width));
+    return AsText({bytes_.data() + v.offset, static_cast<size_t>(v.width)});
   }
   void SetFieldView(int stored, std::string_view text);
 

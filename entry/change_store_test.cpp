@@ -43,7 +43,7 @@ class ChangeStore : public EntryTest {
   void ExpectFilesAsAfter(void (*store)(Catalogue&, RecordBuffer&)) {
     const FieldTable table = FieldTable::BuiltIn();
     std::unique_ptr<Catalogue> catalogue;
-    ASSERT_EQ(DataOpenStatus::kOk, Catalogue::Open(before, table, catalogue).status);
+    ASSERT_TRUE(Catalogue::Open(before, table, catalogue).status.ok());
     RecordBuffer buffer(table);
     store(*catalogue, buffer);
     catalogue.reset();

@@ -46,9 +46,9 @@ enum class EntryExit { kEnd, kPrint };
 
 struct EntryOutcome {
   EntryExit exit = EntryExit::kEnd;
-  // Set when the program must end with a message for the plain terminal
-  // (the catalogue is in use by another copy, or could not be opened).
-  std::string message;
+  // Set when the program must end saying why on the plain terminal (the
+  // catalogue is in use by another copy, or could not be opened).
+  Status failure;
   // Ended at once because the folder has no start-up text (no failure).
   bool start_up_text_missing = false;
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/bytes.h"
 #include "core/number.h"
 
 namespace korvant {
@@ -11,7 +12,7 @@ namespace korvant {
 namespace {
 
 std::string_view ViewAt(const uint8_t* record, View v) {
-  return std::string_view(reinterpret_cast<const char*>(record) + v.offset, static_cast<size_t>(v.width));
+  return AsText({record + v.offset, static_cast<size_t>(v.width)});
 }
 
 bool Compare(double value, double wanted, Comparison comparison) {
@@ -93,9 +94,9 @@ int64_t SearchScan::NextInBlock(int64_t from) const {
 // placed: it counts only inside one slot (anywhere) or inside the field, of
 // a live record.
 int64_t SearchScan::NextTextHit(int64_t from) const {
-  const char* base = reinterpret_cast<const char*>(blocks_.Data());
   const size_t length = static_cast<size_t>(layout_.Length());
   const size_t end = static_cast<size_t>(blocks_.End() - blocks_.First()) * length;
+  const char* base = AsText({blocks_.Data(), end}).data();
   const std::string& text = test_.text;
   const bool in_field = test_.mode == SearchMode::kField;
   const size_t start_in_record = in_field ? static_cast<size_t>(field_.offset) : 0;

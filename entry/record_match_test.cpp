@@ -91,8 +91,7 @@ TEST(Scan, VisitsLiveRecordsInOrderAndSkipsDeletedOnes) {
   bytes += std::string(206, ' ');
   files.SetBytes(kDataFileName, bytes);
   std::unique_ptr<DataFile> data;
-  std::string message;
-  ASSERT_EQ(DataOpenStatus::kOk, DataFile::Open(files, kDataFileName, 206, data, message)) << message;
+  ASSERT_TRUE(DataFile::Open(files, kDataFileName, 206, data).ok());
   RecordBuffer buffer(table);
   const int64_t places = data->RecordPlaces();
   ASSERT_EQ(5, places);
@@ -154,8 +153,7 @@ void CompareWithModel(const FieldTable& table, const std::string& bytes, const s
   MemoryFiles files;
   files.SetBytes(kDataFileName, bytes);
   std::unique_ptr<DataFile> data;
-  std::string message;
-  ASSERT_EQ(DataOpenStatus::kOk, DataFile::Open(files, kDataFileName, table.RecordLength(), data, message));
+  ASSERT_TRUE(DataFile::Open(files, kDataFileName, table.RecordLength(), data).ok());
   RecordBuffer buffer(table);
   const int64_t places = data->RecordPlaces();
   for (const ModelCase& c : cases) {

@@ -13,10 +13,9 @@ namespace {
 // Opened for reading and closed again: the old existence test. A file that
 // is there but cannot be read (a pipe, a device, no permission) is no missing
 // file: the program ends saying why.
-OpenResult OpenStartUpText(Files& files) {
-  OpenResult r = files.Open(messages::kStartUpText, OpenMode::kReadOnly);
-  r.file.reset();
-  return r;
+Status OpenStartUpText(Files& files) {
+  std::unique_ptr<File> text;
+  return files.Open(messages::kStartUpText, OpenMode::kReadOnly, text);
 }
 
 // Waits for a line ended by Enter, echoing what is typed; the line is ignored.
@@ -111,14 +110,12 @@ DataEntry::Step DataEntry::MainMenu() {
 
 std::optional<EntryOutcome> DataEntry::StartUp() {
   if (!back_from_report_) {
-    const OpenResult text = OpenStartUpText(platform_.files);
-    if (text.status == OpenStatus::kMissing) {
+    const Status text = OpenStartUpText(platform_.files);
+    if (text.kind() == Status::Kind::kMissing) {
       MissingStartUpText(console_);
       return EntryOutcome{EntryExit::kEnd, {}, true};
     }
-    if (text.status != OpenStatus::kOk) {
-      return EntryOutcome{EntryExit::kEnd, messages::kStartUpText + ": " + text.message};
-    }
+    if (!text.ok()) return EntryOutcome{EntryExit::kEnd, text};
     platform_.shell.Run(messages::kTypeStartUpText);
     console_.ReadLine("");
   }
@@ -132,9 +129,9 @@ std::optional<EntryOutcome> DataEntry::StartUp() {
   // The prepared strings, the field table and the record buffer layout are
   // built with the program object.
   CatalogueOpen open = Catalogue::Open(platform_.files, table_, catalogue_);
-  if (open.status != DataOpenStatus::kOk) {
+  if (!open.status.ok()) {
     LeaveScreen(console_);
-    return EntryOutcome{EntryExit::kEnd, open.message};
+    return EntryOutcome{EntryExit::kEnd, open.status};
   }
   open_warning_ = open.warning;
   ShowOpenWarning();

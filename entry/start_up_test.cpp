@@ -67,7 +67,7 @@ TEST_F(StartUp, FreshStartShowsTextWaitsForEnterThenFormNoticeBoxAndOneKey) {
 }
 
 TEST_F(StartUp, MissingStartUpTextEndsAfterItsMessageAndEnter) {
-  files.Remove("USR.SCR");
+  ASSERT_TRUE(files.Remove("USR.SCR").ok());
   Start();
   EXPECT_EQ(1, console.Beeps());
   EXPECT_TRUE(shell.commands.empty());
@@ -83,7 +83,7 @@ TEST_F(StartUp, MissingStartUpTextEndsAfterItsMessageAndEnter) {
   RunUntilWaiting();
   ASSERT_TRUE(returned);
   EXPECT_EQ(EntryExit::kEnd, outcome.exit);
-  EXPECT_EQ("", outcome.message);
+  EXPECT_TRUE(outcome.failure.ok());
   EXPECT_EQ(std::string(80, ' '), Row(12));
   EXPECT_EQ((Cell{' ', 7, 0}), At(12, 20));
   EXPECT_EQ(0, console.screen().Border());
@@ -94,12 +94,13 @@ TEST_F(StartUp, MissingStartUpTextEndsAfterItsMessageAndEnter) {
 // A start-up text that is there but cannot be opened (a pipe, a device, no
 // permission) is no missing file: the program ends saying why, at once.
 TEST_F(StartUp, AStartUpTextThatCannotBeOpenedEndsWithTheReason) {
-  files.FailOpen("USR.SCR", "not a regular file (a pipe, a device or a folder)");
+  ASSERT_TRUE(files.Remove("USR.SCR").ok());
+  ASSERT_TRUE(files.MakeFolder("USR.SCR"));
   Start();
   RunUntilWaiting();
   ASSERT_TRUE(returned);
   EXPECT_EQ(EntryExit::kEnd, outcome.exit);
-  EXPECT_EQ("USR.SCR: not a regular file (a pipe, a device or a folder)", outcome.message);
+  EXPECT_EQ("USR.SCR: not a regular file (a pipe, a device or a folder)", outcome.failure.ForStderr());
   EXPECT_EQ(0, console.Beeps());
   EXPECT_EQ(std::string(80, ' '), Row(12));  // no "IS MISSING" text
   EXPECT_TRUE(shell.commands.empty());
@@ -146,7 +147,7 @@ TEST_F(StartUp, CatalogueInUseEndsWithItsMessage) {
   RunUntilWaiting();
   ASSERT_TRUE(returned);
   EXPECT_EQ(EntryExit::kEnd, outcome.exit);
-  EXPECT_NE("", outcome.message);
+  EXPECT_EQ(Status::Kind::kInUse, outcome.failure.kind());
   EXPECT_FALSE(files.Has(kIndexFile));
   EXPECT_FALSE(files.Has(kMapFile));
 }
@@ -229,7 +230,7 @@ TEST_F(MainMenu, EndInEitherCaseLeavesAtOnce) {
     t.Lines({answer});
     ASSERT_TRUE(t.returned);
     EXPECT_EQ(EntryExit::kEnd, t.outcome.exit);
-    EXPECT_EQ("", t.outcome.message);
+    EXPECT_TRUE(t.outcome.failure.ok());
     EXPECT_EQ((Cell{' ', 7, 0}), t.At(23, 1));
     EXPECT_EQ(std::string(80, ' '), t.Row(1));
     EXPECT_EQ(0, t.console.screen().Border());

@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 
+#include "core/bytes.h"
 #include "core/coding.h"
 #include "core/field_table.h"
 #include "core/record_buffer.h"
@@ -38,7 +39,7 @@ std::set<std::string> LiveRecords(const std::string& data, size_t length) {
   std::set<std::string> live;
   for (size_t at = 0; at + length <= data.size(); at += length) {
     const std::string record = data.substr(at, length);
-    if (!AllZero(reinterpret_cast<const uint8_t*>(record.data()), record.size())) live.insert(record);
+    if (!AllZero(AsBytes(record).data(), record.size())) live.insert(record);
   }
   return live;
 }
@@ -54,7 +55,7 @@ Input Split(const uint8_t* bytes, size_t size) {
   in.has_index = bytes[0] & 1;
   in.has_map = bytes[0] & 2;
   in.has_data = bytes[0] & 4;
-  std::string rest(reinterpret_cast<const char*>(bytes + 4), size - 4);
+  std::string rest(AsText({bytes + 4, size - 4}));
   const size_t index_length = (bytes[1] | size_t{bytes[2]} << 8) % (rest.size() + 1);
   in.index = rest.substr(0, index_length);
   rest.erase(0, index_length);
@@ -124,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
 
   std::unique_ptr<Catalogue> cat;
   const CatalogueOpen opened = Catalogue::Open(files, table, cat);
-  if (opened.status != DataOpenStatus::kOk) return 0;
+  if (!opened.status.ok()) return 0;
   Check(cat != nullptr, "an open that succeeded gave no catalogue");
   if (cat->Damaged()) Check(files.WriteCount() == writes_before, "the open wrote on a damaged index");
   if (opened.warning.empty()) Check(files.WriteCount() == writes_before, "a repair was made without a word");

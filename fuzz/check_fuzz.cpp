@@ -10,12 +10,13 @@
 
 #include "commands/check.h"
 #include "commands/rebuild.h"
+#include "core/bytes.h"
 #include "platform/files_memory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   using namespace korvant;
   if (size < 3) return 0;
-  const std::string input(reinterpret_cast<const char*>(bytes), size);
+  const std::string input(AsText({bytes, size}));
   size_t isi_length = (static_cast<size_t>(bytes[0]) | static_cast<size_t>(bytes[1]) << 8) % 4096;
   size_t map_length = bytes[2];
   std::string rest = input.substr(3);

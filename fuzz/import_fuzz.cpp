@@ -9,6 +9,7 @@
 
 #include "commands/export.h"
 #include "commands/import.h"
+#include "core/bytes.h"
 #include "platform/files_memory.h"
 #include "storage/catalogue.h"
 #include "storage/index.h"
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemoryFiles files;
   Seed(files);
   const std::string before = Snapshot(files);
-  MemoryStreams streams(std::string(reinterpret_cast<const char*>(data), size));
+  MemoryStreams streams(std::string(AsText({data, size})));
   CommandEnv env{files, streams, ""};
   ImportOptions options;
   options.file = "-";
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (status == kExitDone) {
     std::unique_ptr<Catalogue> cat;
     const CatalogueOpen opened = Catalogue::OpenReadOnly(files, FieldTable::BuiltIn(), cat);
-    if (opened.status != DataOpenStatus::kOk || !opened.warning.empty()) std::abort();
+    if (!opened.status.ok() || !opened.warning.empty()) std::abort();
     cat.reset();
     MemoryStreams out;
     CommandEnv export_env{files, out, ""};

@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/bytes.h"
 #include "pdf/pdf_writer.h"
 #include "pdf/stream_layout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const size_t cut = data[0] % size;
-  const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const std::string_view bytes = korvant::AsText({data + 1, size - 1});
   const std::string_view first = bytes.substr(0, cut), second = bytes.substr(cut);
   korvant::pdf::StreamLayout layout;
   layout.Feed(first.substr(0, cut / 2));

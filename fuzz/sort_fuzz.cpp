@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/bytes.h"
 #include "core/coding.h"
 #include "core/sort_exchange.h"
 #include "platform/files_memory.h"
@@ -41,7 +42,7 @@ bool OneLine(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   using namespace korvant;
   if (size < 1) return 0;
-  std::string rest(reinterpret_cast<const char*>(bytes + 1), size - 1);
+  std::string rest(AsText({bytes + 1, size - 1}));
   const size_t command_length = bytes[0] % (rest.size() + 1);
   const std::string command = rest.substr(0, command_length);
   const std::string data = rest.substr(command_length);
@@ -78,13 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const std::string sorted = files.Bytes(parsed.job.data_file_name);  // what the run read
   std::set<int> live;
   for (size_t at = 0; at + length <= sorted.size(); at += length)
-    if (!AllZero(reinterpret_cast<const uint8_t*>(sorted.data() + at), length))
+    if (!AllZero(AsBytes(sorted).data() + at, length))
       live.insert(static_cast<int>(at / length) + 1);
   const std::string list = files.Bytes(list_name);
   Check(list.size() % 2 == 0, "the list is not whole entries");
   std::set<int> listed;
   for (size_t at = 0; at < list.size(); at += 2)
-    Check(listed.insert(DecodeInt16(reinterpret_cast<const uint8_t*>(list.data() + at))).second,
+    Check(listed.insert(DecodeInt16(AsBytes(list).data() + at)).second,
           "a record listed twice");
   Check(listed == live, "the list does not name exactly the live records");
   Check(said.empty() == (sorted.size() % length == 0), "a part record not said, or said without one");

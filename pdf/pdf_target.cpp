@@ -3,6 +3,7 @@
 #include <span>
 
 #include "core/ascii_case.h"
+#include "core/bytes.h"
 
 namespace korvant {
 
@@ -61,23 +62,18 @@ PdfFileTarget::~PdfFileTarget() {
 ByteTarget::Result PdfFileTarget::Open() {
   failed_ = false;
   written_ = 0;
-  try {
-    files_.Remove(temporary_);  // left by a run that was killed
-    OpenResult made = files_.CreateNew(temporary_);
-    if (made.status != OpenStatus::kOk) return Failed(made.message);
-    file_ = std::move(made.file);
-  } catch (const FileError& e) {
-    return Failed(e.reason());
-  }
+  // A temporary left by a run that was killed goes first.
+  if (Status removed = files_.Remove(temporary_); !removed.ok()) return Failed(removed.reason());
+  if (Status created = files_.CreateNew(temporary_, file_); !created.ok()) return Failed(created.reason());
   return {};
 }
 
 ByteTarget::Result PdfFileTarget::Offer(std::string_view bytes) {
   try {
-    file_->WriteAt(written_, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    file_->WriteAt(written_, AsBytes(bytes));
   } catch (const FileError& e) {
     failed_ = true;
-    return Failed(e.reason());
+    return Failed(e.status().reason());
   }
   written_ += static_cast<int64_t>(bytes.size());
   return Taken(bytes.size());
@@ -95,7 +91,7 @@ ByteTarget::Closed PdfFileTarget::Close(int) {
       if (closed.delivered.empty()) closed.why = "every name up to " + PdfFileName(name_, kMostFiles) + " is taken";
     }
   } catch (const FileError& e) {
-    closed.why = e.reason();
+    closed.why = e.status().reason();
   }
   file_.reset();
   RemoveTemporary();
@@ -108,11 +104,8 @@ void PdfFileTarget::Abandon() {
 }
 
 void PdfFileTarget::RemoveTemporary() {
-  try {
-    files_.Remove(temporary_);
-  } catch (const FileError&) {
-    // Only a temporary name is left over; the outcome stands as it is.
-  }
+  // Only a temporary name is left over when this fails; the outcome stands.
+  (void)files_.Remove(temporary_);
 }
 
 }  // namespace korvant

@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 
+#include "core/bytes.h"
 #include "core/cp437.h"
 
 namespace korvant::pdf {
@@ -70,7 +71,7 @@ const LoadedFont& Font() {
 
 cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
   try {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    static_cast<std::string*>(closure)->append(AsText({data, length}));
     return CAIRO_STATUS_SUCCESS;
   } catch (const std::bad_alloc&) {
     return CAIRO_STATUS_WRITE_ERROR;

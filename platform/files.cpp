@@ -1,61 +1,57 @@
 #include "platform/files.h"
 
+#include "core/bytes.h"
+#include "platform/input.h"
+
 namespace korvant {
 
 std::string ReadWholeFile(Files& files, const std::string& name) {
-  OpenResult r = files.Open(name, OpenMode::kReadOnly);
-  if (r.status == OpenStatus::kMissing) return {};
-  if (r.status != OpenStatus::kOk) throw FileError(name, r.message);
-  std::string bytes(static_cast<size_t>(r.file->Length()), '\0');
-  size_t n = r.file->ReadAt(0, std::span<uint8_t>(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()));
-  bytes.resize(n);
+  std::unique_ptr<InputFile> input;
+  const Status opened = InputFile::Open(files, name, input);
+  if (opened.kind() == Status::Kind::kMissing) return {};
+  if (!opened.ok()) throw FileError(opened);
+  std::string bytes;
+  if (Status read = input->ReadToEnd(bytes); !read.ok()) throw FileError(read);
   return bytes;
 }
 
 void WriteWholeFile(Files& files, const std::string& name, std::string_view bytes) {
-  OpenResult r = files.Open(name, OpenMode::kTruncate);
-  if (r.status != OpenStatus::kOk) throw FileError(name, r.message);
-  r.file->WriteAt(0, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  std::unique_ptr<File> file;
+  if (Status opened = files.Open(name, OpenMode::kTruncate, file); !opened.ok()) throw FileError(opened);
+  file->WriteAt(0, AsBytes(bytes));
 }
 
-std::string Files::WriteInPlace(const std::string& name, std::string_view bytes) {
-  if (Kind(name) == FileKind::kMissing) return "No such file or directory";
+Status Files::WriteInPlace(const std::string& name, std::string_view bytes) {
+  if (Kind(name) == FileKind::kMissing) return Status::Missing(name);
   try {
     WriteWholeFile(*this, name, bytes);
   } catch (const FileError& e) {
-    return e.reason();
+    return e.status();
   }
   return {};
 }
 
-std::string ReplaceWholeFile(Files& files, const std::string& name, std::string_view bytes) {
+Status ReplaceWholeFile(Files& files, const std::string& name, std::string_view bytes) {
   const std::string temp = name + ".tmp";
-  std::string step = "remove";
+  // A left-over temporary (or a link planted under its name) goes first;
+  // CreateNew then refuses anything put back in its place.
+  if (Status removed = files.Remove(temp); !removed.ok()) return removed;
+  std::unique_ptr<File> file;
+  if (Status made = files.CreateNew(temp, file); !made.ok()) return made;
+  Status failed;
   try {
-    // A left-over temporary (or a link planted under its name) goes first;
-    // CreateNew then refuses anything put back in its place.
-    files.Remove(temp);
-    step = "create";
-    OpenResult r = files.CreateNew(temp);
-    if (r.status != OpenStatus::kOk) return "cannot create " + temp + ": " + r.message;
-    step = "write";
-    r.file->WriteAt(0, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
-    step = "sync";
-    r.file->Sync();
-    r.file.reset();
-    step = "rename";
-    files.Rename(temp, name);
+    file->WriteAt(0, AsBytes(bytes));
+    file->Sync();
+    file.reset();
+    failed = files.Rename(temp, name);
   } catch (const FileError& e) {
-    std::string message = "cannot " + step + " " + temp + ": " + e.reason();
-    if (step != "remove") {
-      try {
-        files.Remove(temp);
-      } catch (const FileError&) {
-      }
-    }
-    return message;
+    failed = e.status();
   }
-  return {};
+  if (!failed.ok()) {
+    file.reset();
+    (void)files.Remove(temp);  // the failure said is the first one
+  }
+  return failed;
 }
 
 }  // namespace korvant

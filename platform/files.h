@@ -2,9 +2,11 @@
 // (the data folder), read and written at byte offsets, their length, sync,
 // an exclusive or shared lock, existence and kind, removal, renaming, a new
 // name only where it is free, folders. Every call that makes, renames or
-// links a name syncs the folder after it, so the name survives a power cut. Implemented by RealFiles (POSIX,
-// files_real.cpp) and MemoryFiles (tests, platform/files_memory.h), which can
-// also be told to fail or to stop as if killed after the Nth write.
+// links a name syncs the folder after it, so the name survives a power cut.
+// A call that fails says why with a Status (platform/status.h). Implemented
+// by RealFiles (POSIX, files_real.cpp) and MemoryFiles (tests,
+// platform/files_memory.h), which can also be told to fail or to stop as if
+// killed after the Nth write; views over other files derive FilesWrapper.
 #pragma once
 
 #include <cstdint>
@@ -13,22 +15,25 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "platform/status.h"
 
 namespace korvant {
 
-// A system failure on a file (disk full, write-protected, I/O error). There is
-// no recovery for it in the program: it is passed up to app/, which gives the
-// terminal back and ends with this message.
+// A failure on a file that no caller can recover from (a write failing
+// half way through a save: disk full, write-protected, an I/O error), or one
+// met where a caller has no way to go on: passed up to app/, which gives the
+// terminal back and ends with the stderr line of the value it carries.
 class FileError : public std::runtime_error {
  public:
-  FileError(const std::string& name, const std::string& what)
-      : std::runtime_error(name + ": " + what), name_(name), reason_(what) {}
-  const std::string& name() const { return name_; }
-  const std::string& reason() const { return reason_; }  // the system's words
+  explicit FileError(Status status) : std::runtime_error(status.ForStderr()), status_(std::move(status)) {}
+  // A kSystem failure: the file and the system's words.
+  FileError(const std::string& name, const std::string& words) : FileError(Status::System(name, words)) {}
+  const Status& status() const { return status_; }
 
  private:
-  std::string name_;
-  std::string reason_;
+  Status status_;
 };
 
 class File {
@@ -50,45 +55,42 @@ enum class OpenMode {
   kTruncate,    // created or emptied, for writing
 };
 
-enum class OpenStatus { kOk, kMissing, kLocked, kFailed };
-
 enum class FileKind { kMissing, kRegular, kFolder, kOther };  // kOther: a pipe, a device
 
-struct OpenResult {
-  OpenStatus status = OpenStatus::kFailed;
-  std::unique_ptr<File> file;  // set when kOk
-  std::string message;         // the system's words when not kOk
-};
-
+// Every call that can fail says so with a Status (platform/status.h), the
+// file opened coming back in `out`, as LevelDB's Env does: one value, the
+// same for every call and every backend, checked the same way everywhere.
 class Files {
  public:
   virtual ~Files() = default;
   // `lock`: hold an exclusive lock on the file while it is open; a file that
-  // another process holds gives kLocked and is not touched (not created).
-  // Never waits: anything but a regular file (a pipe, a device, a folder)
-  // gives kFailed with "not a regular file (a pipe, a device or a folder)",
-  // here and in OpenShared. An end signal during the open may end the
-  // program there (TerminationRequested), as at a key wait.
-  virtual OpenResult Open(const std::string& name, OpenMode mode, bool lock = false) = 0;
+  // another process holds gives kInUse and is not touched (not created). A
+  // missing file opened kReadOnly gives kMissing. Never waits: anything but
+  // a regular file (a pipe, a device, a folder) gives kNotRegular, here and
+  // in OpenShared. An end signal during the open may end the program there
+  // (TerminationRequested), as at a key wait.
+  virtual Status Open(const std::string& name, OpenMode mode, std::unique_ptr<File>& out, bool lock = false) = 0;
   virtual bool Exists(const std::string& name) = 0;
   // Removing a missing file is not an error.
-  virtual void Remove(const std::string& name) = 0;
-  // Replaces `to` by `from` in one step.
-  virtual void Rename(const std::string& from, const std::string& to) = 0;
+  virtual Status Remove(const std::string& name) = 0;
+  // Replaces `to` by `from` in one step. A failure is about `from` when it
+  // is not there, else about `to` (a folder in its place, say).
+  virtual Status Rename(const std::string& from, const std::string& to) = 0;
 
   // What `name` is, a symbolic link followed.
   virtual FileKind Kind(const std::string& name) = 0;
   // Makes `name` a new empty file open for writing, only where the name is
   // free: a name already taken (by anything, a dangling link too) gives
-  // kFailed with the system's "File exists" and touches nothing.
-  virtual OpenResult CreateNew(const std::string& name) = 0;
+  // kSystem with the system's "File exists" and touches nothing.
+  virtual Status CreateNew(const std::string& name, std::unique_ptr<File>& out) = 0;
   // Gives the file `from` the further name `to` only where `to` is free;
   // false when it is taken (never overwritten). Throws FileError otherwise.
   virtual bool LinkNew(const std::string& from, const std::string& to) = 0;
-  // Opens for reading with a shared lock, held while open: kLocked when
+  // Opens for reading with a shared lock, held while open: kInUse when
   // another holds the exclusive lock; readers do not shut each other out.
-  virtual OpenResult OpenShared(const std::string& name) = 0;
-  // Makes the folder `name`; false when the name is already taken.
+  virtual Status OpenShared(const std::string& name, std::unique_ptr<File>& out) = 0;
+  // Makes the folder `name`; false when the name is already taken. Throws
+  // FileError on a system failure.
   virtual bool MakeFolder(const std::string& name) = 0;
   // Whether `name` itself is a symbolic link (Kind looks through it).
   // Default: no backend of this kind has links.
@@ -96,18 +98,53 @@ class Files {
   // Writes `bytes` into a file that exists and is not to be renamed over (a
   // device, a FIFO, a link): opened for writing only, never created,
   // emptied first where it has a length, written in order (a pipe has no
-  // offsets). Returns "" or the system's words.
-  virtual std::string WriteInPlace(const std::string& name, std::string_view bytes);
+  // offsets). Default: through Open and File, for backends of regular files.
+  virtual Status WriteInPlace(const std::string& name, std::string_view bytes);
 };
 
-// Whole-file helpers over the interface.
-std::string ReadWholeFile(Files& files, const std::string& name);  // "" when missing
-// Writes in place: `name` is emptied, then written; not synced.
+// Files that hand every call to other files (LevelDB's EnvWrapper): a view
+// or a test double derives from it and overrides only what it changes, and
+// no call can miss its way to the files underneath.
+class FilesWrapper : public Files {
+ public:
+  explicit FilesWrapper(Files& base) : base_(base) {}
+  Files& base() const { return base_; }
+
+  Status Open(const std::string& name, OpenMode mode, std::unique_ptr<File>& out, bool lock = false) override {
+    return base_.Open(name, mode, out, lock);
+  }
+  bool Exists(const std::string& name) override { return base_.Exists(name); }
+  Status Remove(const std::string& name) override { return base_.Remove(name); }
+  Status Rename(const std::string& from, const std::string& to) override { return base_.Rename(from, to); }
+  FileKind Kind(const std::string& name) override { return base_.Kind(name); }
+  Status CreateNew(const std::string& name, std::unique_ptr<File>& out) override {
+    return base_.CreateNew(name, out);
+  }
+  bool LinkNew(const std::string& from, const std::string& to) override { return base_.LinkNew(from, to); }
+  Status OpenShared(const std::string& name, std::unique_ptr<File>& out) override {
+    return base_.OpenShared(name, out);
+  }
+  bool MakeFolder(const std::string& name) override { return base_.MakeFolder(name); }
+  bool IsLink(const std::string& name) override { return base_.IsLink(name); }
+  Status WriteInPlace(const std::string& name, std::string_view bytes) override {
+    return base_.WriteInPlace(name, bytes);
+  }
+
+ private:
+  Files& base_;
+};
+
+// Whole-file helpers over the interface. ReadWholeFile gives "" for a
+// missing file and throws FileError when the file cannot be read.
+std::string ReadWholeFile(Files& files, const std::string& name);
+// Writes in place: `name` is emptied, then written; not synced. Throws
+// FileError.
 void WriteWholeFile(Files& files, const std::string& name, std::string_view bytes);
 // Makes `name` hold exactly `bytes` or leaves it as it was: writes
 // name + ".tmp" (made new, so never through a link planted under that name),
-// syncs it and renames it over `name`. Returns "" or a one-line message,
-// "cannot <step> <file>: <the system's words>"; no temporary is left behind.
-std::string ReplaceWholeFile(Files& files, const std::string& name, std::string_view bytes);
+// syncs it and renames it over `name`. A failure names the file it is
+// about (the temporary, or `name` for the rename); no temporary is left
+// behind.
+Status ReplaceWholeFile(Files& files, const std::string& name, std::string_view bytes);
 
 }  // namespace korvant

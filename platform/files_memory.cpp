@@ -54,47 +54,37 @@ void MemoryFiles::CountWrite(const std::string& name) {
   log_.push_back("write " + name);
 }
 
-OpenResult MemoryFiles::Open(const std::string& name, OpenMode mode, bool lock) {
-  OpenResult r;
-  if (auto it = fail_open_.find(name); it != fail_open_.end()) {
-    r.status = OpenStatus::kFailed;
-    r.message = it->second;
-    return r;
-  }
-  if (lock && (foreign_locks_.count(name) || own_locks_.count(name))) {
-    r.status = OpenStatus::kLocked;
-    r.message = "Resource temporarily unavailable";
-    return r;
-  }
+Status MemoryFiles::Open(const std::string& name, OpenMode mode, std::unique_ptr<File>& out, bool lock) {
+  if (auto it = fail_open_.find(name); it != fail_open_.end()) return Status::System(name, it->second);
+  if (folders_.count(name)) return Status::NotRegular(name);
+  if (lock && (foreign_locks_.count(name) || own_locks_.count(name))) return Status::InUse(name);
   auto it = data_.find(name);
   if (it == data_.end()) {
-    if (mode == OpenMode::kReadOnly) {
-      r.status = OpenStatus::kMissing;
-      r.message = "No such file or directory";
-      return r;
-    }
+    if (mode == OpenMode::kReadOnly) return Status::Missing(name);
     it = data_.emplace(name, std::make_shared<Stored>()).first;
   } else if (mode == OpenMode::kTruncate) {
     it->second->bytes.clear();
   }
   if (lock) own_locks_.insert(name);
-  r.status = OpenStatus::kOk;
-  r.file = std::make_unique<MemoryFile>(*this, name, it->second, lock);
-  return r;
+  out = std::make_unique<MemoryFile>(*this, name, it->second, lock);
+  return {};
 }
 
 bool MemoryFiles::Exists(const std::string& name) { return data_.count(name) > 0; }
 
-void MemoryFiles::Remove(const std::string& name) {
-  if (auto it = fail_remove_.find(name); it != fail_remove_.end()) throw FileError(name, it->second);
+Status MemoryFiles::Remove(const std::string& name) {
+  if (auto it = fail_remove_.find(name); it != fail_remove_.end()) return Status::System(name, it->second);
   data_.erase(name);
+  return {};
 }
 
-void MemoryFiles::Rename(const std::string& from, const std::string& to) {
+Status MemoryFiles::Rename(const std::string& from, const std::string& to) {
   auto it = data_.find(from);
-  if (it == data_.end()) throw FileError(from, "No such file or directory");
+  if (it == data_.end()) return Status::Missing(from);
+  if (folders_.count(to)) return Status::NotRegular(to);
   data_[to] = it->second;
   data_.erase(it);
+  return {};
 }
 
 std::string MemoryFiles::Bytes(const std::string& name) const {
@@ -123,14 +113,9 @@ FileKind MemoryFiles::Kind(const std::string& name) {
   return FileKind::kMissing;
 }
 
-OpenResult MemoryFiles::CreateNew(const std::string& name) {
-  if (Kind(name) != FileKind::kMissing) {
-    OpenResult r;
-    r.status = OpenStatus::kFailed;
-    r.message = "File exists";
-    return r;
-  }
-  return Open(name, OpenMode::kReadWrite);
+Status MemoryFiles::CreateNew(const std::string& name, std::unique_ptr<File>& out) {
+  if (Kind(name) != FileKind::kMissing) return Status::System(name, "File exists");
+  return Open(name, OpenMode::kReadWrite, out);
 }
 
 bool MemoryFiles::LinkNew(const std::string& from, const std::string& to) {
@@ -141,14 +126,9 @@ bool MemoryFiles::LinkNew(const std::string& from, const std::string& to) {
   return true;
 }
 
-OpenResult MemoryFiles::OpenShared(const std::string& name) {
-  if (foreign_locks_.count(name) || own_locks_.count(name)) {
-    OpenResult r;
-    r.status = OpenStatus::kLocked;
-    r.message = "Resource temporarily unavailable";
-    return r;
-  }
-  return Open(name, OpenMode::kReadOnly);
+Status MemoryFiles::OpenShared(const std::string& name, std::unique_ptr<File>& out) {
+  if (foreign_locks_.count(name) || own_locks_.count(name)) return Status::InUse(name);
+  return Open(name, OpenMode::kReadOnly, out);
 }
 
 bool MemoryFiles::MakeFolder(const std::string& name) {

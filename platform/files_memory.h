@@ -34,19 +34,21 @@ class SimulatedCrash : public std::runtime_error {
 
 class MemoryFiles : public Files {
  public:
-  OpenResult Open(const std::string& name, OpenMode mode, bool lock = false) override;
+  // A folder's name opens as kNotRegular, as on disk.
+  Status Open(const std::string& name, OpenMode mode, std::unique_ptr<File>& out, bool lock = false) override;
   bool Exists(const std::string& name) override;
-  void Remove(const std::string& name) override;
-  void Rename(const std::string& from, const std::string& to) override;
+  Status Remove(const std::string& name) override;
+  // Over a folder: kNotRegular, about `to`.
+  Status Rename(const std::string& from, const std::string& to) override;
 
   // Direct access for tests.
   std::string Bytes(const std::string& name) const;
   void SetBytes(const std::string& name, std::string bytes);
   bool Has(const std::string& name) const { return data_.count(name) > 0; }
 
-  // Staging failures.
+  // Staging failures: an open of `name` gives kSystem with `message`.
   void FailOpen(const std::string& name, std::string message = "Permission denied");
-  // Remove of `name` throws FileError with `message`; the file stays.
+  // Remove of `name` gives kSystem with `message`; the file stays.
   void FailRemove(const std::string& name, std::string message = "Permission denied") {
     fail_remove_[name] = std::move(message);
   }
@@ -87,12 +89,12 @@ class MemoryFiles : public Files {
 
  public:
   FileKind Kind(const std::string& name) override;
-  OpenResult CreateNew(const std::string& name) override;
+  Status CreateNew(const std::string& name, std::unique_ptr<File>& out) override;
   // The two names share the bytes, as a hard link does.
   bool LinkNew(const std::string& from, const std::string& to) override;
   // Refused while this or another process holds the exclusive lock; a shared
   // holder does not shut out a later exclusive one here.
-  OpenResult OpenShared(const std::string& name) override;
+  Status OpenShared(const std::string& name, std::unique_ptr<File>& out) override;
   bool MakeFolder(const std::string& name) override;
   bool HasFolder(const std::string& name) const { return folders_.count(name) > 0; }
 

@@ -2,27 +2,33 @@
 // only synced bytes survive; the folder's entries are durable at once.
 #include <gtest/gtest.h>
 
+#include "core/bytes.h"
 #include "platform/files_memory.h"
 
 namespace korvant {
 namespace {
 
-void Write(File& file, int64_t offset, std::string_view text) {
-  file.WriteAt(offset, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+void Write(File& file, int64_t offset, std::string_view text) { file.WriteAt(offset, AsBytes(text)); }
+
+std::unique_ptr<File> OpenOrFail(MemoryFiles& files, const std::string& name, OpenMode mode) {
+  std::unique_ptr<File> file;
+  const Status opened = files.Open(name, mode, file);
+  EXPECT_TRUE(opened.ok()) << opened.ForStderr();
+  return file;
 }
 
 TEST(MemoryFilesPowerCut, KeepsEachFileAsItWasLastSynced) {
   MemoryFiles files;
   files.SetBytes("OLD", "on disk");
   {
-    OpenResult a = files.Open("A", OpenMode::kReadWrite);
-    OpenResult old = files.Open("OLD", OpenMode::kReadWrite);
-    Write(*a.file, 0, "synced");
-    a.file->Sync();
-    Write(*a.file, 6, " and lost");  // extends the file, never synced
-    Write(*old.file, 0, "changed");  // never synced
-    OpenResult fresh = files.Open("NEW", OpenMode::kReadWrite);
-    Write(*fresh.file, 0, "never synced");
+    std::unique_ptr<File> a = OpenOrFail(files, "A", OpenMode::kReadWrite);
+    std::unique_ptr<File> old = OpenOrFail(files, "OLD", OpenMode::kReadWrite);
+    Write(*a, 0, "synced");
+    a->Sync();
+    Write(*a, 6, " and lost");  // extends the file, never synced
+    Write(*old, 0, "changed");  // never synced
+    std::unique_ptr<File> fresh = OpenOrFail(files, "NEW", OpenMode::kReadWrite);
+    Write(*fresh, 0, "never synced");
   }
   files.LoseUnsyncedWrites();
   EXPECT_EQ("synced", files.Bytes("A"));
@@ -35,16 +41,16 @@ TEST(MemoryFilesPowerCut, TruncationIsLostAndRenameIsKept) {
   MemoryFiles files;
   files.SetBytes("LIST", "old list");
   {
-    OpenResult t = files.Open("LIST", OpenMode::kTruncate);
+    std::unique_ptr<File> t = OpenOrFail(files, "LIST", OpenMode::kTruncate);
     EXPECT_EQ("", files.Bytes("LIST"));
   }
   files.SetBytes("TEMP", "");
   {
-    OpenResult temp = files.Open("TEMP", OpenMode::kReadWrite);
-    Write(*temp.file, 0, "new list");
-    temp.file->Sync();
+    std::unique_ptr<File> temp = OpenOrFail(files, "TEMP", OpenMode::kReadWrite);
+    Write(*temp, 0, "new list");
+    temp->Sync();
   }
-  files.Rename("TEMP", "DONE");
+  ASSERT_TRUE(files.Rename("TEMP", "DONE").ok());
   files.LoseUnsyncedWrites();
   EXPECT_EQ("old list", files.Bytes("LIST"));
   EXPECT_FALSE(files.Has("TEMP"));
@@ -54,12 +60,12 @@ TEST(MemoryFilesPowerCut, TruncationIsLostAndRenameIsKept) {
 TEST(MemoryFilesPowerCut, TheCrashingWriteDropsWhatWasNotSynced) {
   for (const MemoryFiles::Crash kind : {MemoryFiles::Crash::kProcessKilled, MemoryFiles::Crash::kPowerCut}) {
     MemoryFiles files;
-    OpenResult a = files.Open("A", OpenMode::kReadWrite);
-    Write(*a.file, 0, "one");
-    a.file->Sync();
+    std::unique_ptr<File> a = OpenOrFail(files, "A", OpenMode::kReadWrite);
+    Write(*a, 0, "one");
+    a->Sync();
     files.CrashAfterWrites(1, kind);
-    Write(*a.file, 3, " two");
-    EXPECT_THROW(Write(*a.file, 7, " three"), SimulatedCrash);
+    Write(*a, 3, " two");
+    EXPECT_THROW(Write(*a, 7, " three"), SimulatedCrash);
     EXPECT_EQ(kind == MemoryFiles::Crash::kPowerCut ? "one" : "one two", files.Bytes("A"));
     EXPECT_EQ(2, files.WriteCount());
   }

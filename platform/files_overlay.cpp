@@ -56,15 +56,16 @@ class OverlayFile : public File {
 
 }  // namespace
 
-OpenResult OverlayFiles::Open(const std::string& name, OpenMode mode, bool lock) {
+Status OverlayFiles::Open(const std::string& name, OpenMode mode, std::unique_ptr<File>& out, bool lock) {
   auto it = images_.find(name);
   if (it == images_.end()) {
     auto image = std::make_shared<Image>();
-    OpenResult real = lock ? base_.OpenShared(name) : base_.Open(name, OpenMode::kReadOnly);
-    if (real.status == OpenStatus::kOk) {
-      image->real = std::move(real.file);
-    } else if (real.status != OpenStatus::kMissing || mode == OpenMode::kReadOnly) {
-      return real;
+    std::unique_ptr<File> real;
+    const Status opened = lock ? base().OpenShared(name, real) : base().Open(name, OpenMode::kReadOnly, real);
+    if (opened.ok()) {
+      image->real = std::move(real);
+    } else if (opened.kind() != Status::Kind::kMissing || mode == OpenMode::kReadOnly) {
+      return opened;
     } else {
       image->copied = true;  // missing on disk: an empty file of our own
     }
@@ -74,24 +75,22 @@ OpenResult OverlayFiles::Open(const std::string& name, OpenMode mode, bool lock)
     it->second->copied = true;
     it->second->bytes.clear();
   }
-  OpenResult result;
-  result.status = OpenStatus::kOk;
-  result.file = std::make_unique<OverlayFile>(it->second);
-  return result;
+  out = std::make_unique<OverlayFile>(it->second);
+  return {};
 }
 
 namespace {
 
-[[noreturn]] void Refuse(const std::string& name) {
-  throw FileError(name, "not changed: the files are open for reading only");
+Status Refusal(const std::string& name) {
+  return Status::System(name, "not changed: the files are open for reading only");
 }
 
 }  // namespace
 
-void OverlayFiles::Remove(const std::string& name) { Refuse(name); }
-void OverlayFiles::Rename(const std::string& from, const std::string&) { Refuse(from); }
-OpenResult OverlayFiles::CreateNew(const std::string& name) { Refuse(name); }
-bool OverlayFiles::LinkNew(const std::string& from, const std::string&) { Refuse(from); }
-bool OverlayFiles::MakeFolder(const std::string& name) { Refuse(name); }
+Status OverlayFiles::Remove(const std::string& name) { return Refusal(name); }
+Status OverlayFiles::Rename(const std::string& from, const std::string&) { return Refusal(from); }
+Status OverlayFiles::CreateNew(const std::string& name, std::unique_ptr<File>&) { return Refusal(name); }
+bool OverlayFiles::LinkNew(const std::string& from, const std::string&) { throw FileError(Refusal(from)); }
+bool OverlayFiles::MakeFolder(const std::string& name) { throw FileError(Refusal(name)); }
 
 }  // namespace korvant

@@ -15,27 +15,30 @@
 
 namespace korvant {
 
-class OverlayFiles : public Files {
+class OverlayFiles : public FilesWrapper {
  public:
-  explicit OverlayFiles(Files& base) : base_(base) {}
+  explicit OverlayFiles(Files& base) : FilesWrapper(base) {}
 
   // A missing file opens as an empty one that exists only here (kReadOnly
   // still reports it missing). A file opened twice shares its overlay.
-  OpenResult Open(const std::string& name, OpenMode mode, bool lock = false) override;
-  bool Exists(const std::string& name) override { return base_.Exists(name); }
-  FileKind Kind(const std::string& name) override { return base_.Kind(name); }
-  OpenResult OpenShared(const std::string& name) override { return Open(name, OpenMode::kReadOnly, true); }
+  Status Open(const std::string& name, OpenMode mode, std::unique_ptr<File>& out, bool lock = false) override;
+  Status OpenShared(const std::string& name, std::unique_ptr<File>& out) override {
+    return Open(name, OpenMode::kReadOnly, out, true);
+  }
   // Changes of names are refused: they would reach the disk.
-  void Remove(const std::string& name) override;
-  void Rename(const std::string& from, const std::string& to) override;
-  OpenResult CreateNew(const std::string& name) override;
+  Status Remove(const std::string& name) override;
+  Status Rename(const std::string& from, const std::string& to) override;
+  Status CreateNew(const std::string& name, std::unique_ptr<File>& out) override;
   bool LinkNew(const std::string& from, const std::string& to) override;
   bool MakeFolder(const std::string& name) override;
+  // Written into the overlay, as any other write here.
+  Status WriteInPlace(const std::string& name, std::string_view bytes) override {
+    return Files::WriteInPlace(name, bytes);
+  }
 
   struct Image;  // one file's bytes once written to, and the real file under them
 
  private:
-  Files& base_;
   std::map<std::string, std::shared_ptr<Image>> images_;
 };
 

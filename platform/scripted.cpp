@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/ascii_case.h"
+#include "platform/input.h"
 
 namespace korvant {
 
@@ -77,11 +78,19 @@ ShellResult ScriptedShell::Run(std::string_view command_line) {
   commands.emplace_back(command_line);
   if (command_line.substr(0, 5) == "TYPE ") {
     std::string name(command_line.substr(5));
-    if (!files_.Exists(name)) {
+    std::unique_ptr<InputFile> file;
+    std::string bytes;
+    Status read = InputFile::Open(files_, name, file);
+    if (read.ok()) read = file->ReadToEnd(bytes);
+    if (read.kind() == Status::Kind::kMissing) {
       console_.transcript += "File not found - " + name + "\n";
       return ShellResult{true, 1, {}, {}};
     }
-    console_.transcript += TypeText(ReadWholeFile(files_, name));
+    if (!read.ok()) {
+      console_.transcript += read.ForStderr() + "\n";
+      return ShellResult{true, 1, {}, {}};
+    }
+    console_.transcript += TypeText(bytes);
     return ShellResult{true, 0, {}, {}};
   }
   if (effect) return effect(command_line);

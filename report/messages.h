@@ -32,8 +32,6 @@ inline const std::string kSortedOrderQuestion = "Do you want your Report in sort
 inline const std::string kDisplayOnlyRefused = "> Cannot Sort on Display Only Fields <";
 inline const std::string kSortFieldQuestion = "What Field do you want to Sort on ?  ";
 inline const std::string kLoadingSort = " Loading Sort Routine...";
-// "Cannot remove SRTDLIST.QP3: " and the system's words.
-inline const std::string kCannotRemove = "Cannot remove ";
 // "QSORT ended with exit status 3", when the sort program said nothing.
 inline const std::string kEndedWithExitStatus = " ended with exit status ";
 

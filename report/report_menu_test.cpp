@@ -105,7 +105,8 @@ TEST_F(ReportSession, DataEntryChoiceClosesTheFilesAndReturns) {
   ASSERT_TRUE(s.Ended());
   EXPECT_EQ(ReportExit::kDataEntry, exit);
   // The data file's lock is free again for the data-entry program.
-  EXPECT_EQ(OpenStatus::kOk, s.files().Open("KORVANT.DAT", OpenMode::kReadWrite, true).status);
+  std::unique_ptr<File> reopened;
+  EXPECT_TRUE(s.files().Open("KORVANT.DAT", OpenMode::kReadWrite, reopened, true).ok());
   EXPECT_EQ(kPrinterSetUp, s.p.target.bytes);
 }
 
@@ -157,7 +158,7 @@ TEST_F(ReportSession, DataFileHeldByAnotherCopyGoesBackToDataEntry) {
   s.files().LockByOtherProcess("KORVANT.DAT");
   s.console().grace_polls = 100;  // park inside the pause to read the message
   Start();
-  EXPECT_NE(std::string::npos, Status().find("in use by another copy")) << Status();
+  EXPECT_TRUE(StatusIs("KORVANT.DAT: the catalogue is in use (korvant is running on this folder)")) << Status();
   s.console().grace_polls = 2000;
   s.RunUntilWaiting();
   ASSERT_TRUE(s.Ended());

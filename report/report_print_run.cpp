@@ -152,7 +152,7 @@ ReportProgram::Step ReportProgram::FinishRun() {
   printing_status_.clear();
   kept_run_key_.clear();
   CloseAllFiles();
-  platform_.files.Remove(kSortedListName);
+  if (const auto removed = platform_.files.Remove(kSortedListName); !removed.ok()) throw FileError(removed);
   return Step::kRestartReport;
 }
 

@@ -83,11 +83,8 @@ ReportProgram::Step ReportProgram::RemovingSortedListOnExit(Step (ReportProgram:
     return (this->*screen)();
   } catch (...) {
     CloseAllFiles();
-    try {
-      platform_.files.Remove(kSortedListName);
-    } catch (...) {
-      // The fault on the way out is the one to report.
-    }
+    // The fault on the way out is the one to report.
+    (void)platform_.files.Remove(kSortedListName);
     throw;
   }
 }
@@ -119,19 +116,12 @@ void ReportProgram::PrintRecord() {
 
 bool ReportProgram::OpenFiles() {
   held_lock_.reset();  // our own lock would turn the reopen away
-  std::string message;
-  switch (DataFile::Open(platform_.files, kDataFileName, table_.RecordLength(), data_, message)) {
-    case DataOpenStatus::kOk:
-      break;
-    case DataOpenStatus::kInUse:
-      in_use_message_ = message;
-      return false;
-    case DataOpenStatus::kFailed: {
-      const std::string prefix = std::string(kDataFileName) + ": ";
-      if (message.rfind(prefix, 0) == 0) message.erase(0, prefix.size());
-      throw FileError(kDataFileName, message);
-    }
+  const auto opened = DataFile::Open(platform_.files, kDataFileName, table_.RecordLength(), data_);
+  if (opened.kind() == korvant::Status::Kind::kInUse) {
+    in_use_message_ = opened.ForStatusLine(kStatusWidth);
+    return false;
   }
+  if (!opened.ok()) throw FileError(opened);
   // The report program never changes the index: the count is all it needs.
   live_count_ = ReadLiveCount(platform_.files);
   return true;
@@ -147,7 +137,7 @@ void ReportProgram::CloseAllFiles() {
 // data-entry program, which meets the same lock and deals with it there.
 ReportProgram::Step ReportProgram::DataFileInUse() {
   CloseAllFiles();
-  Status(in_use_message_.substr(0, kStatusWidth));
+  Status(in_use_message_);
   TimedPause();
   return Step::kDataEntry;
 }

@@ -109,22 +109,19 @@ ReportProgram::Step ReportProgram::RunSortProgram(int field) {
   Status(report_messages::kLoadingSort);
   // A list left behind by an earlier run must never pass for this sort's:
   // one that cannot be removed means no sort at all.
-  try {
-    files.Remove(kSortedListName);
-  } catch (const FileError& e) {
-    Status(PrintableLine(report_messages::kCannotRemove + kSortedListName + ": " + e.reason()));
+  if (const auto removed = files.Remove(kSortedListName); !removed.ok()) {
+    Status(removed.ForStatusLine(79));
     TimedPause();
     return NoSortedList();
   }
   // The list decides: no list (or an empty one) means no sorted report,
   // and then what the sort program said is shown.
   const ShellResult ran = platform_.shell.Run(kSortCommandLine);
-  OpenResult list = files.Open(kSortedListName, OpenMode::kReadWrite);
-  if (list.status != OpenStatus::kOk) throw FileError(kSortedListName, list.message);
-  sorted_list_ = std::move(list.file);
+  if (const auto opened = files.Open(kSortedListName, OpenMode::kReadWrite, sorted_list_); !opened.ok())
+    throw FileError(opened);
   if (sorted_list_->Length() == 0) {
     CloseAllFiles();
-    files.Remove(kSortedListName);
+    if (const auto removed = files.Remove(kSortedListName); !removed.ok()) throw FileError(removed);
     if (const std::string said = SortProgramSaid(ran); !said.empty()) {
       Status(said);
       TimedPause();
@@ -133,7 +130,7 @@ ReportProgram::Step ReportProgram::RunSortProgram(int field) {
   }
   if (!OpenFiles()) {
     CloseAllFiles();
-    files.Remove(kSortedListName);
+    if (const auto removed = files.Remove(kSortedListName); !removed.ok()) throw FileError(removed);
     return DataFileInUse();
   }
   return Step::kSortedRun;

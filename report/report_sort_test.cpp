@@ -54,13 +54,14 @@ TEST_F(ReportSession, SortingOnAmountWritesTheCommandFileAndRunsTheSortProgram) 
   PutSortProgram();
   s.files().SetBytes("QUIKSORT.CMD", std::string(200, 'z'));  // from an earlier sort
   std::string status_during_run;
-  OpenStatus data_file_during_run = OpenStatus::kFailed, readable_during_run = OpenStatus::kFailed;
+  korvant::Status data_file_during_run, readable_during_run;
   s.p.shell.effect = [&](std::string_view) {
     status_during_run = Status();
     // The data file is closed for the sort program, which can read it, but
     // its lock is kept: a second copy started now is turned away.
-    data_file_during_run = s.files().Open("KORVANT.DAT", OpenMode::kReadWrite, true).status;
-    readable_during_run = s.files().Open("KORVANT.DAT", OpenMode::kReadOnly).status;
+    std::unique_ptr<File> second, reader;
+    data_file_during_run = s.files().Open("KORVANT.DAT", OpenMode::kReadWrite, second, true);
+    readable_during_run = s.files().Open("KORVANT.DAT", OpenMode::kReadOnly, reader);
     return ShellResult{true, 0, {}, {}};  // and it leaves no list
   };
   Start();
@@ -73,8 +74,8 @@ TEST_F(ReportSession, SortingOnAmountWritesTheCommandFileAndRunsTheSortProgram) 
   EXPECT_EQ((std::vector<std::string>{"QSORT"}), s.p.shell.commands);
   EXPECT_EQ("KORVANT.DAT\r\n 206 \r\nN\r\n 6 \r\n 80 \r\n", s.FileBytes("QUIKSORT.CMD"));
   EXPECT_TRUE(Pad(" Loading Sort Routine...", 79) == status_during_run.substr(0, 79)) << status_during_run;
-  EXPECT_EQ(OpenStatus::kLocked, data_file_during_run);
-  EXPECT_EQ(OpenStatus::kOk, readable_during_run);
+  EXPECT_EQ(korvant::Status::Kind::kInUse, data_file_during_run.kind());
+  EXPECT_TRUE(readable_during_run.ok());
   // No list: created empty, found empty, deleted; the menu, no message.
   EXPECT_FALSE(s.files().Has("SRTDLIST.QP3"));
   EXPECT_TRUE(StatusIs(kMenuPrompt + "_"));
@@ -264,8 +265,9 @@ TEST(SortProgramMessages, NoListShowsWhatTheSortProgramSaid) {
     std::string shown;
   };
   const Case cases[] = {
-      {"its one line on standard error", true, {true, 1, {}, "QSORT: KORVANT.DAT: not a plain file\n"},
-       "QSORT: KORVANT.DAT: not a plain file"},
+      {"its one line on standard error", true,
+       {true, 1, {}, "QSORT: KORVANT.DAT: not a regular file (a pipe, a device or a folder)\n"},
+       "QSORT: KORVANT.DAT: not a regular file (a pipe, a device or a folder)"},
       {"the first line only, control bytes made plain", true, {true, 1, {}, "QSORT: bad \x1b[2J\tname\nmore\n"},
        "QSORT: bad ?[2J?name"},
       {"a part record, and no live record to list", true,
@@ -329,7 +331,7 @@ TEST_F(ReportSession, AnOldListThatCannotBeRemovedStopsTheSort) {
   Answer("Y");
   s.console().grace_polls = 100;
   Answer("1");
-  EXPECT_TRUE(StatusIs("Cannot remove SRTDLIST.QP3: Permission denied")) << Status();
+  EXPECT_TRUE(StatusIs("SRTDLIST.QP3: Permission denied")) << Status();
   s.console().grace_polls = 2000;
   s.RunUntilWaiting();
   EXPECT_TRUE(StatusIs(kMenuPrompt + "_")) << Status();

@@ -1,45 +1,31 @@
 #include "sort/sort_files.h"
 
-#include <span>
-
-#include "sort/sort_job.h"
+#include "platform/input.h"
 
 namespace korvant {
 
-FileBytes ReadSortInput(Files& files, const std::string& name,
-                        const std::function<std::string(uint64_t size)>& check_size) {
-  FileBytes result;
-  // Looked at before it is opened: opening a pipe would wait for a writer.
-  // (A pipe put in its place between the look and the open would still be
-  // waited on: a race only someone in this folder can stage.)
-  FileKind kind = files.Kind(name);
-  if (kind != FileKind::kMissing && kind != FileKind::kRegular) {
-    result.error = Printable(name) + ": not a plain file";
-    return result;
-  }
-  OpenResult opened = files.Open(name, OpenMode::kReadOnly);
-  if (opened.status != OpenStatus::kOk) {
-    result.error = "cannot open " + Printable(name) + ": " + opened.message;
-    return result;
-  }
+Status ReadSortInput(Files& files, const std::string& name, const std::function<Status(uint64_t size)>& check_size,
+                     std::string& bytes) {
+  std::unique_ptr<InputFile> input;
+  if (Status opened = InputFile::Open(files, name, input); !opened.ok()) return opened;
+  uint64_t size = 0;
   try {
-    const uint64_t size = static_cast<uint64_t>(opened.file->Length());
-    result.error = check_size(size);
-    if (!result.ok()) return result;
-    result.bytes.resize(size);
-    auto* data = reinterpret_cast<uint8_t*>(result.bytes.data());
-    size_t done = opened.file->ReadAt(0, std::span<uint8_t>(data, size));
-    // A file that changed length while it was read is refused, not half-read.
-    uint8_t extra;
-    if (done < size || opened.file->ReadAt(static_cast<int64_t>(size), std::span<uint8_t>(&extra, 1)) > 0) {
-      result.bytes.clear();
-      result.error = Printable(name) + ": changed while being read";
-    }
+    size = static_cast<uint64_t>(input->Length());
   } catch (const FileError& e) {
-    result.bytes.clear();
-    result.error = "cannot read " + Printable(name) + ": " + e.reason();
+    return e.status();
   }
-  return result;
+  if (Status fits = check_size(size); !fits.ok()) return fits;
+  // A file that changed length while it was read is refused, not half-read;
+  // one that grew is read no further than one byte past its length.
+  if (Status read = input->ReadUpTo(size + 1, bytes); !read.ok()) {
+    bytes.clear();
+    return read;
+  }
+  if (bytes.size() != size) {
+    bytes.clear();
+    return Status::System(name, "changed while being read");
+  }
+  return {};
 }
 
 }  // namespace korvant

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/bytes.h"
 #include "core/coding.h"
 #include "core/number.h"
 
@@ -70,7 +71,8 @@ std::string CheckDataFileName(std::string_view name) {
 }
 
 bool IsDeleted(const char* record, size_t length) {
-  return AllZero(reinterpret_cast<const uint8_t*>(record), length);
+  const std::span<const uint8_t> bytes = AsBytes(std::string_view(record, length));
+  return AllZero(bytes.data(), bytes.size());
 }
 
 }  // namespace
@@ -180,19 +182,13 @@ CommandFileResult ParseCommandFile(std::string_view bytes) {
   return result;
 }
 
-std::string CheckDataSize(uint64_t size, const SortJob& job) {
-  // ParseCommandFile never lets such a job through; a job built by hand
-  // gets an answer rather than a division by zero or a read out of bounds.
-  if (job.record_length < 1 || job.field_length < 1 || job.field_offset < 0 ||
-      job.field_offset + job.field_length > job.record_length) {
-    return "the sort field does not lie inside the record";
-  }
+Status CheckDataSize(uint64_t size, const SortJob& job) {
+  if (job.record_length < 1) return {};  // no record to count (SortRecords refuses the job)
   const uint64_t record_length = static_cast<uint64_t>(job.record_length);
-  const std::string name = Printable(job.data_file_name);
   if (size / record_length > kMaxListedRecords) {
-    return name + ": " + std::to_string(size / record_length) +
-           " records, more than the " + std::to_string(kMaxListedRecords) +
-           " a sorted list can hold";
+    return Status::TooLarge(Printable(job.data_file_name),
+                            std::to_string(size / record_length) + " records, more than the " +
+                                std::to_string(kMaxListedRecords) + " a sorted list can hold");
   }
   return {};
 }
@@ -207,7 +203,14 @@ std::string PartRecordNote(uint64_t size, const SortJob& job) {
 
 SortResult SortRecords(const std::string& data_bytes, const SortJob& job) {
   SortResult result;
-  result.error = CheckDataSize(data_bytes.size(), job);
+  // ParseCommandFile never lets such a job through; a job built by hand
+  // gets an answer rather than a division by zero or a read out of bounds.
+  if (job.record_length < 1 || job.field_length < 1 || job.field_offset < 0 ||
+      job.field_offset + job.field_length > job.record_length) {
+    result.error = "the sort field does not lie inside the record";
+    return result;
+  }
+  result.error = CheckDataSize(data_bytes.size(), job).ForStderr();
   if (!result.ok()) return result;
   result.note = PartRecordNote(data_bytes.size(), job);
 
@@ -256,7 +259,7 @@ SortResult SortRecords(const std::string& data_bytes, const SortJob& job) {
 
 std::string EncodeList(const std::vector<int16_t>& record_numbers) {
   std::string bytes(record_numbers.size() * 2, '\0');
-  uint8_t* out = reinterpret_cast<uint8_t*>(bytes.data());
+  uint8_t* out = AsBytes(bytes).data();
   for (int16_t number : record_numbers) {
     EncodeInt16(out, number);
     out += 2;

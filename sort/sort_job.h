@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/sort_exchange.h"
+#include "platform/status.h"
 
 namespace korvant {
 
@@ -46,9 +47,9 @@ struct SortResult {
 
 CommandFileResult ParseCommandFile(std::string_view bytes);
 
-// Empty when a data file of `size` bytes can be sorted under `job`: no more
-// whole records than the list can hold.
-std::string CheckDataSize(uint64_t size, const SortJob& job);
+// Ok when a data file of `size` bytes can be sorted under `job`: no more
+// whole records than the list can hold (else kTooLarge).
+Status CheckDataSize(uint64_t size, const SortJob& job);
 
 // Bytes after the last whole record are no record, as the catalogue reads
 // the file: what is said about them (empty when there are none).

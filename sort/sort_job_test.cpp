@@ -289,7 +289,7 @@ TEST(SortRecords, RefusesSizesNoListCanHold) {
     SortResult r = SortRecords(std::string(c.size, 'x'), job);
     EXPECT_EQ(c.error, r.error) << c.label;
     EXPECT_TRUE(r.record_numbers.empty()) << c.label;
-    EXPECT_EQ(c.error, CheckDataSize(c.size, job)) << c.label;
+    EXPECT_EQ(c.error, CheckDataSize(c.size, job).ForStderr()) << c.label;
   }
 }
 

@@ -16,36 +16,30 @@ constexpr uint64_t kMaxCommandFileBytes = 4096;
 // The steps of a run; each returns an error message, empty on success.
 // What is worth saying about a run that succeeded goes to `note`.
 std::string Sort(Files& files, std::string& note) {
-  FileBytes command = ReadSortInput(files, kSortCommandFileName, [](uint64_t size) {
-    return size > kMaxCommandFileBytes
-               ? std::string(kSortCommandFileName) + ": " + std::to_string(size) +
-                     " bytes, too long for a command file"
-               : std::string();
-  });
-  if (!command.ok()) return command.error;
+  // A file's name goes into the line as the sort names files (its bytes
+  // outside printable ASCII as \xHH).
+  const auto said = [](const Status& status) { return Printable(status.ForStderr()); };
+  std::string command;
+  const auto command_fits = [](uint64_t size) {
+    if (size <= kMaxCommandFileBytes) return Status();
+    return Status::TooLarge(kSortCommandFileName, std::to_string(size) + " bytes, too long for a command file");
+  };
+  const Status command_read = ReadSortInput(files, kSortCommandFileName, command_fits, command);
+  if (!command_read.ok()) return said(command_read);
 
-  CommandFileResult parsed = ParseCommandFile(command.bytes);
+  CommandFileResult parsed = ParseCommandFile(command);
   if (!parsed.ok()) return parsed.error;
   const SortJob& job = parsed.job;
 
-  FileBytes data = ReadSortInput(
-      files, job.data_file_name, [&](uint64_t size) { return CheckDataSize(size, job); });
-  if (!data.ok()) return data.error;
+  std::string data;
+  const Status data_read =
+      ReadSortInput(files, job.data_file_name, [&](uint64_t size) { return CheckDataSize(size, job); }, data);
+  if (!data_read.ok()) return said(data_read);
 
-  SortResult sorted = SortRecords(data.bytes, job);
+  SortResult sorted = SortRecords(data, job);
   if (!sorted.ok()) return sorted.error;
   note = sorted.note;
-  return ReplaceWholeFile(files, kSortedListName, EncodeList(sorted.record_numbers));
-}
-
-// Removes `name`; a file that is not there is no error.
-std::string RemoveFile(Files& files, const std::string& name) {
-  try {
-    files.Remove(name);
-  } catch (const FileError& e) {
-    return "cannot remove " + name + ": " + e.reason();
-  }
-  return {};
+  return said(ReplaceWholeFile(files, kSortedListName, EncodeList(sorted.record_numbers)));
 }
 
 }  // namespace
@@ -54,7 +48,7 @@ int RunSort(Files& files, std::ostream& errors) {
   // A list left by an earlier run goes first: the report program would
   // print it as if this run had made it. So even a run that is killed
   // leaves either this run's list or none.
-  std::string error = RemoveFile(files, kSortedListName);
+  std::string error = files.Remove(kSortedListName).ForStderr();
   std::string note;
   if (error.empty()) {
     try {

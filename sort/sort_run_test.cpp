@@ -164,10 +164,10 @@ TEST_F(SortFolder, EveryBadInputFailsWithOneLineAndNoList) {
   const std::string data = SmallData();
   const Case cases[] = {
       {"no command file", [] {},
-       "QSORT: cannot open QUIKSORT.CMD: No such file or directory\n"},
+       "QSORT: QUIKSORT.CMD: No such file or directory\n"},
       {"command file is a folder",
        [] { fs::create_directory(kSortCommandFileName); },
-       "QSORT: QUIKSORT.CMD: not a plain file\n"},
+       "QSORT: QUIKSORT.CMD: not a regular file (a pipe, a device or a folder)\n"},
       {"command file far too long",
        with_command(std::string(5000, 'x'), data),
        "QSORT: QUIKSORT.CMD: 5000 bytes, too long for a command file\n"},
@@ -180,7 +180,7 @@ TEST_F(SortFolder, EveryBadInputFailsWithOneLineAndNoList) {
        "outside the record of 206 bytes\n"},
       {"no data file",
        [] { Write(kSortCommandFileName, CommandFile("KORVANT.DAT", 206, 'A', 25, 0)); },
-       "QSORT: cannot open KORVANT.DAT: No such file or directory\n"},
+       "QSORT: KORVANT.DAT: No such file or directory\n"},
       {"data file named in the folder above",
        [this, data] {
          Write(root_ / "KORVANT.DAT", data);
@@ -193,13 +193,13 @@ TEST_F(SortFolder, EveryBadInputFailsWithOneLineAndNoList) {
          fs::create_directory("DATA");
          Write(kSortCommandFileName, CommandFile("DATA", 206, 'A', 25, 0));
        },
-       "QSORT: DATA: not a plain file\n"},
+       "QSORT: DATA: not a regular file (a pipe, a device or a folder)\n"},
       {"data file is a pipe (must not wait for a writer)",
        [] {
          ASSERT_EQ(0, ::mkfifo("KORVANT.DAT", 0600));
          Write(kSortCommandFileName, CommandFile("KORVANT.DAT", 206, 'A', 25, 0));
        },
-       "QSORT: KORVANT.DAT: not a plain file\n"},
+       "QSORT: KORVANT.DAT: not a regular file (a pipe, a device or a folder)\n"},
       {"more records than a list holds",
        with_command(CommandFile("KORVANT.DAT", 1, 'A', 1, 0),
                     std::string(32768, 'x')),
@@ -222,7 +222,7 @@ TEST_F(SortFolder, AFolderThatCannotBeWrittenLeavesNoList) {
   Write(kSortCommandFileName, ProgramCommand());
   fs::permissions(work_, fs::perms::owner_read | fs::perms::owner_exec);
   EXPECT_EQ(1, Run());
-  EXPECT_EQ("QSORT: cannot create SRTDLIST.QP3.tmp: Permission denied\n",
+  EXPECT_EQ("QSORT: SRTDLIST.QP3.tmp: Permission denied\n",
             errors_);
   EXPECT_TRUE(NoList());
 }
@@ -238,7 +238,7 @@ TEST(SortRun, AnOldListThatCannotBeRemovedFailsTheRunWithoutSorting) {
   files.FailRemove(kSortedListName);
   std::ostringstream errors;
   EXPECT_EQ(1, RunSort(files, errors));
-  EXPECT_EQ("QSORT: cannot remove SRTDLIST.QP3: Permission denied\n", errors.str());
+  EXPECT_EQ("QSORT: SRTDLIST.QP3: Permission denied\n", errors.str());
   EXPECT_EQ(std::string("\x01\x00", 2), files.Bytes(kSortedListName));
   EXPECT_FALSE(files.Has(std::string(kSortedListName) + ".tmp"));
 }
@@ -322,7 +322,7 @@ TEST_F(BuiltProgram, AListThatCannotBeWrittenWholeIsNotLeftAtAll) {
   Write(kSortCommandFileName, ProgramCommand());
   Outcome run = RunProgram(3);  // the list needs 8 bytes
   EXPECT_EQ(1, run.status);
-  EXPECT_EQ("QSORT: cannot write SRTDLIST.QP3.tmp: File too large\n",
+  EXPECT_EQ("QSORT: SRTDLIST.QP3.tmp: File too large\n",
             run.errors);
   EXPECT_TRUE(NoList());
 }

@@ -30,7 +30,7 @@ bool Catalogue::Full() const { return Control().highest >= kMaxNodes && Control(
 CatalogueOpen Catalogue::Open(Files& files, const FieldTable& table, std::unique_ptr<Catalogue>& out) {
   std::unique_ptr<Catalogue> cat(new Catalogue());
   CatalogueOpen result = OpenOn(files, table, cat, /*finish_step=*/true);
-  if (result.status == DataOpenStatus::kOk) out = std::move(cat);
+  if (result.status.ok()) out = std::move(cat);
   return result;
 }
 
@@ -41,10 +41,10 @@ CatalogueOpen Catalogue::OpenReadOnly(Files& files, const FieldTable& table, std
   cat->step_view_ = std::move(view);
   cat->overlay_ = std::make_unique<OverlayFiles>(*cat->step_view_);
   CatalogueOpen result = OpenOn(*cat->overlay_, table, cat, /*finish_step=*/false);
-  if (pending && result.status == DataOpenStatus::kOk)
+  if (pending && result.status.ok())
     result.warning = "A stopped rebuild is read as finished; the next open finishes it" +
                      (result.warning.empty() ? "" : "\n" + result.warning);
-  if (result.status == DataOpenStatus::kOk) out = std::move(cat);
+  if (result.status.ok()) out = std::move(cat);
   return result;
 }
 
@@ -56,13 +56,11 @@ CatalogueOpen Catalogue::OpenOn(Files& files, const FieldTable& table, std::uniq
   // index or map file is opened or created. A rebuild stopped among its
   // renames is finished before anything is read.
   bool finished = false;
-  result.status = finish_step ? OpenDataFinishingStep(files, cat->record_length_, cat->data_, result.message, finished)
-                              : DataFile::Open(files, kDataFileName, cat->record_length_, cat->data_, result.message);
-  if (result.status != DataOpenStatus::kOk) return result;
-  if (IndexTree::Open(files, cat->tree_, result.message) != OpenStatus::kOk) {
-    result.status = DataOpenStatus::kFailed;
-    return result;
-  }
+  result.status = finish_step ? OpenDataFinishingStep(files, cat->record_length_, cat->data_, finished)
+                              : DataFile::Open(files, kDataFileName, cat->record_length_, cat->data_);
+  if (!result.status.ok()) return result;
+  result.status = IndexTree::Open(files, cat->tree_);
+  if (!result.status.ok()) return result;
   RecoveryResult recovered = RecoverAtOpen(*cat->tree_, *cat->data_, table);
   cat->damaged_ = recovered.damaged;
   result.disagreed = recovered.damaged || recovered.notes.size() > recovered.ignored_ends;

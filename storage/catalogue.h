@@ -29,10 +29,9 @@ inline constexpr const char kCatalogueFullMessage[] =
     "Catalogue full: deleted records keep their numbers - korvant rebuild --compact";
 
 struct CatalogueOpen {
-  DataOpenStatus status = DataOpenStatus::kFailed;
-  std::string message;  // kInUse / kFailed: why
-  std::string warning;  // kOk, but the files disagreed: what was found and done
-  // kOk, and the files disagreed (mended, or a damaged index); a stopped
+  Status status;        // why it did not open (kInUse: another copy holds it)
+  std::string warning;  // opened, but the files disagreed: what was found and done
+  // Opened, and the files disagreed (mended, or a damaged index); a stopped
   // rebuild finished or read as finished is not a disagreement, nor bytes
   // after the last whole node or record (ignored, and written over).
   bool disagreed = false;

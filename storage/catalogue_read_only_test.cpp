@@ -32,7 +32,7 @@ TEST(CatalogueReadOnly, RepairsAndSavesStayInMemory) {
   const FieldTable table = FieldTable::BuiltIn();
   std::unique_ptr<Catalogue> cat;
   CatalogueOpen opened = Catalogue::OpenReadOnly(files, table, cat);
-  ASSERT_EQ(DataOpenStatus::kOk, opened.status) << opened.message;
+  ASSERT_TRUE(opened.status.ok()) << opened.status.ForStderr();
   ASSERT_NE(nullptr, cat);
   EXPECT_FALSE(opened.warning.empty());
   EXPECT_EQ(2, cat->LiveCount());
@@ -54,7 +54,7 @@ TEST(CatalogueReadOnly, AnEmptyFolderStaysEmpty) {
   MemoryFiles files;
   const FieldTable table = FieldTable::BuiltIn();
   std::unique_ptr<Catalogue> cat;
-  ASSERT_EQ(DataOpenStatus::kOk, Catalogue::OpenReadOnly(files, table, cat).status);
+  ASSERT_TRUE(Catalogue::OpenReadOnly(files, table, cat).status.ok());
   EXPECT_EQ(0, cat->LiveCount());
   cat.reset();
   for (const char* name : {"KORVANT.DAT", "KORVANT.ISI", "KORVANT.MAP"}) EXPECT_FALSE(files.Has(name)) << name;
@@ -67,7 +67,7 @@ TEST(CatalogueReadOnly, ARunningProgramShutsTheReaderOut) {
   const FieldTable table = FieldTable::BuiltIn();
   std::unique_ptr<Catalogue> cat;
   CatalogueOpen opened = Catalogue::OpenReadOnly(files, table, cat);
-  EXPECT_EQ(DataOpenStatus::kInUse, opened.status);
+  EXPECT_EQ(Status::Kind::kInUse, opened.status.kind());
   EXPECT_EQ(nullptr, cat);
 }
 

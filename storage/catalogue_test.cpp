@@ -306,15 +306,16 @@ TEST_F(CatalogueTest, SecondCopyIsRefusedAndTouchesNothing) {
   const int writes = files_.WriteCount();
   std::unique_ptr<Catalogue> second;
   CatalogueOpen r = Catalogue::Open(files_, table_, second);
-  EXPECT_EQ(DataOpenStatus::kInUse, r.status);
-  EXPECT_EQ("The catalogue in this folder is in use by another copy of the program", r.message);
+  EXPECT_EQ(Status::Kind::kInUse, r.status.kind());
+  EXPECT_EQ("KORVANT.DAT: the catalogue is in use (korvant is running on this folder); try again when it has ended",
+            r.status.ForStderr());
   EXPECT_EQ(nullptr, second);
   EXPECT_EQ(writes, files_.WriteCount());
 
   MemoryFiles empty;
   empty.LockByOtherProcess(kDataFileName);
   r = Catalogue::Open(empty, table_, second);
-  EXPECT_EQ(DataOpenStatus::kInUse, r.status);
+  EXPECT_EQ(Status::Kind::kInUse, r.status.kind());
   EXPECT_FALSE(empty.Has(kDataFileName));
   EXPECT_FALSE(empty.Has(kIndexFileName));
   EXPECT_FALSE(empty.Has(kMapFileName));
@@ -325,8 +326,8 @@ TEST_F(CatalogueTest, IndexFileThatCannotBeOpenedFailsTheOpen) {
   files_.FailOpen(kIndexFileName, "Permission denied");
   cat_.reset();
   CatalogueOpen r = Catalogue::Open(files_, table_, cat_);
-  EXPECT_EQ(DataOpenStatus::kFailed, r.status);
-  EXPECT_EQ("KORVANT.ISI: Permission denied", r.message);
+  EXPECT_EQ(Status::Kind::kSystem, r.status.kind());
+  EXPECT_EQ("KORVANT.ISI: Permission denied", r.status.ForStderr());
   EXPECT_EQ(nullptr, cat_);
 }
 
@@ -435,7 +436,7 @@ TEST(ReadLiveCount, ReadsTheMapOnlyWhenTheIndexHoldsNodesAndCreatesNothing) {
   EXPECT_EQ(0, ReadLiveCount(files));  // empty index: the map is not read
   files.SetBytes(kIndexFileName, NodeBytes(0, 0, "M"));
   EXPECT_EQ(7, ReadLiveCount(files));
-  files.Remove(kMapFileName);
+  ASSERT_TRUE(files.Remove(kMapFileName).ok());
   EXPECT_EQ(0, ReadLiveCount(files));
   EXPECT_FALSE(files.Has(kMapFileName));
   EXPECT_EQ(0, files.WriteCount());

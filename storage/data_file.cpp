@@ -4,21 +4,11 @@
 
 namespace korvant {
 
-DataOpenStatus DataFile::Open(Files& files, const std::string& name, int record_length,
-                              std::unique_ptr<DataFile>& out, std::string& message) {
-  OpenResult r = files.Open(name, OpenMode::kReadWrite, /*lock=*/true);
-  switch (r.status) {
-    case OpenStatus::kOk:
-      out.reset(new DataFile(std::move(r.file), name, record_length));
-      message.clear();
-      return DataOpenStatus::kOk;
-    case OpenStatus::kLocked:
-      message = "The catalogue in this folder is in use by another copy of the program";
-      return DataOpenStatus::kInUse;
-    default:
-      message = name + ": " + r.message;
-      return DataOpenStatus::kFailed;
-  }
+Status DataFile::Open(Files& files, const std::string& name, int record_length, std::unique_ptr<DataFile>& out) {
+  std::unique_ptr<File> file;
+  if (Status opened = files.Open(name, OpenMode::kReadWrite, file, /*lock=*/true); !opened.ok()) return opened;
+  out.reset(new DataFile(std::move(file), name, record_length));
+  return {};
 }
 
 void DataFile::Read(int n, RecordBuffer& buffer) {

@@ -14,14 +14,11 @@
 
 namespace korvant {
 
-enum class DataOpenStatus { kOk, kInUse, kFailed };
-
 class DataFile {
  public:
   // Opens (creating it empty when missing) with an exclusive lock; kInUse
   // when another copy of the program holds it, and then nothing is created.
-  static DataOpenStatus Open(Files& files, const std::string& name, int record_length,
-                             std::unique_ptr<DataFile>& out, std::string& message);
+  static Status Open(Files& files, const std::string& name, int record_length, std::unique_ptr<DataFile>& out);
 
   int RecordLength() const { return record_length_; }
   // Loads record n into the buffer; past the end of the file the buffer

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/bytes.h"
 #include "platform/files_memory.h"
 
 namespace korvant {
@@ -13,8 +14,7 @@ namespace {
 TEST(DataFile, MissingFileIsCreatedEmpty) {
   MemoryFiles files;
   std::unique_ptr<DataFile> data;
-  std::string message;
-  ASSERT_EQ(DataOpenStatus::kOk, DataFile::Open(files, kDataFileName, 206, data, message));
+  ASSERT_TRUE(DataFile::Open(files, kDataFileName, 206, data).ok());
   EXPECT_TRUE(files.Has(kDataFileName));
   EXPECT_EQ("", files.Bytes(kDataFileName));
   EXPECT_EQ(0, data->RecordPlaces());
@@ -27,8 +27,7 @@ TEST(DataFile, MissingFileIsCreatedEmpty) {
 TEST(DataFile, RecordsSitAtTheirNumbersAndDeletedOnesAreZero) {
   MemoryFiles files;
   std::unique_ptr<DataFile> data;
-  std::string message;
-  ASSERT_EQ(DataOpenStatus::kOk, DataFile::Open(files, kDataFileName, 206, data, message));
+  ASSERT_TRUE(DataFile::Open(files, kDataFileName, 206, data).ok());
   RecordBuffer buffer(FieldTable::BuiltIn());
   for (int n = 1; n <= 3; ++n) {
     buffer.Bytes().assign(206, static_cast<uint8_t>('a' + n - 1));
@@ -48,8 +47,7 @@ TEST(DataFile, PartRecordAtTheEndReadsWithZerosAndIsNoPlace) {
   MemoryFiles files;
   files.SetBytes(kDataFileName, std::string(206, 'a') + std::string(94, 'b'));
   std::unique_ptr<DataFile> data;
-  std::string message;
-  ASSERT_EQ(DataOpenStatus::kOk, DataFile::Open(files, kDataFileName, 206, data, message));
+  ASSERT_TRUE(DataFile::Open(files, kDataFileName, 206, data).ok());
   EXPECT_EQ(1, data->RecordPlaces());
   EXPECT_EQ(300, data->ByteLength());
   RecordBuffer buffer(FieldTable::BuiltIn());
@@ -60,18 +58,18 @@ TEST(DataFile, PartRecordAtTheEndReadsWithZerosAndIsNoPlace) {
 TEST(DataFile, SecondOpenIsRefusedAsInUseAndCreatesNothing) {
   MemoryFiles files;
   std::unique_ptr<DataFile> first, second;
-  std::string message;
-  ASSERT_EQ(DataOpenStatus::kOk, DataFile::Open(files, kDataFileName, 206, first, message));
-  EXPECT_EQ(DataOpenStatus::kInUse, DataFile::Open(files, kDataFileName, 206, second, message));
-  EXPECT_EQ("The catalogue in this folder is in use by another copy of the program", message);
+  ASSERT_TRUE(DataFile::Open(files, kDataFileName, 206, first).ok());
+  const Status refused = DataFile::Open(files, kDataFileName, 206, second);
+  EXPECT_EQ(Status::Kind::kInUse, refused.kind());
+  EXPECT_EQ("KORVANT.DAT: the catalogue is in use (korvant is running on this folder)", refused.ForStatusLine(75));
   EXPECT_EQ(nullptr, second);
   first.reset();  // closing releases the lock
-  EXPECT_EQ(DataOpenStatus::kOk, DataFile::Open(files, kDataFileName, 206, second, message));
+  EXPECT_TRUE(DataFile::Open(files, kDataFileName, 206, second).ok());
 
   MemoryFiles other;
   other.LockByOtherProcess(kDataFileName);
   std::unique_ptr<DataFile> none;
-  EXPECT_EQ(DataOpenStatus::kInUse, DataFile::Open(other, kDataFileName, 206, none, message));
+  EXPECT_EQ(Status::Kind::kInUse, DataFile::Open(other, kDataFileName, 206, none).kind());
   EXPECT_FALSE(other.Has(kDataFileName));
 }
 
@@ -79,9 +77,9 @@ TEST(DataFile, OpenFailureCarriesTheSystemsWords) {
   MemoryFiles files;
   files.FailOpen(kDataFileName, "Permission denied");
   std::unique_ptr<DataFile> data;
-  std::string message;
-  EXPECT_EQ(DataOpenStatus::kFailed, DataFile::Open(files, kDataFileName, 206, data, message));
-  EXPECT_EQ("KORVANT.DAT: Permission denied", message);
+  const Status refused = DataFile::Open(files, kDataFileName, 206, data);
+  EXPECT_EQ(Status::Kind::kSystem, refused.kind());
+  EXPECT_EQ("KORVANT.DAT: Permission denied", refused.ForStderr());
 }
 
 // The scans' block reading: every record's bytes where a record read would
@@ -92,8 +90,7 @@ TEST(RecordBlocks, GiveEachRecordsBytesAcrossBlockBoundaries) {
   for (int n = 1; n <= 10; ++n) bytes += std::string(4, static_cast<char>('a' + n)) + std::to_string(n % 10);
   files.SetBytes(kDataFileName, bytes + "par");  // a part record at the end
   std::unique_ptr<DataFile> data;
-  std::string message;
-  ASSERT_EQ(DataOpenStatus::kOk, DataFile::Open(files, kDataFileName, 5, data, message));
+  ASSERT_TRUE(DataFile::Open(files, kDataFileName, 5, data).ok());
   ASSERT_EQ(10, data->RecordPlaces());
   for (int block : {1, 3, 4, 10, 64}) {
     for (int64_t last : {int64_t{10}, int64_t{7}, int64_t{12}}) {
@@ -101,7 +98,7 @@ TEST(RecordBlocks, GiveEachRecordsBytesAcrossBlockBoundaries) {
       int64_t n = 1;
       for (; blocks.Load(n); ++n) {
         EXPECT_EQ(bytes.substr(static_cast<size_t>(n - 1) * 5, 5),
-                  std::string(reinterpret_cast<const char*>(blocks.Record(n)), 5))
+                  std::string(AsText({blocks.Record(n), 5})))
             << "record " << n << ", blocks of " << block << ", last " << last;
         EXPECT_LE(blocks.First(), n);
         EXPECT_LT(n, blocks.End());
@@ -112,7 +109,7 @@ TEST(RecordBlocks, GiveEachRecordsBytesAcrossBlockBoundaries) {
   RecordBlocks blocks(*data, 10, 4);
   EXPECT_TRUE(blocks.Load(9));  // going back re-reads
   EXPECT_TRUE(blocks.Load(2));
-  EXPECT_EQ("ccc" "c2", std::string(reinterpret_cast<const char*>(blocks.Record(2)), 5));
+  EXPECT_EQ("ccc" "c2", std::string(AsText({blocks.Record(2), 5})));
   EXPECT_FALSE(blocks.Load(0));
 }
 

@@ -25,12 +25,11 @@ std::string IndexStatusMessage(IndexStatus status) {
 
 int16_t ReadLiveCount(Files& files) {
   // Read-only: neither file is created or written.
-  OpenResult index = files.Open(kIndexFileName, OpenMode::kReadOnly);
-  if (index.status != OpenStatus::kOk || index.file->Length() < kNodeLength) return 0;
-  OpenResult map = files.Open(kMapFileName, OpenMode::kReadOnly);
-  if (map.status != OpenStatus::kOk) return 0;
+  std::unique_ptr<File> index, map;
+  if (!files.Open(kIndexFileName, OpenMode::kReadOnly, index).ok() || index->Length() < kNodeLength) return 0;
+  if (!files.Open(kMapFileName, OpenMode::kReadOnly, map).ok()) return 0;
   ReservedBytes reserved;
-  return ReadControlRecord(*map.file, reserved).live;
+  return ReadControlRecord(*map, reserved).live;
 }
 
 }  // namespace korvant

@@ -41,19 +41,12 @@ Node DecodeNode(const uint8_t* in) {
   return node;
 }
 
-OpenStatus IndexTree::Open(Files& files, std::unique_ptr<IndexTree>& out, std::string& message) {
-  OpenResult map = files.Open(kMapFileName, OpenMode::kReadWrite);
-  if (map.status != OpenStatus::kOk) {
-    message = std::string(kMapFileName) + ": " + map.message;
-    return map.status;
-  }
-  OpenResult index = files.Open(kIndexFileName, OpenMode::kReadWrite);
-  if (index.status != OpenStatus::kOk) {
-    message = std::string(kIndexFileName) + ": " + index.message;
-    return index.status;
-  }
-  out = std::make_unique<IndexTree>(std::move(index.file), std::move(map.file));
-  return OpenStatus::kOk;
+Status IndexTree::Open(Files& files, std::unique_ptr<IndexTree>& out) {
+  std::unique_ptr<File> map, index;
+  if (Status opened = files.Open(kMapFileName, OpenMode::kReadWrite, map); !opened.ok()) return opened;
+  if (Status opened = files.Open(kIndexFileName, OpenMode::kReadWrite, index); !opened.ok()) return opened;
+  out = std::make_unique<IndexTree>(std::move(index), std::move(map));
+  return {};
 }
 
 IndexTree::IndexTree(std::unique_ptr<File> index, std::unique_ptr<File> map)

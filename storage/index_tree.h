@@ -80,8 +80,8 @@ class IndexTree {
  public:
   // Opens the map file, then the index file, each created empty when
   // missing, and loads both. The map file is not read when the index file
-  // holds no node. Returns kOk, or kFailed with the system's words.
-  static OpenStatus Open(Files& files, std::unique_ptr<IndexTree>& out, std::string& message);
+  // holds no node.
+  static Status Open(Files& files, std::unique_ptr<IndexTree>& out);
   IndexTree(std::unique_ptr<File> index, std::unique_ptr<File> map);
 
   // --- the image ---

@@ -17,8 +17,7 @@ std::unique_ptr<IndexTree> Load(MemoryFiles& files, const std::string& index, co
   files.SetBytes(kIndexFileName, index);
   files.SetBytes(kMapFileName, map);
   std::unique_ptr<IndexTree> tree;
-  std::string message;
-  EXPECT_EQ(OpenStatus::kOk, IndexTree::Open(files, tree, message));
+  EXPECT_TRUE(IndexTree::Open(files, tree).ok());
   return tree;
 }
 

@@ -156,7 +156,7 @@ class OldProgramTest : public CatalogueFixture {
     files.SetBytes(kMapFileName, old.map);
     std::unique_ptr<Catalogue> cat;
     const CatalogueOpen opened = Catalogue::Open(files, table_, cat);
-    ASSERT_EQ(DataOpenStatus::kOk, opened.status);
+    ASSERT_TRUE(opened.status.ok());
     EXPECT_EQ("", opened.warning);
     EXPECT_EQ(0, files.WriteCount());
     EXPECT_FALSE(cat->Damaged());

@@ -46,26 +46,27 @@ bool StepPending(Files& files) { return files.Kind(kIntentFileName) != FileKind:
 
 void FinishStep(Files& files) {
   // Each rename is made once: a NAME.NEW that is gone was renamed already.
-  for (const std::string& name : ReadIntent(files))
-    if (files.Kind(NewFileName(name)) == FileKind::kRegular) files.Rename(NewFileName(name), name);
-  files.Remove(kIntentFileName);
+  for (const std::string& name : ReadIntent(files)) {
+    if (files.Kind(NewFileName(name)) != FileKind::kRegular) continue;
+    if (Status renamed = files.Rename(NewFileName(name), name); !renamed.ok()) throw FileError(renamed);
+  }
+  if (Status removed = files.Remove(kIntentFileName); !removed.ok()) throw FileError(removed);
 }
 
-DataOpenStatus OpenDataFinishingStep(Files& files, int record_length, std::unique_ptr<DataFile>& out,
-                                     std::string& message, bool& finished) {
+Status OpenDataFinishingStep(Files& files, int record_length, std::unique_ptr<DataFile>& out, bool& finished) {
   finished = false;
   // The lock first: a rebuild still running holds it (on the old data file
   // and on the new one), so its step is never finished under it.
-  DataOpenStatus status = DataFile::Open(files, kDataFileName, record_length, out, message);
-  if (status != DataOpenStatus::kOk || !StepPending(files)) return status;
+  Status status = DataFile::Open(files, kDataFileName, record_length, out);
+  if (!status.ok() || !StepPending(files)) return status;
   // The renames under the old file's lock; then the lock moves to the new one.
   FinishStep(files);
   out.reset();
   finished = true;
-  return DataFile::Open(files, kDataFileName, record_length, out, message);
+  return DataFile::Open(files, kDataFileName, record_length, out);
 }
 
-FinishedStepView::FinishedStepView(Files& base) : base_(base) {
+FinishedStepView::FinishedStepView(Files& base) : FilesWrapper(base) {
   if (!StepPending(base)) return;
   pending_ = true;
   for (const std::string& name : ReadIntent(base))

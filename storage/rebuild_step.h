@@ -38,35 +38,42 @@ void FinishStep(Files& files);
 // Opens the data file with its exclusive lock (DataFile::Open); when a
 // stopped rebuild is pending and the lock is ours, finishes the step first
 // and opens the new data file. `finished` says whether it did.
-DataOpenStatus OpenDataFinishingStep(Files& files, int record_length, std::unique_ptr<DataFile>& out,
-                                     std::string& message, bool& finished);
+Status OpenDataFinishingStep(Files& files, int record_length, std::unique_ptr<DataFile>& out, bool& finished);
 
 // The folder as it is once a pending step is finished, for the readers that
 // may not rename anything: NAME opens NAME.NEW while the intent file names
 // it and NAME.NEW is there. Everything else goes to the folder underneath.
-class FinishedStepView : public Files {
+class FinishedStepView : public FilesWrapper {
  public:
   // Reads the intent file, if any (throws FileError as FinishStep does).
   explicit FinishedStepView(Files& base);
   bool Pending() const { return pending_; }
 
-  OpenResult Open(const std::string& name, OpenMode mode, bool lock = false) override {
-    return base_.Open(Map(name), mode, lock);
+  Status Open(const std::string& name, OpenMode mode, std::unique_ptr<File>& out, bool lock = false) override {
+    return base().Open(Map(name), mode, out, lock);
   }
-  bool Exists(const std::string& name) override { return base_.Exists(Map(name)); }
-  void Remove(const std::string& name) override { base_.Remove(Map(name)); }
-  void Rename(const std::string& from, const std::string& to) override { base_.Rename(Map(from), Map(to)); }
-  FileKind Kind(const std::string& name) override { return base_.Kind(Map(name)); }
-  OpenResult CreateNew(const std::string& name) override { return base_.CreateNew(Map(name)); }
+  bool Exists(const std::string& name) override { return base().Exists(Map(name)); }
+  Status Remove(const std::string& name) override { return base().Remove(Map(name)); }
+  Status Rename(const std::string& from, const std::string& to) override {
+    return base().Rename(Map(from), Map(to));
+  }
+  FileKind Kind(const std::string& name) override { return base().Kind(Map(name)); }
+  Status CreateNew(const std::string& name, std::unique_ptr<File>& out) override {
+    return base().CreateNew(Map(name), out);
+  }
   bool LinkNew(const std::string& from, const std::string& to) override {
-    return base_.LinkNew(Map(from), Map(to));
+    return base().LinkNew(Map(from), Map(to));
   }
-  OpenResult OpenShared(const std::string& name) override { return base_.OpenShared(Map(name)); }
-  bool MakeFolder(const std::string& name) override { return base_.MakeFolder(name); }
+  Status OpenShared(const std::string& name, std::unique_ptr<File>& out) override {
+    return base().OpenShared(Map(name), out);
+  }
+  bool IsLink(const std::string& name) override { return base().IsLink(Map(name)); }
+  Status WriteInPlace(const std::string& name, std::string_view bytes) override {
+    return base().WriteInPlace(Map(name), bytes);
+  }
 
  private:
   std::string Map(const std::string& name) const;
-  Files& base_;
   bool pending_ = false;
   std::set<std::string> replaced_;  // names whose NAME.NEW stands in for them
 };

@@ -30,7 +30,7 @@ TEST(RebuildStep, AReaderSeesTheStepMadeAndRenamesNothing) {
   StoppedCompaction(files);
   std::unique_ptr<Catalogue> cat;
   const CatalogueOpen open = Catalogue::OpenReadOnly(files, kTable, cat);
-  ASSERT_EQ(DataOpenStatus::kOk, open.status) << open.message;
+  ASSERT_TRUE(open.status.ok()) << open.status.ForStderr();
   EXPECT_EQ("A stopped rebuild is read as finished; the next open finishes it", open.warning);
   EXPECT_TRUE(cat->Find(KeyValue("NEW")).found);
   EXPECT_FALSE(cat->Find(KeyValue("OLD")).found);
@@ -44,7 +44,7 @@ TEST(RebuildStep, TheOpenMakesTheRemainingRenamesFirst) {
   StoppedCompaction(files);
   std::unique_ptr<Catalogue> cat;
   const CatalogueOpen open = Catalogue::Open(files, kTable, cat);
-  ASSERT_EQ(DataOpenStatus::kOk, open.status) << open.message;
+  ASSERT_TRUE(open.status.ok()) << open.status.ForStderr();
   EXPECT_EQ("A rebuild that had been stopped was finished", open.warning);
   EXPECT_TRUE(cat->Find(KeyValue("NEW")).found);
   EXPECT_EQ(NodeBytes(0, 0, "NEW"), files.Bytes("KORVANT.ISI"));
@@ -52,7 +52,7 @@ TEST(RebuildStep, TheOpenMakesTheRemainingRenamesFirst) {
   for (const char* gone : {"KORVANT.INT", "KORVANT.ISI.NEW", "KORVANT.MAP.NEW"}) EXPECT_FALSE(files.Has(gone)) << gone;
   // The lock is on the data file now in place: a second copy is shut out.
   std::unique_ptr<Catalogue> second;
-  EXPECT_EQ(DataOpenStatus::kInUse, Catalogue::Open(files, kTable, second).status);
+  EXPECT_EQ(Status::Kind::kInUse, Catalogue::Open(files, kTable, second).status.kind());
 }
 
 TEST(RebuildStep, WhileTheLockIsHeldNothingIsRenamed) {
@@ -60,7 +60,7 @@ TEST(RebuildStep, WhileTheLockIsHeldNothingIsRenamed) {
   StoppedCompaction(files);
   files.LockByOtherProcess("KORVANT.DAT");
   std::unique_ptr<Catalogue> cat;
-  EXPECT_EQ(DataOpenStatus::kInUse, Catalogue::Open(files, kTable, cat).status);
+  EXPECT_EQ(Status::Kind::kInUse, Catalogue::Open(files, kTable, cat).status.kind());
   EXPECT_TRUE(files.Has("KORVANT.INT"));
   EXPECT_TRUE(files.Has("KORVANT.ISI.NEW"));
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/files_memory.h"
+#include "core/bytes.h"
 #include "core/coding.h"
 #include "storage/data_file.h"
 #include "storage/catalogue.h"
@@ -75,7 +76,7 @@ inline ::testing::AssertionResult Sound(MemoryFiles& files, const Catalogue& cat
   const std::string map = files.Bytes(kMapFileName);
   if (t.NodeCount() > 0 || !map.empty()) {
     if (map.size() < 6) return ::testing::AssertionFailure() << "map file short";
-    const auto* m = reinterpret_cast<const uint8_t*>(map.data());
+    const uint8_t* m = AsBytes(map).data();
     if (DecodeInt16(m) != c.root || DecodeInt16(m + 2) != c.highest || DecodeInt16(m + 4) != c.live)
       return ::testing::AssertionFailure() << "map file differs from the control record in memory";
   }
@@ -106,7 +107,7 @@ class CatalogueFixture : public ::testing::Test {
   void Reopen() {
     cat_.reset();
     opened_ = Catalogue::Open(files_, table_, cat_);
-    ASSERT_EQ(DataOpenStatus::kOk, opened_.status) << opened_.message;
+    ASSERT_TRUE(opened_.status.ok()) << opened_.status.ForStderr();
     // Each line of the warning fits the 75-column status line.
     size_t start = 0;
     while (start < opened_.warning.size()) {

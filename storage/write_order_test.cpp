@@ -227,7 +227,7 @@ TEST_F(WriteOrderTest, RebuildingTheIndexSurvivesAStopAfterAnyWrite) {
   Delete("T", 3);
   const std::vector<Record> before = LiveRecords();
   cat_.reset();
-  files_.Remove(kMapFileName);
+  ASSERT_TRUE(files_.Remove(kMapFileName).ok());
   const Snapshot base = Take(files_);
   const int writes_before = files_.WriteCount();
   Reopen();

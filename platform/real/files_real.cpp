@@ -1,6 +1,5 @@
 #include <cerrno>
 #include <cstring>
-#include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -66,11 +65,10 @@ class PosixFile : public File {
   int fd_;
 };
 
-OpenResult Failure(OpenStatus status, int err) {
-  OpenResult r;
-  r.status = status;
-  r.message = SystemMessage(err);
-  return r;
+// A folder where a file should be is worded as any other file that is not
+// a regular one, whichever call met it.
+Status Failure(const std::string& name, int err) {
+  return err == EISDIR ? Status::NotRegular(name) : Status::System(name, SystemMessage(err));
 }
 
 // Never waits for a writer or a reader (O_NONBLOCK: a pipe opens at once, to
@@ -88,25 +86,22 @@ int OpenRetrying(const std::string& name, int flags, mode_t perm = 0, bool may_e
 
 // The catalogue's files are regular files: a pipe or a device in their place
 // would hang a read or fail the first save. Printer targets have their own
-// open (printer_targets.cpp).
-std::optional<OpenResult> RefuseIfNotRegular(int fd) {
+// open (printer_targets.cpp). On a refusal the file is closed.
+Status RefuseIfNotRegular(const std::string& name, int fd) {
   struct stat st;
   const int rc = ::fstat(fd, &st);
-  if (rc == 0 && S_ISREG(st.st_mode)) return std::nullopt;
+  if (rc == 0 && S_ISREG(st.st_mode)) return {};
   const int err = errno;
   ::close(fd);
-  OpenResult r;
-  r.status = OpenStatus::kFailed;
-  r.message = rc != 0 ? SystemMessage(err) : kNotARegularFile;
-  return r;
+  return rc != 0 ? Failure(name, err) : Status::NotRegular(name);
 }
 
 // Syncs the folder that holds `name`.
-void SyncFolder(const std::string& name) {
+Status SyncFolder(const std::string& name) {
   size_t slash = name.rfind('/');
   std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : name.substr(0, slash));
   int fd = OpenRetrying(folder, O_RDONLY | O_DIRECTORY);
-  if (fd < 0) throw FileError(folder, SystemMessage(errno));
+  if (fd < 0) return Failure(folder, errno);
   int rc;
   do {
     rc = ::fsync(fd);  // a save in progress finishes: interrupted, made again
@@ -114,32 +109,26 @@ void SyncFolder(const std::string& name) {
   int err = errno;
   ::close(fd);
   // Some file systems cannot sync a folder; that is no failure of the rename.
-  if (rc != 0 && err != EINVAL && err != EROFS) throw FileError(folder, SystemMessage(err));
+  if (rc != 0 && err != EINVAL && err != EROFS) return Failure(folder, err);
+  return {};
 }
 
 // Takes the lock (LOCK_EX or LOCK_SH) without waiting; on failure the file
-// is closed and the failure returned.
-std::optional<OpenResult> TakeLock(int fd, int kind) {
+// is closed.
+Status TakeLock(const std::string& name, int fd, int kind) {
   int rc;
   do {
     rc = ::flock(fd, kind | LOCK_NB);
   } while (rc != 0 && errno == EINTR);
-  if (rc == 0) return std::nullopt;
+  if (rc == 0) return {};
   int err = errno;
   ::close(fd);
-  return Failure(err == EWOULDBLOCK ? OpenStatus::kLocked : OpenStatus::kFailed, err);
-}
-
-OpenResult Opened(const std::string& name, int fd) {
-  OpenResult r;
-  r.status = OpenStatus::kOk;
-  r.file = std::make_unique<PosixFile>(name, fd);
-  return r;
+  return err == EWOULDBLOCK ? Status::InUse(name) : Failure(name, err);
 }
 
 }  // namespace
 
-OpenResult RealFiles::Open(const std::string& name, OpenMode mode, bool lock) {
+Status RealFiles::Open(const std::string& name, OpenMode mode, std::unique_ptr<File>& out, bool lock) {
   int access = mode == OpenMode::kReadOnly ? O_RDONLY : O_RDWR;
   // Open the existing file first: a file locked by another process must be
   // left as it is, not created or emptied.
@@ -151,23 +140,28 @@ OpenResult RealFiles::Open(const std::string& name, OpenMode mode, bool lock) {
     if (fd < 0 && errno == EEXIST) fd = OpenRetrying(name, access);  // made meanwhile
   }
   if (fd < 0) {
-    bool missing = errno == ENOENT && mode == OpenMode::kReadOnly;
-    return Failure(missing ? OpenStatus::kMissing : OpenStatus::kFailed, errno);
+    if (errno == ENOENT && mode == OpenMode::kReadOnly) return Status::Missing(name);
+    return Failure(name, errno);
   }
-  if (auto refused = RefuseIfNotRegular(fd)) return std::move(*refused);
+  if (Status refused = RefuseIfNotRegular(name, fd); !refused.ok()) return refused;
 
   if (lock) {
-    if (auto refused = TakeLock(fd, LOCK_EX)) return std::move(*refused);
+    if (Status refused = TakeLock(name, fd, LOCK_EX); !refused.ok()) return refused;
   }
   if (mode == OpenMode::kTruncate && ::ftruncate(fd, 0) != 0) {
     int err = errno;
     ::close(fd);
-    return Failure(OpenStatus::kFailed, err);
+    return Failure(name, err);
   }
-  OpenResult r = Opened(name, fd);
+  out = std::make_unique<PosixFile>(name, fd);
   // A new file's name must survive a power cut as well as its bytes.
-  if (created) SyncFolder(name);
-  return r;
+  if (created) {
+    if (Status synced = SyncFolder(name); !synced.ok()) {
+      out.reset();
+      return synced;
+    }
+  }
+  return {};
 }
 
 bool RealFiles::Exists(const std::string& name) {
@@ -175,13 +169,21 @@ bool RealFiles::Exists(const std::string& name) {
   return ::stat(name.c_str(), &st) == 0;
 }
 
-void RealFiles::Remove(const std::string& name) {
-  if (::unlink(name.c_str()) != 0 && errno != ENOENT) throw FileError(name, SystemMessage(errno));
+Status RealFiles::Remove(const std::string& name) {
+  if (::unlink(name.c_str()) != 0 && errno != ENOENT) return Failure(name, errno);
+  return {};
 }
 
-void RealFiles::Rename(const std::string& from, const std::string& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) throw FileError(from, SystemMessage(errno));
-  SyncFolder(to);
+Status RealFiles::Rename(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    const int err = errno;
+    // The file at fault: `from` when it is not there, else the one it was
+    // to replace (a folder in its place, a folder that cannot be written).
+    struct stat st;
+    const bool from_missing = err == ENOENT && ::lstat(from.c_str(), &st) != 0;
+    return Failure(from_missing ? from : to, err);
+  }
+  return SyncFolder(to);
 }
 
 FileKind RealFiles::Kind(const std::string& name) {
@@ -192,38 +194,42 @@ FileKind RealFiles::Kind(const std::string& name) {
   return FileKind::kOther;
 }
 
-OpenResult RealFiles::CreateNew(const std::string& name) {
+Status RealFiles::CreateNew(const std::string& name, std::unique_ptr<File>& out) {
   // O_EXCL never follows a link, not even a dangling one.
   int fd = OpenRetrying(name, O_RDWR | O_CREAT | O_EXCL, 0666);
-  if (fd < 0) return Failure(OpenStatus::kFailed, errno);
-  OpenResult r = Opened(name, fd);
-  SyncFolder(name);
-  return r;
+  if (fd < 0) return Failure(name, errno);
+  out = std::make_unique<PosixFile>(name, fd);
+  if (Status synced = SyncFolder(name); !synced.ok()) {
+    out.reset();
+    return synced;
+  }
+  return {};
 }
 
 bool RealFiles::LinkNew(const std::string& from, const std::string& to) {
   if (::link(from.c_str(), to.c_str()) != 0) {
     if (errno == EEXIST) return false;
-    throw FileError(to, SystemMessage(errno));
+    throw FileError(Failure(to, errno));
   }
-  SyncFolder(to);
+  if (Status synced = SyncFolder(to); !synced.ok()) throw FileError(synced);
   return true;
 }
 
-OpenResult RealFiles::OpenShared(const std::string& name) {
+Status RealFiles::OpenShared(const std::string& name, std::unique_ptr<File>& out) {
   int fd = OpenRetrying(name, O_RDONLY, 0, true);
-  if (fd < 0) return Failure(errno == ENOENT ? OpenStatus::kMissing : OpenStatus::kFailed, errno);
-  if (auto refused = RefuseIfNotRegular(fd)) return std::move(*refused);
-  if (auto refused = TakeLock(fd, LOCK_SH)) return std::move(*refused);
-  return Opened(name, fd);
+  if (fd < 0) return errno == ENOENT ? Status::Missing(name) : Failure(name, errno);
+  if (Status refused = RefuseIfNotRegular(name, fd); !refused.ok()) return refused;
+  if (Status refused = TakeLock(name, fd, LOCK_SH); !refused.ok()) return refused;
+  out = std::make_unique<PosixFile>(name, fd);
+  return {};
 }
 
 bool RealFiles::MakeFolder(const std::string& name) {
   if (::mkdir(name.c_str(), 0777) != 0) {
     if (errno == EEXIST) return false;
-    throw FileError(name, SystemMessage(errno));
+    throw FileError(Failure(name, errno));
   }
-  SyncFolder(name);
+  if (Status synced = SyncFolder(name); !synced.ok()) throw FileError(synced);
   return true;
 }
 
@@ -232,11 +238,11 @@ bool RealFiles::IsLink(const std::string& name) {
   return ::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-std::string RealFiles::WriteInPlace(const std::string& name, std::string_view bytes) {
+Status RealFiles::WriteInPlace(const std::string& name, std::string_view bytes) {
   // No O_CREAT: a dangling link or a missing device is not made a file.
   // O_TRUNC only empties what has a length; a device or a FIFO ignores it.
   int fd = OpenRetrying(name, O_WRONLY | O_TRUNC | O_NOCTTY);
-  if (fd < 0) return SystemMessage(errno);
+  if (fd < 0) return errno == ENOENT ? Status::Missing(name) : Failure(name, errno);
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -244,11 +250,11 @@ std::string RealFiles::WriteInPlace(const std::string& name, std::string_view by
       if (errno == EINTR) continue;
       int err = errno;
       ::close(fd);
-      return SystemMessage(err);
+      return Failure(name, err);
     }
     done += static_cast<size_t>(n);
   }
-  if (::close(fd) != 0 && errno != EINTR) return SystemMessage(errno);
+  if (::close(fd) != 0 && errno != EINTR) return Failure(name, errno);
   return {};
 }
 

@@ -10,6 +10,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "core/bytes.h"
 #include "platform/real/real_platform.h"
 #include "tests/support/temp_folder.h"
 
@@ -36,14 +37,9 @@ namespace {
 
 using testing::TempFolder;
 
-std::span<const uint8_t> Bytes(const std::string& s) {
-  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
-
 std::string ReadAt(File& f, int64_t offset, size_t n) {
   std::string out(n, '\0');
-  size_t got = f.ReadAt(offset, {reinterpret_cast<uint8_t*>(out.data()), n});
-  out.resize(got);
+  out.resize(f.ReadAt(offset, AsBytes(out)));
   return out;
 }
 
@@ -54,113 +50,145 @@ class RealFilesTest : public ::testing::Test {
 };
 
 TEST_F(RealFilesTest, ReadWriteCreatesAndWritesAtOffsets) {
-  OpenResult r = files_.Open("DATA.DAT", OpenMode::kReadWrite);
-  ASSERT_EQ(OpenStatus::kOk, r.status) << r.message;
-  EXPECT_EQ(0, r.file->Length());
-  r.file->WriteAt(4, Bytes("abc"));     // past the end: the gap reads as zero bytes
-  r.file->WriteAt(0, Bytes("XY"));
-  r.file->Sync();
-  EXPECT_EQ(7, r.file->Length());
+  std::unique_ptr<File> r;
+  const Status opened = files_.Open("DATA.DAT", OpenMode::kReadWrite, r);
+  ASSERT_TRUE(opened.ok()) << opened.ForStderr();
+  EXPECT_EQ(0, r->Length());
+  r->WriteAt(4, AsBytes("abc"));     // past the end: the gap reads as zero bytes
+  r->WriteAt(0, AsBytes("XY"));
+  r->Sync();
+  EXPECT_EQ(7, r->Length());
   EXPECT_EQ(std::string("XY\0\0abc", 7), TempFolder::Read("DATA.DAT"));
-  EXPECT_EQ("bc", ReadAt(*r.file, 5, 10));  // short read at the end
-  EXPECT_EQ("", ReadAt(*r.file, 7, 4));
-  EXPECT_EQ("", ReadAt(*r.file, 100, 4));
+  EXPECT_EQ("bc", ReadAt(*r, 5, 10));  // short read at the end
+  EXPECT_EQ("", ReadAt(*r, 7, 4));
+  EXPECT_EQ("", ReadAt(*r, 100, 4));
 }
 
 TEST_F(RealFilesTest, ReadWriteKeepsAnExistingFile) {
   TempFolder::Write("DATA.DAT", "hello");
-  OpenResult r = files_.Open("DATA.DAT", OpenMode::kReadWrite);
-  ASSERT_EQ(OpenStatus::kOk, r.status);
-  EXPECT_EQ("hello", ReadAt(*r.file, 0, 100));
+  std::unique_ptr<File> r;
+  ASSERT_TRUE(files_.Open("DATA.DAT", OpenMode::kReadWrite, r).ok());
+  EXPECT_EQ("hello", ReadAt(*r, 0, 100));
 }
 
 TEST_F(RealFilesTest, TruncateEmptiesAndReadOnlyNeverCreates) {
   TempFolder::Write("LIST.CMD", "old contents");
-  OpenResult t = files_.Open("LIST.CMD", OpenMode::kTruncate);
-  ASSERT_EQ(OpenStatus::kOk, t.status);
-  EXPECT_EQ(0, t.file->Length());
+  std::unique_ptr<File> t;
+  ASSERT_TRUE(files_.Open("LIST.CMD", OpenMode::kTruncate, t).ok());
+  EXPECT_EQ(0, t->Length());
 
   for (bool lock : {false, true}) {
-    OpenResult r = files_.Open("MISSING.SCR", OpenMode::kReadOnly, lock);
-    EXPECT_EQ(OpenStatus::kMissing, r.status) << "lock " << lock;
-    EXPECT_FALSE(r.message.empty());
+    std::unique_ptr<File> r;
+    const Status opened = files_.Open("MISSING.SCR", OpenMode::kReadOnly, r, lock);
+    EXPECT_EQ(Status::Kind::kMissing, opened.kind()) << "lock " << lock;
+    EXPECT_EQ("MISSING.SCR: No such file or directory", opened.ForStderr()) << "lock " << lock;
     EXPECT_FALSE(files_.Exists("MISSING.SCR")) << "lock " << lock;
   }
 }
 
 TEST_F(RealFilesTest, AFileLockedElsewhereIsLeftUntouched) {
   TempFolder::Write("DATA.DAT", "records");
-  OpenResult holder = files_.Open("DATA.DAT", OpenMode::kReadWrite, true);
-  ASSERT_EQ(OpenStatus::kOk, holder.status) << holder.message;
+  std::unique_ptr<File> holder;
+  const Status held = files_.Open("DATA.DAT", OpenMode::kReadWrite, holder, true);
+  ASSERT_TRUE(held.ok()) << held.ForStderr();
 
   for (OpenMode mode : {OpenMode::kReadWrite, OpenMode::kReadOnly, OpenMode::kTruncate}) {
-    OpenResult second = files_.Open("DATA.DAT", mode, true);
-    EXPECT_EQ(OpenStatus::kLocked, second.status) << "mode " << int(mode);
-    EXPECT_EQ(nullptr, second.file);
+    std::unique_ptr<File> second;
+    EXPECT_EQ(Status::Kind::kInUse, files_.Open("DATA.DAT", mode, second, true).kind()) << "mode " << int(mode);
+    EXPECT_EQ(nullptr, second);
   }
   EXPECT_EQ("records", TempFolder::Read("DATA.DAT"));  // not emptied by the refused truncate
 
-  holder.file.reset();  // closing gives the lock up
-  OpenResult again = files_.Open("DATA.DAT", OpenMode::kReadWrite, true);
-  EXPECT_EQ(OpenStatus::kOk, again.status) << again.message;
+  holder.reset();  // closing gives the lock up
+  std::unique_ptr<File> again;
+  const Status reopened = files_.Open("DATA.DAT", OpenMode::kReadWrite, again, true);
+  EXPECT_TRUE(reopened.ok()) << reopened.ForStderr();
 }
 
 TEST_F(RealFilesTest, AMissingFileIsCreatedAndLocked) {
-  OpenResult first = files_.Open("NEW.ISI", OpenMode::kReadWrite, true);
-  ASSERT_EQ(OpenStatus::kOk, first.status);
+  std::unique_ptr<File> first, second;
+  ASSERT_TRUE(files_.Open("NEW.ISI", OpenMode::kReadWrite, first, true).ok());
   EXPECT_TRUE(files_.Exists("NEW.ISI"));
-  EXPECT_EQ(OpenStatus::kLocked, files_.Open("NEW.ISI", OpenMode::kReadWrite, true).status);
+  EXPECT_EQ(Status::Kind::kInUse, files_.Open("NEW.ISI", OpenMode::kReadWrite, second, true).kind());
 }
 
 TEST_F(RealFilesTest, RemoveAndRename) {
   TempFolder::Write("A.TMP", "new");
   TempFolder::Write("B.DAT", "old");
-  files_.Rename("A.TMP", "B.DAT");
+  ASSERT_TRUE(files_.Rename("A.TMP", "B.DAT").ok());
   EXPECT_FALSE(files_.Exists("A.TMP"));
   EXPECT_EQ("new", TempFolder::Read("B.DAT"));
-  EXPECT_THROW(files_.Rename("A.TMP", "C.DAT"), FileError);
 
-  files_.Remove("B.DAT");
+  ASSERT_TRUE(files_.Remove("B.DAT").ok());
   EXPECT_FALSE(files_.Exists("B.DAT"));
-  EXPECT_NO_THROW(files_.Remove("B.DAT"));  // missing is fine
+  EXPECT_TRUE(files_.Remove("B.DAT").ok());  // missing is fine
+}
+
+// A rename that fails names the file at fault: the one to be renamed when
+// it is not there, else the one it was to replace.
+TEST_F(RealFilesTest, AFailedRenameNamesTheFileThatFailed) {
+  TempFolder::Write("A.TMP", "new");
+  std::filesystem::create_directory("FOLDER.DAT");
+  TempFolder::Write("FOLDER.DAT/INSIDE", "x");
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"GONE.TMP", "C.DAT", "GONE.TMP: No such file or directory"},
+      {"A.TMP", "FOLDER.DAT", "FOLDER.DAT: not a regular file (a pipe, a device or a folder)"},
+      {"A.TMP", "NO/SUCH.DAT", "NO/SUCH.DAT: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    const Status renamed = files_.Rename(c.from, c.to);
+    EXPECT_FALSE(renamed.ok()) << c.from << " -> " << c.to;
+    EXPECT_EQ(c.said, renamed.ForStderr()) << c.from << " -> " << c.to;
+  }
+  EXPECT_EQ("new", TempFolder::Read("A.TMP"));
 }
 
 TEST_F(RealFilesTest, SystemFailuresNameTheFile) {
   TempFolder::Write("RO.DAT", "x");
-  OpenResult r = files_.Open("RO.DAT", OpenMode::kReadOnly);
-  ASSERT_EQ(OpenStatus::kOk, r.status);
+  std::unique_ptr<File> r;
+  ASSERT_TRUE(files_.Open("RO.DAT", OpenMode::kReadOnly, r).ok());
   try {
-    r.file->WriteAt(0, Bytes("y"));
+    r->WriteAt(0, AsBytes("y"));
     ADD_FAILURE() << "writing a read-only file did not fail";
   } catch (const FileError& e) {
-    EXPECT_EQ("RO.DAT", e.name());
+    EXPECT_EQ("RO.DAT", e.status().file());
+    EXPECT_EQ(Status::Kind::kSystem, e.status().kind());
     EXPECT_NE(std::string(e.what()).find("RO.DAT: "), std::string::npos) << e.what();
   }
 
   std::filesystem::create_directory("FOLDER.DAT");
-  OpenResult dir = files_.Open("FOLDER.DAT", OpenMode::kReadWrite);
-  EXPECT_EQ(OpenStatus::kFailed, dir.status);
-  EXPECT_EQ("Is a directory", dir.message);
-  EXPECT_EQ(OpenStatus::kFailed, files_.Open("NO/SUCH.DAT", OpenMode::kReadWrite).status);
+  std::unique_ptr<File> dir;
+  const Status folder = files_.Open("FOLDER.DAT", OpenMode::kReadWrite, dir);
+  EXPECT_EQ(Status::Kind::kNotRegular, folder.kind());
+  EXPECT_EQ("FOLDER.DAT: not a regular file (a pipe, a device or a folder)", folder.ForStderr());
+  const Status nowhere = files_.Open("NO/SUCH.DAT", OpenMode::kReadWrite, dir);
+  EXPECT_EQ("NO/SUCH.DAT: No such file or directory", nowhere.ForStderr());
 }
 
 TEST_F(RealFilesTest, AnInterruptedSyncIsMadeAgain) {
-  OpenResult r = files_.Open("DATA.DAT", OpenMode::kReadWrite);
-  ASSERT_EQ(OpenStatus::kOk, r.status) << r.message;
-  r.file->WriteAt(0, Bytes("record"));
+  std::unique_ptr<File> r;
+  const Status opened = files_.Open("DATA.DAT", OpenMode::kReadWrite, r);
+  ASSERT_TRUE(opened.ok()) << opened.ForStderr();
+  r->WriteAt(0, AsBytes("record"));
   g_interrupted_syncs = 3;
-  EXPECT_NO_THROW(r.file->Sync());
+  EXPECT_NO_THROW(r->Sync());
   EXPECT_EQ(0, g_interrupted_syncs);
   EXPECT_EQ("record", TempFolder::Read("DATA.DAT"));
 
   // The folder's sync that makes a rename or a new name last.
   TempFolder::Write("NEW.TMP", "new");
   g_interrupted_syncs = 3;
-  EXPECT_NO_THROW(files_.Rename("NEW.TMP", "DATA.DAT"));
+  EXPECT_TRUE(files_.Rename("NEW.TMP", "DATA.DAT").ok());
   EXPECT_EQ(0, g_interrupted_syncs);
   EXPECT_EQ("new", TempFolder::Read("DATA.DAT"));
   g_interrupted_syncs = 3;
-  EXPECT_NO_THROW(files_.Open("MADE.DAT", OpenMode::kReadWrite));
+  std::unique_ptr<File> made;
+  EXPECT_TRUE(files_.Open("MADE.DAT", OpenMode::kReadWrite, made).ok());
   EXPECT_EQ(0, g_interrupted_syncs);
   g_interrupted_syncs = 0;
 }
@@ -185,8 +213,9 @@ TEST_F(RealFilesTest, APipeADeviceOrAFolderIsRefusedWithoutWaiting) {
   };
   for (const Case& c : cases) {
     const std::string where = std::string(c.name) + " mode " + std::to_string(int(c.mode)) + (c.shared ? " shared" : "");
+    std::unique_ptr<File> file;
     auto opened = std::async(std::launch::async, [&] {
-      return c.shared ? files_.OpenShared(c.name) : files_.Open(c.name, c.mode, true);
+      return c.shared ? files_.OpenShared(c.name, file) : files_.Open(c.name, c.mode, file, true);
     });
     if (opened.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
       ADD_FAILURE() << where << ": the open waits";
@@ -195,10 +224,10 @@ TEST_F(RealFilesTest, APipeADeviceOrAFolderIsRefusedWithoutWaiting) {
       ::close(release);
       continue;
     }
-    OpenResult r = opened.get();
-    EXPECT_EQ(OpenStatus::kFailed, r.status) << where;
-    EXPECT_EQ(nullptr, r.file) << where;
-    EXPECT_EQ("not a regular file (a pipe, a device or a folder)", r.message) << where;
+    const Status r = opened.get();
+    EXPECT_EQ(Status::Kind::kNotRegular, r.kind()) << where;
+    EXPECT_EQ(nullptr, file) << where;
+    EXPECT_EQ(std::string(c.name) + ": not a regular file (a pipe, a device or a folder)", r.ForStderr()) << where;
   }
 }
 

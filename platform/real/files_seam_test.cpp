@@ -6,10 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
+#include "core/bytes.h"
 #include "platform/files_memory.h"
+#include "platform/files_overlay.h"
+#include "platform/input.h"
 #include "platform/real/real_platform.h"
 #include "tests/support/temp_folder.h"
 
@@ -53,24 +58,36 @@ TYPED_TEST(FileSeamTest, MakeFolderNeverTakesAUsedName) {
 }
 
 TYPED_TEST(FileSeamTest, CreateNewMakesOnlyAFreeName) {
-  OpenResult made = this->files_.CreateNew("NEW.TXT");
-  ASSERT_EQ(OpenStatus::kOk, made.status) << made.message;
-  const std::string text = "fresh";
-  made.file->WriteAt(0, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-  made.file.reset();
+  std::unique_ptr<File> made;
+  const Status created = this->files_.CreateNew("NEW.TXT", made);
+  ASSERT_TRUE(created.ok()) << created.ForStderr();
+  made->WriteAt(0, AsBytes("fresh"));
+  made.reset();
   EXPECT_EQ("fresh", this->Get("NEW.TXT"));
 
-  OpenResult again = this->files_.CreateNew("NEW.TXT");
-  EXPECT_EQ(OpenStatus::kFailed, again.status);
-  EXPECT_EQ("File exists", again.message);
+  std::unique_ptr<File> again;
+  const Status taken = this->files_.CreateNew("NEW.TXT", again);
+  EXPECT_EQ(Status::Kind::kSystem, taken.kind());
+  EXPECT_EQ("NEW.TXT: File exists", taken.ForStderr());
   EXPECT_EQ("fresh", this->Get("NEW.TXT"));
+}
+
+TYPED_TEST(FileSeamTest, AFolderOpensAsNotARegularFile) {
+  ASSERT_TRUE(this->files_.MakeFolder("KORVANT.MAP"));
+  for (OpenMode mode : {OpenMode::kReadOnly, OpenMode::kReadWrite}) {
+    std::unique_ptr<File> file;
+    const Status opened = this->files_.Open("KORVANT.MAP", mode, file);
+    EXPECT_EQ(Status::Kind::kNotRegular, opened.kind()) << int(mode);
+    EXPECT_EQ("KORVANT.MAP: not a regular file (a pipe, a device or a folder)", opened.ForStderr()) << int(mode);
+  }
 }
 
 TEST(RealFileSeam, CreateNewNeverFollowsALink) {
   TempFolder folder;
   RealFiles files;
   std::filesystem::create_symlink("TARGET", "LINK");  // dangling
-  EXPECT_EQ(OpenStatus::kFailed, files.CreateNew("LINK").status);
+  std::unique_ptr<File> made;
+  EXPECT_EQ(Status::Kind::kSystem, files.CreateNew("LINK", made).kind());
   EXPECT_FALSE(std::filesystem::exists("TARGET"));
 }
 
@@ -80,33 +97,36 @@ TYPED_TEST(FileSeamTest, LinkNewNeverOverwrites) {
   EXPECT_FALSE(this->files_.LinkNew("A.TMP", "B.DAT"));
   EXPECT_EQ("old", this->Get("B.DAT"));
   EXPECT_TRUE(this->files_.LinkNew("A.TMP", "C.DAT"));
-  this->files_.Remove("A.TMP");
+  ASSERT_TRUE(this->files_.Remove("A.TMP").ok());
   EXPECT_EQ("new", this->Get("C.DAT"));
   EXPECT_THROW(this->files_.LinkNew("A.TMP", "D.DAT"), FileError);  // no such file
 }
 
 TYPED_TEST(FileSeamTest, SharedReadersShareButTheExclusiveHolderShutsThemOut) {
   this->Put("CAT.DAT", "records");
+  std::unique_ptr<File> refused;
   {
-    OpenResult first = this->files_.OpenShared("CAT.DAT");
-    OpenResult second = this->files_.OpenShared("CAT.DAT");
-    ASSERT_EQ(OpenStatus::kOk, first.status) << first.message;
-    ASSERT_EQ(OpenStatus::kOk, second.status) << second.message;
-    EXPECT_EQ(7, second.file->Length());
+    std::unique_ptr<File> first, second;
+    ASSERT_TRUE(this->files_.OpenShared("CAT.DAT", first).ok());
+    ASSERT_TRUE(this->files_.OpenShared("CAT.DAT", second).ok());
+    EXPECT_EQ(7, second->Length());
     if constexpr (TestFixture::kReal) {
-      EXPECT_EQ(OpenStatus::kLocked, this->files_.Open("CAT.DAT", OpenMode::kReadWrite, true).status);
+      EXPECT_EQ(Status::Kind::kInUse, this->files_.Open("CAT.DAT", OpenMode::kReadWrite, refused, true).kind());
     }
   }
-  OpenResult writer = this->files_.Open("CAT.DAT", OpenMode::kReadWrite, true);
-  ASSERT_EQ(OpenStatus::kOk, writer.status) << writer.message;
-  EXPECT_EQ(OpenStatus::kLocked, this->files_.OpenShared("CAT.DAT").status);
-  EXPECT_EQ(OpenStatus::kMissing, this->files_.OpenShared("NONE.DAT").status);
+  std::unique_ptr<File> writer;
+  ASSERT_TRUE(this->files_.Open("CAT.DAT", OpenMode::kReadWrite, writer, true).ok());
+  const Status shut_out = this->files_.OpenShared("CAT.DAT", refused);
+  EXPECT_EQ(Status::Kind::kInUse, shut_out.kind());
+  EXPECT_EQ("CAT.DAT: the catalogue is in use (korvant is running on this folder); try again when it has ended",
+            shut_out.ForStderr());
+  EXPECT_EQ(Status::Kind::kMissing, this->files_.OpenShared("NONE.DAT", refused).kind());
 }
 
 TYPED_TEST(FileSeamTest, ReplaceWholeFileLeavesTheNewBytesAndNoTemporary) {
   this->Put("LIST", "old list");
   this->Put("LIST.tmp", "left over");
-  EXPECT_EQ("", ReplaceWholeFile(this->files_, "LIST", "new"));
+  EXPECT_TRUE(ReplaceWholeFile(this->files_, "LIST", "new").ok());
   EXPECT_EQ("new", this->Get("LIST"));
   EXPECT_EQ(FileKind::kMissing, this->files_.Kind("LIST.tmp"));
 }
@@ -115,7 +135,7 @@ TEST(MemoryFileSeam, ReplaceWholeFileThatCannotCreateSaysSoAndLeavesTheOld) {
   MemoryFiles files;
   files.SetBytes("LIST", "old");
   files.FailOpen("LIST.tmp");
-  EXPECT_EQ("cannot create LIST.tmp: Permission denied", ReplaceWholeFile(files, "LIST", "new"));
+  EXPECT_EQ("LIST.tmp: Permission denied", ReplaceWholeFile(files, "LIST", "new").ForStderr());
   EXPECT_EQ("old", files.Bytes("LIST"));
   EXPECT_FALSE(files.Has("LIST.tmp"));
 }
@@ -125,10 +145,97 @@ TEST(RealFileSeam, ReplaceWholeFileNeverWritesThroughALinkPlantedAsItsTemporary)
   RealFiles files;
   TempFolder::Write("VICTIM", "untouched");
   std::filesystem::create_symlink("VICTIM", "LIST.tmp");
-  EXPECT_EQ("", ReplaceWholeFile(files, "LIST", "bytes"));
+  EXPECT_TRUE(ReplaceWholeFile(files, "LIST", "bytes").ok());
   EXPECT_EQ("bytes", TempFolder::Read("LIST"));
   EXPECT_EQ("untouched", TempFolder::Read("VICTIM"));
   EXPECT_EQ(FileKind::kMissing, files.Kind("LIST.tmp"));
+}
+
+// The one reader of the programs' inputs: the bytes to the end in chunks
+// of at most kInputChunk, the end an empty chunk; a missing file or one that
+// is not a regular file is said before any byte is read.
+TYPED_TEST(FileSeamTest, AnInputFileIsReadInChunksToItsEnd) {
+  std::string bytes(kInputChunk + 10, 'x');
+  bytes.back() = 'y';
+  this->Put("IN.CSV", bytes);
+  std::unique_ptr<InputFile> input;
+  ASSERT_TRUE(InputFile::Open(this->files_, "IN.CSV", input).ok());
+  std::vector<size_t> sizes;
+  std::string read, chunk;
+  for (;;) {
+    ASSERT_TRUE(input->Read(chunk).ok());
+    sizes.push_back(chunk.size());
+    if (chunk.empty()) break;
+    read += chunk;
+  }
+  EXPECT_EQ((std::vector<size_t>{kInputChunk, 10, 0}), sizes);
+  EXPECT_EQ(bytes, read);
+
+  ASSERT_TRUE(this->files_.MakeFolder("FOLDER.CSV"));
+  EXPECT_EQ("NONE.CSV: No such file or directory", InputFile::Open(this->files_, "NONE.CSV", input).ForStderr());
+  EXPECT_EQ("FOLDER.CSV: not a regular file (a pipe, a device or a folder)",
+            InputFile::Open(this->files_, "FOLDER.CSV", input).ForStderr());
+}
+
+// Files whose file fails every read from `fail_at` on, as a disk that
+// cannot give the rest of a file does.
+class FailingReads : public FilesWrapper {
+ public:
+  FailingReads(Files& base, int64_t fail_at) : FilesWrapper(base), fail_at_(fail_at) {}
+  Status Open(const std::string& name, OpenMode mode, std::unique_ptr<File>& out, bool lock) override {
+    std::unique_ptr<File> file;
+    if (Status opened = base().Open(name, mode, file, lock); !opened.ok()) return opened;
+    out = std::make_unique<Failing>(name, std::move(file), fail_at_);
+    return {};
+  }
+
+ private:
+  struct Failing : File {
+    Failing(std::string name, std::unique_ptr<File> file, int64_t fail_at)
+        : name(std::move(name)), file(std::move(file)), fail_at(fail_at) {}
+    int64_t Length() override { return file->Length(); }
+    size_t ReadAt(int64_t offset, std::span<uint8_t> bytes) override {
+      if (offset >= fail_at) throw FileError(name, "Input/output error");
+      return file->ReadAt(offset, bytes.first(std::min<size_t>(bytes.size(), static_cast<size_t>(fail_at - offset))));
+    }
+    void WriteAt(int64_t offset, std::span<const uint8_t> bytes) override { file->WriteAt(offset, bytes); }
+    void Sync() override { file->Sync(); }
+    std::string name;
+    std::unique_ptr<File> file;
+    int64_t fail_at;
+  };
+  int64_t fail_at_;
+};
+
+TEST(MemoryFileSeam, AReadErrorIsAResultOfItsOwnAndNoEndOfTheInput) {
+  MemoryFiles memory;
+  memory.SetBytes("IN.PRN", "printed bytes");
+  FailingReads files(memory, 7);
+  std::unique_ptr<InputFile> input;
+  ASSERT_TRUE(InputFile::Open(files, "IN.PRN", input).ok());
+  std::string bytes;
+  const Status read = input->ReadToEnd(bytes);
+  EXPECT_EQ(Status::Kind::kSystem, read.kind());
+  EXPECT_EQ("IN.PRN: Input/output error", read.ForStderr());
+  EXPECT_EQ("printed", bytes);  // what came before the error
+}
+
+// A wrapper that overrides nothing reaches the files underneath with every
+// call, the two with a default in Files too; the overlay passes IsLink on.
+TEST(RealFileSeam, AWrapperPassesEveryCallOn) {
+  TempFolder folder;
+  RealFiles real;
+  TempFolder::Write("TARGET", "old");
+  std::filesystem::create_symlink("TARGET", "LINK");
+  FilesWrapper wrapped(real);
+  OverlayFiles overlay(real);
+  EXPECT_TRUE(wrapped.IsLink("LINK"));
+  EXPECT_TRUE(overlay.IsLink("LINK"));
+  EXPECT_FALSE(wrapped.IsLink("TARGET"));
+  EXPECT_TRUE(wrapped.WriteInPlace("LINK", "new").ok());
+  EXPECT_EQ("new", TempFolder::Read("TARGET"));
+  EXPECT_EQ("GONE: No such file or directory", wrapped.WriteInPlace("GONE", "x").ForStderr());
+  EXPECT_EQ(FileKind::kMissing, real.Kind("GONE"));
 }
 
 TEST(RealFileSeam, ProgramPathIsThisTestProgram) {
@@ -149,7 +256,8 @@ TEST(RealFileSeam, StreamsAreDescriptorsZeroOneAndTwo) {
   ::dup2(out, 1);
   ::dup2(err, 2);
   RealStreams streams;
-  std::string input = streams.ReadInput();
+  std::string input;
+  const Status read = streams.StandardInput().ReadToEnd(input);
   streams.Out("to out");
   streams.Err("to err");
   for (int fd = 0; fd < 3; ++fd) {
@@ -159,6 +267,7 @@ TEST(RealFileSeam, StreamsAreDescriptorsZeroOneAndTwo) {
   ::close(in);
   ::close(out);
   ::close(err);
+  EXPECT_TRUE(read.ok()) << read.ForStderr();
   EXPECT_EQ("typed\ninput", input);
   EXPECT_EQ("to out", TempFolder::Read("out.txt"));
   EXPECT_EQ("to err", TempFolder::Read("err.txt"));

@@ -7,9 +7,9 @@
 
 namespace korvant {
 
-std::string ChangeFolder(const std::string& folder) {
+Status ChangeFolder(const std::string& folder) {
   if (::chdir(folder.c_str()) == 0) return {};
-  return std::strerror(errno);
+  return Status::System(folder, std::strerror(errno));
 }
 
 }  // namespace korvant

@@ -58,38 +58,39 @@ class RealShell : public Shell {
   std::vector<std::string> shipped_folders_;
 };
 
-// The reason given where a pipe, a device or a folder stands in place of a
-// file to read or keep data in (RealFiles, the shell's TYPE).
-inline constexpr const char* kNotARegularFile = "not a regular file (a pipe, a device or a folder)";
 
 // POSIX files in the current folder: positional reads and writes, fdatasync,
 // flock for the exclusive and the shared lock, rename, link and mkdir with
 // the folder synced after them.
 class RealFiles : public Files {
  public:
-  OpenResult Open(const std::string& name, OpenMode mode, bool lock = false) override;
+  Status Open(const std::string& name, OpenMode mode, std::unique_ptr<File>& out, bool lock = false) override;
   bool Exists(const std::string& name) override;
-  void Remove(const std::string& name) override;
-  void Rename(const std::string& from, const std::string& to) override;
+  Status Remove(const std::string& name) override;
+  Status Rename(const std::string& from, const std::string& to) override;
   FileKind Kind(const std::string& name) override;
-  OpenResult CreateNew(const std::string& name) override;
+  Status CreateNew(const std::string& name, std::unique_ptr<File>& out) override;
   bool LinkNew(const std::string& from, const std::string& to) override;
-  OpenResult OpenShared(const std::string& name) override;
+  Status OpenShared(const std::string& name, std::unique_ptr<File>& out) override;
   bool MakeFolder(const std::string& name) override;
   bool IsLink(const std::string& name) override;
-  std::string WriteInPlace(const std::string& name, std::string_view bytes) override;
+  Status WriteInPlace(const std::string& name, std::string_view bytes) override;
 };
 
 // Standard input, output and error: file descriptors 0, 1 and 2.
 class RealStreams : public Streams {
  public:
-  std::string ReadInput() override;
+  RealStreams();
+  ~RealStreams() override;
+  Input& StandardInput() override { return *input_; }
   void Out(std::string_view bytes) override;
   void Err(std::string_view bytes) override;
+
+ private:
+  std::unique_ptr<Input> input_;
 };
 
-// Makes `folder` the current folder, where RealFiles names its files: ""
-// when done, else the system's words.
-std::string ChangeFolder(const std::string& folder);
+// Makes `folder` the current folder, where RealFiles names its files.
+Status ChangeFolder(const std::string& folder);
 
 }  // namespace korvant

@@ -1,12 +1,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/ascii_case.h"
+#include "platform/input.h"
 #include "platform/real/process.h"
 #include "platform/real/real_platform.h"
 #include "platform/real/terminal_text.h"
@@ -15,30 +14,6 @@
 namespace korvant {
 
 namespace {
-
-// A pipe or a device is refused (err -1), never waited on.
-std::string ReadFile(const std::string& name, int* err) {
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  struct stat st;
-  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    *err = fd < 0 ? errno : -1;
-    if (fd >= 0) ::close(fd);
-    return {};
-  }
-  std::string bytes;
-  char buf[8192];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      *err = n < 0 ? errno : 0;
-      break;
-    }
-    bytes.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return bytes;
-}
 
 // The start of what a child wrote to `fd` (a memory file it had as its
 // standard error); the file is closed.
@@ -63,14 +38,17 @@ std::string ReadBackAndClose(int fd) {
 ShellResult RealShell::Type(std::string_view name) {
   console_.Suspend();  // the text goes below what the terminal shows
   std::fflush(stdout);
-  int err = 0;
-  std::string bytes = ReadFile(std::string(name), &err);
+  // A pipe or a device is refused, never waited on.
+  RealFiles files;
+  std::unique_ptr<InputFile> file;
+  std::string bytes;
+  Status read = InputFile::Open(files, std::string(name), file);
+  if (read.ok()) read = file->ReadToEnd(bytes);
   ShellResult result;
   result.started = true;
-  if (err != 0) {
-    const std::string reason = err < 0 ? kNotARegularFile : std::strerror(err);
-    WriteAll(STDOUT_FILENO, err == ENOENT ? "File not found - " + std::string(name) + "\r\n"
-                              : std::string(name) + ": " + reason + "\r\n");
+  if (!read.ok()) {
+    WriteAll(STDOUT_FILENO, read.kind() == Status::Kind::kMissing ? "File not found - " + std::string(name) + "\r\n"
+                                                                  : read.ForStderr() + "\r\n");
     result.exit_status = 1;
     return result;
   }

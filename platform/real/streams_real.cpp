@@ -9,20 +9,34 @@
 
 namespace korvant {
 
-std::string RealStreams::ReadInput() {
-  std::string bytes;
-  char buf[8192];
-  for (;;) {
-    ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    bytes.append(buf, static_cast<size_t>(n));
+namespace {
+
+// File descriptor 0 as an input: read as it comes, never by offset (a pipe
+// or a terminal has none).
+class StandardInputFd : public Input {
+ public:
+  Status Read(std::string& chunk) override {
+    chunk.resize(kInputChunk);
+    for (;;) {
+      const ssize_t n = ::read(STDIN_FILENO, chunk.data(), chunk.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        chunk.clear();
+        return Status::System("standard input", std::strerror(errno));
+      }
+      chunk.resize(static_cast<size_t>(n));
+      return {};
+    }
   }
-  return bytes;
-}
+};
+
+}  // namespace
+
+RealStreams::RealStreams() : input_(std::make_unique<StandardInputFd>()) {}
+RealStreams::~RealStreams() = default;
 
 void RealStreams::Out(std::string_view bytes) {
-  if (!OutFailure().empty()) return;
+  if (!OutFailure().ok()) return;
   // A reader that went away (a pager closed) is no failure of ours.
   if (const int err = WriteAll(STDOUT_FILENO, bytes); err != 0 && err != EPIPE) NoteOutFailure(std::strerror(err));
 }

@@ -1,0 +1,57 @@
+#include "platform/status.h"
+
+#include <string_view>
+
+namespace korvant {
+
+namespace {
+
+// The kinds' words, in one place (the table in status.h).
+constexpr const char* kMissingWords = "No such file or directory";
+constexpr const char* kInUseWords = "the catalogue is in use (korvant is running on this folder)";
+constexpr const char* kInUseAdvice = "; try again when it has ended";
+constexpr const char* kNotRegularWords = "not a regular file (a pipe, a device or a folder)";
+
+constexpr std::string_view kCut = "...";
+
+// One line of printable ASCII: up to the first line end, other bytes as "?".
+std::string Printable(std::string_view text) {
+  text = text.substr(0, text.find_first_of("\r\n"));
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) out += c >= 32 && c <= 126 ? static_cast<char>(c) : '?';
+  return out;
+}
+
+}  // namespace
+
+Status Status::Missing(std::string file) { return Status(Kind::kMissing, std::move(file), kMissingWords); }
+Status Status::InUse(std::string file) { return Status(Kind::kInUse, std::move(file), kInUseWords); }
+Status Status::NotRegular(std::string file) { return Status(Kind::kNotRegular, std::move(file), kNotRegularWords); }
+Status Status::TooLarge(std::string file, std::string what) {
+  return Status(Kind::kTooLarge, std::move(file), std::move(what));
+}
+Status Status::System(std::string file, std::string words) {
+  return Status(Kind::kSystem, std::move(file), std::move(words));
+}
+
+std::string Status::ForStderr() const {
+  if (ok()) return {};
+  std::string line = file_.empty() ? reason_ : file_ + ": " + reason_;
+  if (kind_ == Kind::kInUse) line += kInUseAdvice;
+  return line;
+}
+
+std::string Status::ForStatusLine(size_t width) const {
+  if (ok()) return {};
+  const std::string words = Printable(reason_);
+  std::string file = Printable(file_);
+  // The end of a long name is what tells it apart: "...ts/LPT1.PRN".
+  const size_t room = width > words.size() + 2 ? width - words.size() - 2 : 0;
+  if (file.size() > room) file = room > kCut.size() ? std::string(kCut) + file.substr(file.size() - (room - kCut.size())) : "";
+  std::string line = file.empty() ? words : file + ": " + words;
+  if (line.size() > width) line.resize(width);
+  return line;
+}
+
+}  // namespace korvant
