@@ -12,6 +12,7 @@
 #include "platform/real/printer_pdf.h"
 #include "platform/real/process.h"
 #include "platform/real/real_platform.h"
+#include "platform/real/signals.h"
 
 namespace korvant {
 
@@ -162,7 +163,7 @@ bool RealPrinter::AwaitPrinter(Ready ready, const std::string& reason, const std
         if (watching) Watch(false);
         return true;
       }
-      if (process::EndPending() || (!quiet_ && Watch(true))) {
+      if (TerminationPending() || (!quiet_ && Watch(true))) {
         GiveUp(given_up);
         return false;
       }

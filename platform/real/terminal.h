@@ -18,8 +18,8 @@
 // cursor move where the field needs one.
 //
 // How it waits: WaitUntil blocks in ppoll() on the terminal and the signal
-// pipe (terminal_signals) until a byte, an end signal or a resize arrives,
-// or until its deadline; nothing else wakes the process. ReadKey answers
+// pipe (signals) until a byte, an end signal or a resize arrives, or until
+// its deadline; nothing else wakes the process. ReadKey answers
 // "no key" without asking the terminal when it asked less than a
 // millisecond before and nothing is read ahead: a loop that checks for a key
 // once per record then costs one clock read per record, and a key typed
@@ -39,8 +39,9 @@ struct TerminalState;  // the curses side, terminal_state.h
 
 class TerminalConsole : public Console {
  public:
-  // Installs the signal handlers (SIGTERM, SIGHUP, SIGINT end the program at
-  // its next key wait; a crash gives the terminal back first). One at a time.
+  // Installs the process's signal handlers (signals.h: an end signal ends
+  // the program at its next wait; a crash gives the terminal back first).
+  // One at a time.
   TerminalConsole();
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;

@@ -9,8 +9,8 @@
 #include <cmath>
 
 #include "platform/keys.h"
+#include "platform/real/signals.h"
 #include "platform/real/terminal_draw.h"
-#include "platform/real/terminal_signals.h"
 #include "platform/real/terminal_text.h"
 
 namespace korvant {

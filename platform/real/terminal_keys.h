@@ -37,7 +37,7 @@ bool WaitForTerminal(bool watch_terminal, std::optional<double> deadline);
 double MonotonicNow();
 
 // A line typed on the plain terminal (cooked mode) up to Enter or the end of
-// input, as code page 437. Throws TerminationRequested on SIGTERM/HUP/INT.
+// input, as code page 437. Throws TerminationRequested on an end signal.
 std::string ReadPlainLine(bool utf8);
 
 }  // namespace korvant

@@ -1,6 +1,6 @@
 // The terminal console: the seam's Console on a real terminal. Its parts:
-// terminal_signals (signals, crash restore), terminal_start (taking the
-// full screen), terminal_draw (the renderer), terminal_keys (key input),
+// signals (the process's signals, crash restore), terminal_start (taking
+// the full screen), terminal_draw (the renderer), terminal_keys (key input),
 // plain_screen (the screen written on the plain terminal before a child
 // program runs). Invariants:
 // - Output only changes screen_; the terminal is drawn from screen_ in
@@ -15,10 +15,10 @@
 
 #include "platform/keys.h"
 #include "platform/real/plain_screen.h"
+#include "platform/real/signals.h"
 #include "platform/real/terminal.h"
 #include "platform/real/terminal_draw.h"
 #include "platform/real/terminal_keys.h"
-#include "platform/real/terminal_signals.h"
 #include "platform/real/terminal_start.h"
 #include "platform/real/terminal_text.h"
 
@@ -35,7 +35,7 @@ TerminalConsole::TerminalConsole() : state_(std::make_unique<TerminalState>()) {
   g_console = this;
   std::setlocale(LC_ALL, "");
   state_->utf8 = Utf8Locale();
-  InstallTerminalSignals(RestoreTerminalNow);
+  InstallSignals(RestoreTerminalNow);
 }
 
 TerminalConsole::~TerminalConsole() {
@@ -54,7 +54,7 @@ TerminalConsole::~TerminalConsole() {
     s.curses = nullptr;
   }
   std::fflush(stdout);
-  RemoveTerminalSignals();
+  RemoveSignals();
   g_console = nullptr;
 }
 

@@ -8,9 +8,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/real/signals.h"
+#include "platform/real/terminal_caps.h"
 #include "platform/real/terminal_keys.h"
 #include "platform/real/terminal_mapping.h"
-#include "platform/real/terminal_signals.h"
 
 namespace korvant {
 
@@ -69,7 +70,7 @@ void StartCurses(TerminalState& s) {
     ::tcsetattr(STDIN_FILENO, TCSANOW, &t);
     def_prog_mode();
   }
-  RecordRestoreSequence();
+  RecordRestoreSequence(Capability("sgr0") + Capability("cnorm") + Capability("rmkx") + Capability("rmcup"));
 }
 
 }  // namespace
