@@ -7,8 +7,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <chrono>
-
+#include "platform/real/monotonic.h"
 #include "platform/real/printer_pdf.h"
 #include "platform/real/process.h"
 #include "platform/real/real_platform.h"
@@ -154,8 +153,7 @@ void RealPrinter::GiveUp(const std::string& reason) {
 // the user gives up (false: the job is given up, `reason` or "given up").
 template <typename Ready>
 bool RealPrinter::AwaitPrinter(Ready ready, const std::string& reason, const std::string& given_up) {
-  using Clock = std::chrono::steady_clock;
-  const auto start = Clock::now();
+  const double start = MonotonicNow();
   bool watching = false;
   try {
     for (;;) {
@@ -168,7 +166,7 @@ bool RealPrinter::AwaitPrinter(Ready ready, const std::string& reason, const std
         return false;
       }
       watching = !quiet_;
-      if (Clock::now() - start >= std::chrono::seconds(stall_seconds_)) {
+      if (MonotonicNow() - start >= stall_seconds_) {
         if (watching) Watch(false);
         GiveUp(reason);
         return false;

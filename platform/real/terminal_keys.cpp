@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "platform/keys.h"
+#include "platform/real/monotonic.h"
 #include "platform/real/signals.h"
 #include "platform/real/terminal_draw.h"
 #include "platform/real/terminal_text.h"
@@ -86,12 +87,6 @@ KeyTable TerminfoKeyTable() {
   // (vt100's "ka1" is the key marked 1, xterm's the key marked 7).
   for (const auto& [sequence, key] : KeypadKeys()) table[sequence] = key;
   return table;
-}
-
-double MonotonicNow() {
-  timespec ts{};
-  ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
 bool WaitForTerminal(bool watch_terminal, std::optional<double> deadline) {

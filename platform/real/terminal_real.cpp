@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "platform/keys.h"
+#include "platform/real/monotonic.h"
 #include "platform/real/plain_screen.h"
 #include "platform/real/signals.h"
 #include "platform/real/terminal.h"
