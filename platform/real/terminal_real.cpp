@@ -47,8 +47,9 @@ TerminalConsole::~TerminalConsole() {
       LeaveFrames(s);
       endwin();
       // Leaving the full screen brings back what the terminal showed before
-      // it (the start-up text): the program ends on a cleared screen.
-      char* clear = tigetstr(const_cast<char*>("clear"));  // with its padding, through curses
+      // it (the start-up text): the program ends on a cleared screen. Curses
+      // sends it, past the renderer, with any padding the entry asks for.
+      char* clear = tigetstr(const_cast<char*>("clear"));
       if (clear != nullptr && clear != reinterpret_cast<char*>(-1)) putp(clear);
       std::fflush(stdout);
     }
