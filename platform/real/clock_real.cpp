@@ -1,5 +1,6 @@
 #include <ctime>
 
+#include "platform/real/monotonic.h"
 #include "platform/real/real_platform.h"
 
 namespace korvant {
@@ -28,10 +29,12 @@ double RealClock::SecondsSinceMidnight() {
   return tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec + fraction;
 }
 
-double RealClock::MonotonicSeconds() {
+double MonotonicNow() {
   timespec ts{};
   ::clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
+
+double RealClock::MonotonicSeconds() { return MonotonicNow(); }
 
 }  // namespace korvant

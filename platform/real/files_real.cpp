@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "platform/real/real_platform.h"
-#include "platform/real/terminal_signals.h"
+#include "platform/real/signals.h"
 
 namespace korvant {
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/real/process.h"
+#include "platform/real/signals.h"
 
 namespace korvant {
 
@@ -75,7 +76,7 @@ ByteTarget::Closed FileTarget::Close(int) {
 
 void FileTarget::Abandon() { CloseFd(fd_); }
 
-bool FileTarget::Ending() const { return process::EndPending(); }
+bool FileTarget::Ending() const { return TerminationPending(); }
 
 CommandTarget::CommandTarget(std::string command_line) : command_line_(std::move(command_line)) {
   IgnoreBrokenPipes();
@@ -149,6 +150,6 @@ void CommandTarget::Abandon() {
   errors_ = nullptr;
 }
 
-bool CommandTarget::Ending() const { return process::EndPending(); }
+bool CommandTarget::Ending() const { return TerminationPending(); }
 
 }  // namespace korvant

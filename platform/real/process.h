@@ -43,7 +43,7 @@ Child Start(const std::string& path, const std::vector<std::string>& args, const
 
 // Waits for the child; its exit status, or 128 + the signal that ended it.
 int Wait(int pid);
-// As Wait, but an end signal (SIGTERM, SIGHUP, SIGINT) pending or arriving
+// As Wait, but an end signal (kEndSignals, signals.h) pending or arriving
 // ends the child (SIGTERM, SIGKILL a second later) and throws
 // TerminationRequested: the program ends as at a key wait.
 int WaitUnlessEnding(int pid);
@@ -52,7 +52,5 @@ std::optional<int> WaitFor(int pid, int milliseconds);
 // Asks the child to end (SIGTERM) and kills it (SIGKILL) when it has not
 // ended within `milliseconds`, so no wait on it lasts for good.
 void EndChild(int pid, int milliseconds);
-// Whether an end signal is pending: the program ends at its next wait.
-bool EndPending();
 
 }  // namespace korvant::process

@@ -13,7 +13,7 @@
 
 #include "core/ascii_case.h"
 #include "platform/console.h"
-#include "platform/real/terminal_signals.h"
+#include "platform/real/signals.h"
 
 namespace korvant::process {
 
@@ -123,7 +123,8 @@ Child Start(const std::string& path, const std::vector<std::string>& args, const
     // The child: only async-signal-safe calls from here to exec.
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
-    for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::sigaction(sig, &dfl, nullptr);
+    for (int sig : kEndSignals) ::sigaction(sig, &dfl, nullptr);
+    for (int sig : {SIGPIPE, SIGQUIT}) ::sigaction(sig, &dfl, nullptr);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -191,15 +192,6 @@ std::optional<int> WaitFor(int pid, int milliseconds) {
   }
 }
 
-bool EndPending() {
-  try {
-    ThrowIfTerminationRequested();
-    return false;
-  } catch (const TerminationRequested&) {
-    return true;
-  }
-}
-
 void EndChild(int pid, int milliseconds) {
   ::kill(pid, SIGTERM);
   if (!WaitFor(pid, milliseconds)) {
@@ -213,13 +205,13 @@ int WaitUnlessEnding(int pid) {
   // between the check and the wait still wakes the wait.
   sigset_t ends, old_mask;
   sigemptyset(&ends);
-  for (int sig : {SIGTERM, SIGHUP, SIGINT}) sigaddset(&ends, sig);
+  for (int sig : kEndSignals) sigaddset(&ends, sig);
   ::sigprocmask(SIG_BLOCK, &ends, &old_mask);
   sigset_t in_wait = old_mask;
-  for (int sig : {SIGTERM, SIGHUP, SIGINT}) sigdelset(&in_wait, sig);
+  for (int sig : kEndSignals) sigdelset(&in_wait, sig);
   const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
   for (;;) {
-    if (EndPending()) break;
+    if (TerminationPending()) break;
     int status = 0;
     const pid_t got = ::waitpid(pid, &status, WNOHANG);
     if (got == pid || (got < 0 && errno != EINTR)) {

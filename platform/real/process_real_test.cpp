@@ -11,7 +11,7 @@
 
 #include "platform/console.h"
 #include "platform/real/process.h"
-#include "platform/real/terminal_signals.h"
+#include "platform/real/signals.h"
 
 namespace korvant {
 namespace {
@@ -24,7 +24,7 @@ enum Verdict { kEndedAtOnce = 0, kChildStillRuns = 1, kReturnedNormally = 2, kNo
 int RunCase(bool signal_before_wait, bool stubborn) {
   const pid_t copy = ::fork();
   if (copy == 0) {
-    InstallTerminalSignals(nullptr);
+    InstallSignals(nullptr);
     const std::string script = stubborn ? "trap '' TERM; exec sleep 60" : "exec sleep 60";
     process::Child child = process::Start("/bin/sh", {"sh", "-c", script});
     if (!child.error.empty()) ::_exit(kNoStart);

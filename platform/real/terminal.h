@@ -6,20 +6,21 @@
 // (platform/keys.h). Tests use ScriptedConsole instead.
 //
 // What it sends: curses only sets the terminal up (its modes, the full
-// screen, the keypad) and gives the terminfo entry; the renderer
-// (terminal_draw) writes each frame itself, built from the entry's own
-// capabilities (cup, cr, cud1, cub1, sgr0, bold, rev, setaf, setab, smacs,
-// rmacs, el where the terminal erases in colour, rep for runs of one
+// screen, the keypad) and gives the terminfo entry, read once into a table
+// (terminal_caps); the renderer (terminal_frame) builds each frame from that
+// table's capabilities (cup, cr, cud1, cub1, sgr0, bold, rev, setaf, setab,
+// smacs, rmacs, el where the terminal erases in colour, rep for runs of one
 // single-byte character, civis, cnorm), never from escape sequences of its
-// own. It knows what every cell shows, where the cursor is and which pen is
-// set, and sends only the cells that changed, keeping the pen between frames
-// (curses resets it after every frame, which cost 24 of the 35 bytes of an
-// echoed key): a typed key's echo is the character, plus a pen change or a
-// cursor move where the field needs one.
+// own, and terminal_draw writes it. It knows what every cell shows, where
+// the cursor is and which pen is set, and sends only the cells that
+// changed, keeping the pen between frames (curses resets it after every
+// frame, which cost 24 of the 35 bytes of an echoed key): a typed key's
+// echo is the character, plus a pen change or a cursor move where the field
+// needs one.
 //
 // How it waits: WaitUntil blocks in ppoll() on the terminal and the signal
-// pipe (terminal_signals) until a byte, an end signal or a resize arrives,
-// or until its deadline; nothing else wakes the process. ReadKey answers
+// pipe (signals) until a byte, an end signal or a resize arrives, or until
+// its deadline; nothing else wakes the process. ReadKey answers
 // "no key" without asking the terminal when it asked less than a
 // millisecond before and nothing is read ahead: a loop that checks for a key
 // once per record then costs one clock read per record, and a key typed
@@ -35,12 +36,13 @@
 
 namespace korvant {
 
-struct TerminalState;  // the curses side, terminal_state.h
+struct TerminalState;  // terminal_state.h
 
 class TerminalConsole : public Console {
  public:
-  // Installs the signal handlers (SIGTERM, SIGHUP, SIGINT end the program at
-  // its next key wait; a crash gives the terminal back first). One at a time.
+  // Installs the process's signal handlers (signals.h: an end signal ends
+  // the program at its next wait; a crash gives the terminal back first).
+  // One at a time.
   TerminalConsole();
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;

@@ -9,8 +9,9 @@
 #include <cmath>
 
 #include "platform/keys.h"
+#include "platform/real/monotonic.h"
+#include "platform/real/signals.h"
 #include "platform/real/terminal_draw.h"
-#include "platform/real/terminal_signals.h"
 #include "platform/real/terminal_text.h"
 
 namespace korvant {
@@ -22,7 +23,7 @@ namespace {
 constexpr double kEscDelaySeconds = 0.025;
 
 // Takes whatever the terminal has ready, without waiting.
-void ReadReady(TerminalState& s) {
+void ReadReady(KeyState& keys) {
   for (;;) {
     pollfd p{STDIN_FILENO, POLLIN, 0};
     if (::poll(&p, 1, 0) <= 0) return;
@@ -38,7 +39,7 @@ void ReadReady(TerminalState& s) {
       if (n == 0 || errno != EAGAIN) NoteTerminalGone();
       return;
     }
-    s.pending.append(buf, static_cast<size_t>(n));
+    keys.pending.append(buf, static_cast<size_t>(n));
     if (static_cast<size_t>(n) < sizeof buf) return;
   }
 }
@@ -88,12 +89,6 @@ KeyTable TerminfoKeyTable() {
   return table;
 }
 
-double MonotonicNow() {
-  timespec ts{};
-  ::clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
 bool WaitForTerminal(bool watch_terminal, std::optional<double> deadline) {
   pollfd p[2] = {{SignalWakeFd(), POLLIN, 0}, {watch_terminal ? STDIN_FILENO : -1, POLLIN, 0}};
   for (;;) {
@@ -126,30 +121,31 @@ bool WaitForTerminal(bool watch_terminal, std::optional<double> deadline) {
 }
 
 std::string NextKey(TerminalState& s, const Screen& screen) {
+  KeyState& keys = s.keys;
   for (;;) {
     if (TakeResize()) {
       ApplyResize();
       Draw(s, screen, true);
     }
-    ReadReady(s);
-    if (s.pending.empty()) {
-      if (TooSmall() || s.held_keys.empty()) return "";
-      std::string key = std::move(s.held_keys.front());
-      s.held_keys.pop_front();
+    ReadReady(keys);
+    if (keys.pending.empty()) {
+      if (TooSmall() || keys.held.empty()) return "";
+      std::string key = std::move(keys.held.front());
+      keys.held.pop_front();
       return key;
     }
-    DecodedKey d = DecodeKey(s.pending, s.key_table, s.utf8, false);
+    DecodedKey d = DecodeKey(keys.pending, keys.table, s.utf8, false);
     if (!d.complete) {
       // Part of a key: the rest comes within the Esc delay or not at all.
       if (WaitForTerminal(true, MonotonicNow() + kEscDelaySeconds) || ResizePending()) continue;
-      d = DecodeKey(s.pending, s.key_table, s.utf8, true);
+      d = DecodeKey(keys.pending, keys.table, s.utf8, true);
     }
-    s.pending.erase(0, d.used);
+    keys.pending.erase(0, d.used);
     if (d.key.empty()) continue;
     // Keys typed while the screen cannot be seen wait until it can: acting
     // on them blind could end the program or answer a question unseen.
-    if (TooSmall() || !s.held_keys.empty()) {
-      s.held_keys.push_back(std::move(d.key));
+    if (TooSmall() || !keys.held.empty()) {
+      keys.held.push_back(std::move(d.key));
       continue;
     }
     return d.key;

@@ -28,16 +28,13 @@ std::string NextKey(TerminalState& s, const Screen& screen);
 
 // Blocks until the terminal has bytes to read (when `watch_terminal`), a
 // signal came (an end signal, a resize), or the monotonic clock
-// (CLOCK_MONOTONIC, as RealClock::MonotonicSeconds) reaches `deadline`.
+// (MonotonicNow, monotonic.h) reaches `deadline`.
 // Returns whether the terminal has bytes. A terminal that is gone ends the
 // program at the next check.
 bool WaitForTerminal(bool watch_terminal, std::optional<double> deadline);
 
-// The monotonic clock, in seconds.
-double MonotonicNow();
-
 // A line typed on the plain terminal (cooked mode) up to Enter or the end of
-// input, as code page 437. Throws TerminationRequested on SIGTERM/HUP/INT.
+// input, as code page 437. Throws TerminationRequested on an end signal.
 std::string ReadPlainLine(bool utf8);
 
 }  // namespace korvant

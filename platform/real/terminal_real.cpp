@@ -1,6 +1,7 @@
 // The terminal console: the seam's Console on a real terminal. Its parts:
-// terminal_signals (signals, crash restore), terminal_start (taking the
-// full screen), terminal_draw (the renderer), terminal_keys (key input),
+// signals (the process's signals, crash restore), terminal_start (taking
+// the full screen, reading the capabilities), terminal_frame (the renderer)
+// and terminal_draw (its writer), terminal_keys (key input),
 // plain_screen (the screen written on the plain terminal before a child
 // program runs). Invariants:
 // - Output only changes screen_; the terminal is drawn from screen_ in
@@ -14,11 +15,12 @@
 #include <stdexcept>
 
 #include "platform/keys.h"
+#include "platform/real/monotonic.h"
 #include "platform/real/plain_screen.h"
+#include "platform/real/signals.h"
 #include "platform/real/terminal.h"
 #include "platform/real/terminal_draw.h"
 #include "platform/real/terminal_keys.h"
-#include "platform/real/terminal_signals.h"
 #include "platform/real/terminal_start.h"
 #include "platform/real/terminal_text.h"
 
@@ -35,7 +37,7 @@ TerminalConsole::TerminalConsole() : state_(std::make_unique<TerminalState>()) {
   g_console = this;
   std::setlocale(LC_ALL, "");
   state_->utf8 = Utf8Locale();
-  InstallTerminalSignals(RestoreTerminalNow);
+  InstallSignals(RestoreTerminalNow);
 }
 
 TerminalConsole::~TerminalConsole() {
@@ -45,7 +47,8 @@ TerminalConsole::~TerminalConsole() {
       LeaveFrames(s);
       endwin();
       // Leaving the full screen brings back what the terminal showed before
-      // it (the start-up text): the program ends on a cleared screen.
+      // it (the start-up text): the program ends on a cleared screen. Curses
+      // sends it, past the renderer, with any padding the entry asks for.
       char* clear = tigetstr(const_cast<char*>("clear"));
       if (clear != nullptr && clear != reinterpret_cast<char*>(-1)) putp(clear);
       std::fflush(stdout);
@@ -54,7 +57,7 @@ TerminalConsole::~TerminalConsole() {
     s.curses = nullptr;
   }
   std::fflush(stdout);
-  RemoveTerminalSignals();
+  RemoveSignals();
   g_console = nullptr;
 }
 
@@ -73,12 +76,13 @@ std::string TerminalConsole::ReadKey() {
   // anyone types: within a millisecond of the last look, with nothing read
   // ahead, the answer is "no key" without asking the terminal (or drawing).
   const double now = MonotonicNow();
-  if (s.pending.empty() && s.held_keys.empty() && !ResizePending() && now >= s.last_check &&
-      now - s.last_check < kReadinessSeconds) {
+  KeyState& keys = s.keys;
+  if (keys.pending.empty() && keys.held.empty() && !ResizePending() && now >= keys.last_check &&
+      now - keys.last_check < kReadinessSeconds) {
     return "";
   }
-  s.last_check = now;
-  Draw(s, screen_, !s.drawn);
+  keys.last_check = now;
+  Draw(s, screen_, !s.renderer.drawn);
   return NextKey(s, screen_);
 }
 
@@ -86,9 +90,9 @@ void TerminalConsole::WaitUntil(std::optional<double> deadline) {
   ThrowIfTerminationRequested();
   TerminalState& s = *state_;
   const bool full = s.mode == TerminalState::Mode::kFull;
-  if (full) Draw(s, screen_, !s.drawn);
-  if (s.pending.empty()) WaitForTerminal(full, deadline);
-  s.last_check = -1;  // whatever woke the wait, the next ReadKey looks
+  if (full) Draw(s, screen_, !s.renderer.drawn);
+  if (s.keys.pending.empty()) WaitForTerminal(full, deadline);
+  s.keys.last_check = -1;  // whatever woke the wait, the next ReadKey looks
   ThrowIfTerminationRequested();
 }
 

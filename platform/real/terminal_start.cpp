@@ -2,15 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cwchar>
 #include <stdexcept>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/real/signals.h"
 #include "platform/real/terminal_keys.h"
-#include "platform/real/terminal_mapping.h"
-#include "platform/real/terminal_signals.h"
 
 namespace korvant {
 
@@ -25,16 +23,16 @@ void StartCurses(TerminalState& s) {
   s.curses = newterm(nullptr, stdout, stdin);
   if (s.curses == nullptr) CannotUse();
   set_term(s.curses);
+  s.caps = ReadTerminalCaps();
   // A terminal that cannot put the cursor at a row and column (TERM=dumb)
   // would show a blank screen waiting for keys nobody can see.
-  char* cup = tigetstr(const_cast<char*>("cup"));
-  if (cup == nullptr || cup == reinterpret_cast<char*>(-1) || cup[0] == '\0') {
+  if (!s.caps.Has(Cap::kCup)) {
     endwin();
     delscreen(s.curses);
     s.curses = nullptr;
     CannotUse();
   }
-  s.key_table = TerminfoKeyTable();
+  s.keys.table = TerminfoKeyTable();
   cbreak();  // ISIG stays on: Ctrl-C, a kill or a hang-up end the program at a key wait
   noecho();
   nonl();
@@ -42,13 +40,7 @@ void StartCurses(TerminalState& s) {
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   scrollok(stdscr, FALSE);
-  if (has_colors() && start_color() == OK) {
-    s.colours = COLORS;
-  }
-  for (int code = 0; code < 256; ++code) {
-    wchar_t wc = static_cast<wchar_t>(ShownGlyph(static_cast<uint8_t>(code)));
-    s.glyph_ok[code] = s.utf8 && ::wcwidth(wc) == 1;
-  }
+  LearnLook(s.caps, s.utf8, has_colors() && start_color() == OK ? COLORS : 0);
   // Keys the programs need as characters must have no terminal meaning:
   // Ctrl-S/Ctrl-Q (flow control), and on the BSDs Ctrl-T (status) and
   // Ctrl-Y (delayed suspend).
@@ -69,7 +61,8 @@ void StartCurses(TerminalState& s) {
     ::tcsetattr(STDIN_FILENO, TCSANOW, &t);
     def_prog_mode();
   }
-  RecordRestoreSequence();
+  const TerminalCaps& caps = s.caps;
+  RecordRestoreSequence(caps[Cap::kSgr0] + caps[Cap::kCnorm] + caps[Cap::kRmkx] + caps[Cap::kRmcup]);
 }
 
 }  // namespace
@@ -84,8 +77,8 @@ void EnterFullScreen(TerminalState& s) {
   // takes them back after a hand-back); its own screen stays empty, the
   // renderer draws over it.
   refresh();
-  s.cursor_state = -1;
-  s.drawn = false;
+  s.renderer.cursor_shown = -1;
+  s.renderer.drawn = false;
   RestoreArmed(true);
 }
 

@@ -1,4 +1,5 @@
-#include <csignal>
+#include "platform/real/signals.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <exception>
@@ -7,8 +8,6 @@
 #include <unistd.h>
 
 #include "platform/console.h"
-#include "platform/real/terminal_caps.h"
-#include "platform/real/terminal_signals.h"
 
 namespace korvant {
 
@@ -31,7 +30,6 @@ struct RestoreState {
 };
 RestoreState g_restore;
 
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 // Installed before curses starts, so that curses leaves the resize to us.
 // A continue after a stop (Ctrl-Z) counts as one too: the terminal may show
 // anything by then, so the screen is drawn whole again.
@@ -88,7 +86,7 @@ void OnTerminate() {
 
 }  // namespace
 
-void InstallTerminalSignals(void (*give_back)()) {
+void InstallSignals(void (*give_back)()) {
   g_give_back = give_back;
   if (::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &g_restore.modes) == 0) g_restore.have_modes = true;
 
@@ -113,7 +111,7 @@ void InstallTerminalSignals(void (*give_back)()) {
   }
 }
 
-void RemoveTerminalSignals() {
+void RemoveSignals() {
   g_restore.active = 0;
   std::set_terminate(g_old_terminate);
   for (int sig : kEndSignals) ::sigaction(sig, &g_old_actions[sig], nullptr);
@@ -122,12 +120,10 @@ void RemoveTerminalSignals() {
   g_give_back = nullptr;
 }
 
-void RecordRestoreSequence() {
+void RecordRestoreSequence(std::string_view sequence) {
   g_restore.sequence_length = 0;
-  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
-    for (char ch : Capability(name)) {
-      if (g_restore.sequence_length + 1 < sizeof g_restore.sequence) g_restore.sequence[g_restore.sequence_length++] = ch;
-    }
+  for (char ch : sequence) {
+    if (g_restore.sequence_length + 1 < sizeof g_restore.sequence) g_restore.sequence[g_restore.sequence_length++] = ch;
   }
 }
 
@@ -151,8 +147,10 @@ bool TakeResize() {
   return true;
 }
 
+bool TerminationPending() { return g_termination != 0; }
+
 void ThrowIfTerminationRequested() {
-  if (g_termination) throw TerminationRequested();
+  if (TerminationPending()) throw TerminationRequested();
 }
 
 }  // namespace korvant
