@@ -176,12 +176,12 @@ class CatalogueFixture : public ::testing::Test {
   }
   int Add(const std::string& key, const std::string& remarks = "") {
     StoreResult r = cat_->Add(KeyValue(key), MakeRecord(table_, key, remarks));
-    EXPECT_EQ(IndexStatus::kOk, r.status) << r.message;
+    EXPECT_EQ(IndexStatus::kOk, r.status);
     return r.record;
   }
   void Delete(const std::string& key, int n) {
     StoreResult r = cat_->Delete(KeyValue(key), n);
-    ASSERT_EQ(IndexStatus::kOk, r.status) << r.message;
+    ASSERT_EQ(IndexStatus::kOk, r.status);
   }
   std::string Isi() const { return files_.Bytes(kIndexFileName); }
   std::string Map() const { return files_.Bytes(kMapFileName); }
