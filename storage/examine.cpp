@@ -26,7 +26,8 @@ class Examiner {
 
   void Lengths();
   void ControlAgainstIndex();
-  void Walk();
+  // `keys`: each key is held against the keys that bound its place.
+  void Walk(bool keys);
   void NodesInUse();
   // Numbers in use 1..in_use; without `every_record` only the records no
   // active node in use describes are read.
@@ -96,7 +97,7 @@ void Examiner::ControlAgainstIndex() {
 // Depth first from the root with the key bounds of each place: a left
 // subtree holds keys strictly below its parent's, a right one keys from it
 // upwards (equal keys chain to the right).
-void Examiner::Walk() {
+void Examiner::Walk(bool keys) {
   TreeWalk& walk = result_.walk;
   walk.reached.assign(static_cast<size_t>(nodes_) + 1, 0);
   walk.parent.assign(static_cast<size_t>(nodes_) + 1, 0);
@@ -134,10 +135,12 @@ void Examiner::Walk() {
       f.key = node.Key();
       f.other_key = NodeAt(bound).Key();
     };
-    if (low != 0 && std::memcmp(node.key.data(), NodeAt(low).key.data(), kKeyLength) < 0)
-      out_of_order(low, Side::kRight);
-    if (high != 0 && std::memcmp(node.key.data(), NodeAt(high).key.data(), kKeyLength) >= 0)
-      out_of_order(high, Side::kLeft);
+    if (keys) {
+      if (low != 0 && std::memcmp(node.key.data(), NodeAt(low).key.data(), kKeyLength) < 0)
+        out_of_order(low, Side::kRight);
+      if (high != 0 && std::memcmp(node.key.data(), NodeAt(high).key.data(), kKeyLength) >= 0)
+        out_of_order(high, Side::kLeft);
+    }
     stack.push_back({n, low, high, 0});
   };
   enter(control_.root, 0, 0);
@@ -243,7 +246,7 @@ Examination Examine(const IndexTree& tree, DataFile& data, const FieldTable& tab
   Examiner e(tree, data);
   e.Lengths();
   e.ControlAgainstIndex();
-  e.Walk();
+  e.Walk(/*keys=*/true);
   e.NodesInUse();
   e.DataAgainstIndex(table, e.InUse(), /*every_record=*/true);
   e.Counts();
@@ -254,8 +257,7 @@ Examination ExamineIndex(const IndexTree& tree, DataFile& data) {
   Examiner e(tree, data);
   e.Lengths();
   e.ControlAgainstIndex();
-  e.Walk();
-  e.NodesInUse();
+  e.Walk(/*keys=*/false);
   e.Counts();
   return e.Result();
 }

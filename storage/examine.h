@@ -91,7 +91,11 @@ struct Examination {
 // root; every record of the data file is read.
 Examination Examine(const IndexTree& tree, DataFile& data, const FieldTable& table);
 
-// The same without the data against the index: no data record is read.
+// What the open acts on before it looks at the data: the lengths, the
+// control record, the walk (its links, the status and number of each node
+// it reaches) and the counts. No key is compared and no data record is
+// read: kKeyOutOfOrder, kActiveUnreachable and the data's kinds are not
+// looked for, as the open mends none of them.
 Examination ExamineIndex(const IndexTree& tree, DataFile& data);
 
 // The data against the index as the open mends it, with the numbers in use

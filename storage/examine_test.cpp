@@ -61,8 +61,7 @@ TEST(Examine, TheWalkReachesEachNodeOnceAndSaysWhereItMetALinkAgain) {
       {"a circle", NodeBytes(0, 2, "M") + NodeBytes(1, 0, "T"), MapBytes(1, 2, 2),
        {Make(FindingKind::kLinkInACircle, 2, 1, 0, 0, Side::kLeft)}, {0, 1}, 2, 2},
       {"a link beyond the file", NodeBytes(0, 3, "M") + NodeBytes(0, 0, "T"), MapBytes(1, 2, 1),
-       {Make(FindingKind::kLinkOutOfRange, 1, 3, 0, 2, Side::kRight), Make(FindingKind::kActiveUnreachable, 2)},
-       {0, 0}, 1, 1},
+       {Make(FindingKind::kLinkOutOfRange, 1, 3, 0, 2, Side::kRight)}, {0, 0}, 1, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -74,6 +73,12 @@ TEST(Examine, TheWalkReachesEachNodeOnceAndSaysWhereItMetALinkAgain) {
     EXPECT_EQ(c.active, e.walk.active);
     EXPECT_EQ(c.highest, e.walk.highest);
   }
+  // The open compares no keys: a key out of order is check's finding alone.
+  auto l = Load(NodeBytes(2, 0, "M") + NodeBytes(0, 0, "Z"), MapBytes(1, 2, 2), RecordBytes("M") + RecordBytes("Z"));
+  EXPECT_EQ(std::vector<Finding>{}, ExamineIndex(*l->tree, *l->data).findings);
+  const Examination all = Examine(*l->tree, *l->data, FieldTable::BuiltIn());
+  ASSERT_EQ(1u, all.findings.size());
+  EXPECT_EQ(FindingKind::kKeyOutOfOrder, all.findings[0].kind);
 }
 
 // Node 1 active over a deleted record, 2 removed over a live one, 3 active
