@@ -105,12 +105,18 @@ void Examiner::Walk(bool keys) {
   walked_ = true;
   struct Frame {
     int node;
-    int low, high;   // 0, or the nodes whose keys bound this one: key >= low's, key < high's
     int next_child;  // 0 left, 1 right, 2 done
   };
+  // Per node, when keys are held against their bounds: 0, or the nodes
+  // whose keys bound its place (key >= low's, key < high's).
+  std::vector<int> low, high;
+  if (keys) {
+    low.assign(static_cast<size_t>(nodes_) + 1, 0);
+    high.assign(static_cast<size_t>(nodes_) + 1, 0);
+  }
   std::vector<uint8_t> on_path(static_cast<size_t>(nodes_) + 1, 0);
   std::vector<Frame> stack;
-  const auto enter = [&](int n, int low, int high) {
+  const auto enter = [&](int n) {
     walk.reached[static_cast<size_t>(n)] = 1;
     on_path[static_cast<size_t>(n)] = 1;
     walk.highest = std::max(walk.highest, n);
@@ -127,23 +133,24 @@ void Examiner::Walk(bool keys) {
       f.node = n;
       f.limit = control_.highest;
     }
-    const auto out_of_order = [&](int bound, Side side) {
-      Finding& f = Add(FindingKind::kKeyOutOfOrder);
-      f.node = n;
-      f.side = side;
-      f.other = bound;
-      f.key = node.Key();
-      f.other_key = NodeAt(bound).Key();
-    };
     if (keys) {
-      if (low != 0 && std::memcmp(node.key.data(), NodeAt(low).key.data(), kKeyLength) < 0)
-        out_of_order(low, Side::kRight);
-      if (high != 0 && std::memcmp(node.key.data(), NodeAt(high).key.data(), kKeyLength) >= 0)
-        out_of_order(high, Side::kLeft);
+      const auto out_of_order = [&](int bound, Side side) {
+        Finding& f = Add(FindingKind::kKeyOutOfOrder);
+        f.node = n;
+        f.side = side;
+        f.other = bound;
+        f.key = node.Key();
+        f.other_key = NodeAt(bound).Key();
+      };
+      const int below = low[static_cast<size_t>(n)], above = high[static_cast<size_t>(n)];
+      if (below != 0 && std::memcmp(node.key.data(), NodeAt(below).key.data(), kKeyLength) < 0)
+        out_of_order(below, Side::kRight);
+      if (above != 0 && std::memcmp(node.key.data(), NodeAt(above).key.data(), kKeyLength) >= 0)
+        out_of_order(above, Side::kLeft);
     }
-    stack.push_back({n, low, high, 0});
+    stack.push_back({n, 0});
   };
-  enter(control_.root, 0, 0);
+  enter(control_.root);
   while (!stack.empty()) {
     Frame& top = stack.back();
     if (top.next_child == 2) {
@@ -153,13 +160,13 @@ void Examiner::Walk(bool keys) {
     }
     const Side side = top.next_child == 0 ? Side::kLeft : Side::kRight;
     ++top.next_child;
-    const Frame from = top;  // `top` may move once a child is entered
-    const Node& node = NodeAt(from.node);
+    const int from = top.node;  // `top` may move once a child is entered
+    const Node& node = NodeAt(from);
     const int child = side == Side::kLeft ? node.left : node.right;
     if (child == 0) continue;
     const auto link = [&](FindingKind kind) -> Finding& {
       Finding& f = Add(kind);
-      f.node = from.node;
+      f.node = from;
       f.side = side;
       f.other = child;
       return f;
@@ -172,11 +179,17 @@ void Examiner::Walk(bool keys) {
       Finding& f = Add(FindingKind::kLinkedFromTwoPlaces);
       f.node = child;
       f.other = walk.parent[static_cast<size_t>(child)];
-      f.value = from.node;
+      f.value = from;
     } else {
-      walk.parent[static_cast<size_t>(child)] = from.node;
-      if (side == Side::kLeft) enter(child, from.low, from.node);
-      else enter(child, from.node, from.high);
+      walk.parent[static_cast<size_t>(child)] = from;
+      if (keys) {
+        // A left subtree holds keys below its parent's, a right one keys
+        // from it upwards; the other bound is the parent's own.
+        const size_t c = static_cast<size_t>(child), p = static_cast<size_t>(from);
+        low[c] = side == Side::kLeft ? low[p] : from;
+        high[c] = side == Side::kLeft ? from : high[p];
+      }
+      enter(child);
     }
   }
 }
