@@ -1,4 +1,7 @@
 #include "commands/check.h"
+
+#include <vector>
+
 #include "commands/open_catalogue.h"
 
 #include "platform/files_overlay.h"
@@ -25,8 +28,8 @@ int RunCheck(CommandEnv& env) {
       return SayOpenRefusal(env, opened);
     std::unique_ptr<IndexTree> tree;
     if (Status opened = IndexTree::Open(files, tree); !opened.ok()) return SayOpenRefusal(env, opened);
-    const int64_t map_length = ReadWholeFile(view, kMapFileName).size();
-    std::vector<std::string> lines = FindDisagreements(*tree, *data, table, map_length);
+    std::vector<std::string> lines;
+    for (const Finding& finding : Examine(*tree, *data, table).findings) lines.push_back(CheckSentence(finding));
     if (view.Pending())
       lines.insert(lines.begin(), std::string(kIntentFileName) +
                                       ": a rebuild was stopped among its renames: the next open finishes it");

@@ -6,21 +6,16 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "commands/command.h"
-#include "core/field_table.h"
-#include "storage/data_file.h"
-#include "storage/index_tree.h"
+#include "storage/examine.h"
 
 namespace korvant {
 
 int RunCheck(CommandEnv& env);
 
-// The disagreements among the files as loaded (the tree as read, nothing
-// mended), in the order: lengths, control record, tree walk, nodes in use,
-// data against index, counts. `map_length`: the map file's length.
-std::vector<std::string> FindDisagreements(const IndexTree& tree, DataFile& data, const FieldTable& table,
-                                           int64_t map_length);
+// The line check prints for a finding of the examination of the files as
+// loaded (the tree as read, nothing mended), without its end of line.
+std::string CheckSentence(const Finding& finding);
 
 }  // namespace korvant

@@ -77,6 +77,12 @@ std::vector<Case> Cases() {
         f.dat = RecordBytes("MIDDLE", "one") + RecordBytes("OMEGA", "two") + RecordBytes("ZULU", "three");
       },
       "KORVANT.ISI: node 2: key \"OMEGA\" out of tree order (left of node 1, \"MIDDLE\")\n");
+  // Equal keys chain to the right: a lookup never goes left at an equal key.
+  add("an equal key on a left link", [](Files3& f) {
+        f.isi = NodeBytes(2, 3, "MIDDLE") + NodeBytes(0, 0, "MIDDLE") + NodeBytes(0, 0, "ZULU");
+        f.dat = RecordBytes("MIDDLE", "one") + RecordBytes("MIDDLE", "two") + RecordBytes("ZULU", "three");
+      },
+      "KORVANT.ISI: node 2: key \"MIDDLE\" out of tree order (left of node 1, \"MIDDLE\")\n");
   add("active node unreachable", [](Files3& f) { f.isi = Replace(f.isi, 0, Le16(0)); f.map = MapBytes(1, 3, 2); },
       "KORVANT.ISI: node 2: active but not reachable from the root\n");
   add("active node over a deleted record", [](Files3& f) { f.dat = Replace(f.dat, 206 * 2, DeletedRecordBytes()); },

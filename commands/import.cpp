@@ -133,6 +133,21 @@ std::string RoomProblem(const ImportInput& input, size_t rows, int room) {
          std::to_string(room) + "); nothing imported";
 }
 
+// Why the catalogue refused an add, in the program's words for the same.
+std::string RefusedAdd(IndexStatus status) {
+  switch (status) {
+    case IndexStatus::kOk:
+      return "";
+    case IndexStatus::kNotFound:
+      return "NOT FOUND";
+    case IndexStatus::kDamaged:
+      return "Index file KORVANT.ISI is damaged - nothing changed: run korvant rebuild";
+    case IndexStatus::kFull:
+      return "Catalogue full: deleted records keep their numbers - korvant rebuild --compact";
+  }
+  return "";
+}
+
 const char* const kNeedsMending = ": the catalogue's files disagree, and import does not mend them: "
                                   "run the program or korvant rebuild first";
 
@@ -203,7 +218,7 @@ int RunImport(CommandEnv& env, const ImportOptions& options, const ImportInput& 
   for (const Row& row : rows) {
     const StoreResult stored = catalogue->Add(KeyValue(row.record.FieldView(1)), row.record);
     if (stored.status != IndexStatus::kOk) {
-      SayError(env, input.name + ":" + std::to_string(row.line) + ": not added: " + stored.message + " (" +
+      SayError(env, input.name + ":" + std::to_string(row.line) + ": not added: " + RefusedAdd(stored.status) + " (" +
                         Counted(added, "record", "records") + " before it added)");
       return kExitCannot;
     }

@@ -163,7 +163,7 @@ TEST(Rebuild, TheDamagedIndexMessagesPointToItAndItMendsTheIndex) {
               "Nothing can be saved: run korvant rebuild to make a new index",
               open.warning);
     const StoreResult refused = cat->Add(KeyValue("C"), MakeRecord(table, "C"));
-    EXPECT_EQ("Index file KORVANT.ISI is damaged - nothing changed: run korvant rebuild", refused.message);
+    EXPECT_EQ(IndexStatus::kDamaged, refused.status);
   }
   ASSERT_EQ(0, Rebuild(files, false).status);
   std::unique_ptr<Catalogue> cat;

@@ -60,13 +60,13 @@ void DataEntry::ShowProblem(std::string_view message) {
   HintAndWait();
 }
 
-void DataEntry::ShowStoreProblem(IndexStatus status, std::string_view message) {
+void DataEntry::ShowStoreProblem(IndexStatus status) {
   if (status == IndexStatus::kNotFound) {
     console_.WriteLine(messages::kIndexNotFound);
     HintAndWait();
     return;
   }
-  ShowProblem(message.empty() ? IndexStatusMessage(status) : std::string(message));
+  ShowProblem(messages::StoreProblem(status));
 }
 
 

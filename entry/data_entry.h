@@ -84,9 +84,9 @@ class DataEntry {
   // message on the status line and a hint below; the user presses a key.
   void ShowProblem(std::string_view message);
   // A storage result other than kOk: "NOT FOUND" at the cursor followed by
-  // a line end for a deletion that missed its node, else the result's
-  // message on the status line; then a key.
-  void ShowStoreProblem(IndexStatus status, std::string_view message);
+  // a line end for a deletion that missed its node, else its words
+  // (messages::StoreProblem) on the status line; then a key.
+  void ShowStoreProblem(IndexStatus status);
   void HintAndWait();
   // Saves the cursor, writes the statistics when asked, waits for one key
   // (not after a restart from the report program), puts the cursor back and

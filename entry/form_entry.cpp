@@ -36,7 +36,7 @@ void DataEntry::Store(const std::string& key, const std::optional<RecordInHand>&
   } else {
     result = catalogue.ChangeKey(changing->key, changing->record_number, key, buffer_);
   }
-  if (result.status != IndexStatus::kOk) ShowStoreProblem(result.status, result.message);
+  if (result.status != IndexStatus::kOk) ShowStoreProblem(result.status);
 }
 
 // The walk over the fields: forward on each answer, back on each back-up
@@ -92,7 +92,7 @@ DataEntry::Step DataEntry::FormEntry(const std::optional<RecordInHand>& changing
 DataEntry::Step DataEntry::AddRecord() {
   // At the limit nothing typed could be stored: said before the form.
   if (catalogue_->Full()) {
-    ShowProblem(kCatalogueFullMessage);
+    ShowProblem(messages::kCatalogueFull);
     return Step::kMainScreen;
   }
   return FormEntry(std::nullopt);

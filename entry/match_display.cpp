@@ -31,7 +31,7 @@ void DataEntry::ConfirmDelete(const RecordInHand& record) {
     if (IsAnswer(answer, 'Y')) {
       StatusLine(messages::kDeleted);
       StoreResult result = catalogue_->Delete(record.key, record.record_number);
-      if (result.status != IndexStatus::kOk) ShowStoreProblem(result.status, result.message);
+      if (result.status != IndexStatus::kOk) ShowStoreProblem(result.status);
       return;
     }
   }
@@ -54,7 +54,7 @@ DataEntry::Step DataEntry::ShowGetMatches(const std::string& key, LookupResult l
       lookup.status = IndexStatus::kDamaged;
     }
     if (lookup.status != IndexStatus::kOk) {
-      ShowProblem(IndexStatusMessage(lookup.status));
+      ShowProblem(messages::StoreProblem(lookup.status));
       return Step::kMainScreen;
     }
     if (!lookup.found) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "storage/index.h"
+
 namespace korvant::messages {
 
 // Start-up and main menu.
@@ -38,6 +40,28 @@ inline const std::string kDeleteQuestion = "Are You Sure you want to DELETE (Y/N
 inline const std::string kNotDeleted = "--> Not Deleted <--";
 inline const std::string kDeleted = "--> Deleted <--";
 inline const std::string kIndexNotFound = "NOT FOUND";
+
+// The catalogue refused a save or a lookup. At the limit: why, and what to
+// do about it (it fits the 79-column status line).
+inline const std::string kCatalogueFull =
+    "Catalogue full: deleted records keep their numbers - korvant rebuild --compact";
+inline const std::string kIndexDamaged = "Index file KORVANT.ISI is damaged - nothing changed: run korvant rebuild";
+
+// The words for a status of the catalogue other than kOk.
+inline const std::string& StoreProblem(IndexStatus status) {
+  static const std::string none;
+  switch (status) {
+    case IndexStatus::kOk:
+      return none;
+    case IndexStatus::kNotFound:
+      return kIndexNotFound;
+    case IndexStatus::kDamaged:
+      return kIndexDamaged;
+    case IndexStatus::kFull:
+      return kCatalogueFull;
+  }
+  return none;
+}
 
 // Notice box and problem notices.
 inline const std::string kStrikeAnyKey = "     Strike any key to continue....    ";

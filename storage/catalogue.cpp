@@ -86,7 +86,6 @@ namespace {
 StoreResult Refused(IndexStatus status) {
   StoreResult r;
   r.status = status;
-  r.message = status == IndexStatus::kFull ? std::string(kCatalogueFullMessage) : IndexStatusMessage(status);
   return r;
 }
 
@@ -136,7 +135,6 @@ StoreResult Catalogue::ChangeKey(std::string_view old_key, int old_number, std::
     // Not reached with a sound index (checked above); the new version is
     // saved and the old one is left as it was.
     r.status = deleted;
-    r.message = IndexStatusMessage(deleted);
     return r;
   }
   WriteDeletedRecord(old_number);

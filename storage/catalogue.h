@@ -23,11 +23,6 @@ namespace korvant {
 
 class IndexTree;  // storage/index_tree.h
 
-// Why an add or a change of key is refused at the limit, and what to do
-// about it (it fits the 79-column status line).
-inline constexpr const char kCatalogueFullMessage[] =
-    "Catalogue full: deleted records keep their numbers - korvant rebuild --compact";
-
 struct CatalogueOpen {
   Status status;        // why it did not open (kInUse: another copy holds it)
   std::string warning;  // opened, but the files disagreed: what was found and done
@@ -37,10 +32,10 @@ struct CatalogueOpen {
   bool disagreed = false;
 };
 
+// A save's outcome: the programs word a status other than kOk.
 struct StoreResult {
   IndexStatus status = IndexStatus::kOk;
   int record = 0;        // Add, change of key: the new record number
-  std::string message;   // for a status other than kOk
 };
 
 class Catalogue {

@@ -41,7 +41,7 @@ TEST(CatalogueReadOnly, RepairsAndSavesStayInMemory) {
   RecordBuffer record(table);
   record.Bytes().assign(206, ' ');
   StoreResult added = cat->Add(KeyValue("Gamma"), record);
-  ASSERT_EQ(IndexStatus::kOk, added.status) << added.message;
+  ASSERT_EQ(IndexStatus::kOk, added.status);
   EXPECT_EQ(3, cat->LiveCount());
 
   EXPECT_EQ(data, files.Bytes("KORVANT.DAT"));

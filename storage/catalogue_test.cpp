@@ -185,7 +185,7 @@ TEST_F(CatalogueTest, ChangeOfKeyMovesTheRecordAndRewriteStaysInPlace) {
   Add("A");
   Add("B");
   StoreResult r = cat_->ChangeKey(KeyValue("A"), 1, KeyValue("Z"), MakeRecord(table_, "Z", "moved"));
-  ASSERT_EQ(IndexStatus::kOk, r.status) << r.message;
+  ASSERT_EQ(IndexStatus::kOk, r.status);
   EXPECT_EQ(3, r.record);
   EXPECT_EQ(NodeBytes(0, 2, "A", 'D') + NodeBytes(0, 3, "B") + NodeBytes(0, 0, "Z"), Isi());
   EXPECT_EQ(MapBytes(2, 3, 2), Map());
@@ -214,7 +214,6 @@ TEST_F(CatalogueTest, DeletingANodeTheWalkDoesNotMeetChangesNothing) {
   for (int node : {2, 0, 9, -1}) {  // D is node 2, not an M; 0, 9 and -1 are no nodes
     StoreResult r = cat_->Delete(KeyValue("M"), node);
     EXPECT_EQ(IndexStatus::kNotFound, r.status) << node;
-    EXPECT_EQ("NOT FOUND", r.message);
   }
   Delete("M", 4);
   const std::string after = Isi() + Map() + Dat();
@@ -361,7 +360,6 @@ TEST_F(CatalogueTest, DamagedIndexRefusesEverySaveAndWritesNothing) {
     for (StoreResult r : {cat_->Add(KeyValue("P"), rec), cat_->ChangeKey(KeyValue("M"), 1, KeyValue("P"), rec),
                           cat_->Delete(KeyValue("M"), 1), cat_->Rewrite(1, rec)}) {
       EXPECT_EQ(IndexStatus::kDamaged, r.status);
-      EXPECT_EQ("Index file KORVANT.ISI is damaged - nothing changed: run korvant rebuild", r.message);
     }
     (void)Chain(*cat_, "Z");  // a lookup walks into the damage and comes back
     EXPECT_EQ(0, files_.WriteCount());
@@ -391,10 +389,8 @@ TEST_F(CatalogueTest, AnAddPast32767NodesIsRefusedAndChangesNoFile) {
   EXPECT_TRUE(cat_->Full());
   StoreResult r = cat_->Add(KeyValue("P"), MakeRecord(table_, "P"));
   EXPECT_EQ(IndexStatus::kFull, r.status);
-  EXPECT_EQ("Catalogue full: deleted records keep their numbers - korvant rebuild --compact", r.message);
   r = cat_->ChangeKey(KeyValue("M"), 1, KeyValue("P"), MakeRecord(table_, "P"));
   EXPECT_EQ(IndexStatus::kFull, r.status);
-  EXPECT_EQ("Catalogue full: deleted records keep their numbers - korvant rebuild --compact", r.message);
   EXPECT_EQ(writes, files_.WriteCount());
   EXPECT_EQ(before, Isi() + Map() + Dat());
   EXPECT_EQ(std::vector<int>{1}, Chain(*cat_, "M"));
@@ -417,14 +413,6 @@ TEST_F(CatalogueTest, ShortDataFileAtTheLimitIsSaidInOneStatusLine) {
   Reopen();  // checks that every line fits 75 columns
   EXPECT_NE(std::string::npos, opened_.warning.find("KORVANT.DAT holds 12,345 of 32,767 records"))
       << opened_.warning;
-}
-
-TEST(IndexStatusMessage, FitsTheStatusLine) {
-  for (IndexStatus s : {IndexStatus::kNotFound, IndexStatus::kDamaged, IndexStatus::kFull}) {
-    EXPECT_FALSE(IndexStatusMessage(s).empty());
-    EXPECT_LE(IndexStatusMessage(s).size(), 75u);
-  }
-  EXPECT_EQ("", IndexStatusMessage(IndexStatus::kOk));
 }
 
 TEST(ReadLiveCount, ReadsTheMapOnlyWhenTheIndexHoldsNodesAndCreatesNothing) {

@@ -9,20 +9,6 @@ namespace korvant {
 
 std::string KeyValue(std::string_view text) { return PadText(text, kKeyLength); }
 
-std::string IndexStatusMessage(IndexStatus status) {
-  switch (status) {
-    case IndexStatus::kOk:
-      return "";
-    case IndexStatus::kNotFound:
-      return "NOT FOUND";
-    case IndexStatus::kDamaged:
-      return "Index file KORVANT.ISI is damaged - nothing changed: run korvant rebuild";
-    case IndexStatus::kFull:
-      return "The catalogue is full (32,767 records) - record not added";
-  }
-  return "";
-}
-
 int16_t ReadLiveCount(Files& files) {
   // Read-only: neither file is created or written.
   std::unique_ptr<File> index, map;

@@ -21,9 +21,10 @@ namespace korvant {
 inline constexpr int kNodeLength = 30;     // key length + 5
 inline constexpr int kMaxNodes = 32767;    // node numbers are 16-bit signed
 
+// What became of an index operation; the programs word it.
 enum class IndexStatus {
   kOk,
-  kNotFound,  // deletion: the walk did not meet the node ("NOT FOUND")
+  kNotFound,  // deletion: the walk did not meet the node
   kDamaged,   // a link beyond the file or a cycle: nothing was written
   kFull,      // an insertion would pass 32767 nodes: nothing was written
 };
@@ -37,9 +38,6 @@ struct LookupResult {
 
 // Pads or cuts a text to the 25-byte key value.
 std::string KeyValue(std::string_view text);
-
-// A user-facing sentence for a status that is not kOk.
-std::string IndexStatusMessage(IndexStatus status);
 
 // Reads just the live record count the way the report program does: 0 when
 // the index file is empty or missing (the map file is then not read).

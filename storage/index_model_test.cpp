@@ -56,7 +56,7 @@ TEST_F(ModelTest, RandomSavesAgreeWithAMultimap) {
       if (action < 7) {
         const std::string k = keys[static_cast<size_t>(pick(static_cast<int>(keys.size())))];
         StoreResult r = cat_->ChangeKey(key, n, KeyValue(k), MakeRecord(table_, k));
-        ASSERT_EQ(IndexStatus::kOk, r.status) << r.message;
+        ASSERT_EQ(IndexStatus::kOk, r.status);
         ASSERT_EQ(highest + 1, r.record);
         highest = r.record;
         model.erase(it);

@@ -62,10 +62,7 @@ IndexTree::IndexTree(std::unique_ptr<File> index, std::unique_ptr<File> map)
   nodes_.reserve(std::max<size_t>(count, kMaxNodes));
   for (size_t i = 0; i < count; ++i) nodes_.push_back(DecodeNode(bytes.data() + i * kNodeLength));
   // An empty index file: the counters stay 0 and the map file is not read.
-  if (!nodes_.empty()) {
-    map_length_at_open_ = map_->Length();
-    RereadControl();
-  }
+  if (!nodes_.empty()) RereadControl();
 }
 
 int IndexTree::Limit() const { return std::min<int>(control_.highest, NodeCount()); }
@@ -328,74 +325,6 @@ void IndexTree::AppendRemovedNode() {
   filler.status = kRemoved;
   WriteNode(control_.highest + 1, filler);
   ++control_.highest;
-}
-
-TreeShape IndexTree::Examine() const {
-  TreeShape shape;
-  const int n = NodeCount();
-  shape.parent.assign(static_cast<size_t>(n) + 1, 0);
-  const int root = control_.root;
-  if (root == 0) return shape;
-  if (root < 1 || root > n) {
-    shape.damaged = true;
-    shape.why = "the root is node " + std::to_string(root) + " of " + std::to_string(n);
-    return shape;
-  }
-  // 0 unseen, 1 on the current path, 2 finished.
-  std::vector<uint8_t> colour(static_cast<size_t>(n) + 1, 0);
-  struct Frame {
-    int node;
-    int next_child;  // 0 left, 1 right, 2 done
-  };
-  std::vector<Frame> stack;
-  stack.push_back({root, 0});
-  colour[static_cast<size_t>(root)] = 1;
-  shape.reached.push_back(root);
-  while (!stack.empty()) {
-    Frame& f = stack.back();
-    if (f.next_child == 2) {
-      colour[static_cast<size_t>(f.node)] = 2;
-      stack.pop_back();
-      continue;
-    }
-    const Node& node = NodeAt(f.node);
-    const int child = f.next_child == 0 ? node.left : node.right;
-    const int from = f.node;
-    ++f.next_child;
-    if (child == 0) continue;
-    if (child < 1 || child > n) {
-      shape.damaged = true;
-      shape.why = "node " + std::to_string(from) + " links to node " + std::to_string(child) + " of " +
-                  std::to_string(n);
-      return shape;
-    }
-    const uint8_t c = colour[static_cast<size_t>(child)];
-    if (c == 1) {
-      shape.damaged = true;
-      shape.why = "the links from node " + std::to_string(from) + " run in a circle";
-      return shape;
-    }
-    if (c == 2) {
-      // Met again off the current path: linked from two places.
-      if (shape.shared != 0) {
-        shape.damaged = true;
-        shape.why = "nodes are linked from more than one place";
-        return shape;
-      }
-      shape.shared = child;
-      shape.shared_parents = {shape.parent[static_cast<size_t>(child)], from};
-      continue;
-    }
-    colour[static_cast<size_t>(child)] = 1;
-    shape.parent[static_cast<size_t>(child)] = from;
-    shape.reached.push_back(child);
-    stack.push_back({child, 0});
-  }
-  for (int r : shape.reached) {
-    shape.max_reached = std::max(shape.max_reached, r);
-    if (NodeAt(r).status == kActive) ++shape.live;
-  }
-  return shape;
 }
 
 }  // namespace korvant

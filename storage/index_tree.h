@@ -64,18 +64,6 @@ struct DeletePlan {
   int leftmost = 0;     // both children: gets the target's left subtree
 };
 
-// What a walk over the whole tree from the root found (used at open).
-struct TreeShape {
-  bool damaged = false;
-  std::string why;
-  int max_reached = 0;         // highest node number reachable
-  int live = 0;                // reachable nodes with status "A"
-  std::vector<int> reached;    // reachable node numbers, in the order met
-  std::vector<int> parent;     // per node 1..N: the node that links to it (0 none)
-  int shared = 0;              // a node linked from two places (0 none)
-  std::array<int, 2> shared_parents{};
-};
-
 class IndexTree {
  public:
   // Opens the map file, then the index file, each created empty when
@@ -91,8 +79,8 @@ class IndexTree {
   const ReservedBytes& Reserved() const { return reserved_; }
   // Bytes after the last whole node (a part node; 0 normally).
   int PartNodeBytes() const { return part_node_bytes_; }
-  // Length of the map file when it was read at open (-1: not read).
-  int64_t MapLengthAtOpen() const { return map_length_at_open_; }
+  // The map file's length now.
+  int64_t MapLength() const { return map_->Length(); }
 
   // --- node and control-record routines ---
   void WriteNode(int n, const Node& node);
@@ -142,9 +130,6 @@ class IndexTree {
   // so that node numbers keep matching record numbers across a gap.
   void AppendRemovedNode();
 
-  // Walks the whole tree from the root, links checked against 1..NodeCount().
-  TreeShape Examine() const;
-
  private:
   // Node numbers a walk may meet: 1..min(highest, node count).
   int Limit() const;
@@ -158,7 +143,6 @@ class IndexTree {
   ControlRecord control_;
   ReservedBytes reserved_{};
   int part_node_bytes_ = 0;
-  int64_t map_length_at_open_ = -1;
   bool sync_each_write_ = false;
 };
 

@@ -50,10 +50,12 @@ TEST(IndexTree, KeysCompareAsUnsignedBytes) {
 
 TEST(IndexTree, EmptyIndexLooksUpNothing) {
   MemoryFiles files;
-  auto tree = Load(files, "", "");
+  auto tree = Load(files, "", MapBytes(1, 1, 1));
   EXPECT_FALSE(tree->Lookup(KeyValue("M")).found);
   EXPECT_FALSE(tree->NextLookup(KeyValue("M"), 0).found);
-  EXPECT_EQ(-1, tree->MapLengthAtOpen());  // the map file was not read
+  // The map file was not read: the counters stay 0.
+  EXPECT_EQ(0, tree->Control().root);
+  EXPECT_EQ(0, tree->Control().highest);
 }
 
 struct WalkDamage {
@@ -91,36 +93,6 @@ TEST(IndexTree, DeletionOfTwoChildrenWithDamagedRightSubtreeWritesNothing) {
   auto tree = Load(files, NodeBytes(2, 3, "M") + NodeBytes(0, 0, "D") + NodeBytes(1, 0, "T"), MapBytes(1, 3, 3));
   EXPECT_EQ(IndexStatus::kDamaged, tree->Delete(KeyValue("M"), 1));
   EXPECT_EQ(0, files.WriteCount());
-}
-
-TEST(IndexTree, ExamineFindsCyclesSharedNodesAndTheHighestReached) {
-  struct Case {
-    const char* name;
-    std::string index;
-    std::string map;
-    bool damaged;
-    int shared;
-    int max_reached;
-    int live;
-  };
-  const Case cases[] = {
-      {"sound", NodeBytes(2, 3, "M") + NodeBytes(0, 0, "D", 'D') + NodeBytes(0, 0, "T"), MapBytes(1, 3, 2), false, 0, 3, 2},
-      {"node beyond highest linked", NodeBytes(0, 2, "M") + NodeBytes(0, 0, "T"), MapBytes(1, 1, 1), false, 0, 2, 2},
-      {"cycle", NodeBytes(0, 2, "M") + NodeBytes(1, 0, "T"), MapBytes(1, 2, 2), true, 0, 0, 0},
-      {"shared", NodeBytes(2, 3, "M") + NodeBytes(0, 0, "D") + NodeBytes(2, 0, "T"), MapBytes(1, 3, 3), false, 2, 3, 3},
-      {"beyond the file", NodeBytes(0, 3, "M") + NodeBytes(0, 0, "T"), MapBytes(1, 2, 2), true, 0, 0, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    MemoryFiles files;
-    auto tree = Load(files, c.index, c.map);
-    const TreeShape shape = tree->Examine();
-    EXPECT_EQ(c.damaged, shape.damaged) << shape.why;
-    if (c.damaged) continue;
-    EXPECT_EQ(c.shared, shape.shared);
-    EXPECT_EQ(c.max_reached, shape.max_reached);
-    EXPECT_EQ(c.live, shape.live);
-  }
 }
 
 // The image of the nodes has room for the format's limit from the open on:

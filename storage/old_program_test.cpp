@@ -200,7 +200,7 @@ TEST_F(OldProgramTest, RandomSavesLeaveTheOldProgramsBytesAndItsFilesOpenUntouch
         const RecordBuffer rec = MakeRecord(table_, nk, remarks);
         const int moved = old.ChangeKey(k, n, nk, rec.Text());
         StoreResult r = cat_->ChangeKey(k, n, nk, rec);
-        ASSERT_EQ(IndexStatus::kOk, r.status) << r.message;
+        ASSERT_EQ(IndexStatus::kOk, r.status);
         ASSERT_EQ(moved, r.record);
         live.erase(it);
         live.emplace(nk, moved);

@@ -4,6 +4,7 @@
 #include "core/plural.h"
 #include "core/record_buffer.h"
 #include "core/thousands.h"
+#include "storage/examine.h"
 
 namespace korvant {
 
@@ -12,11 +13,6 @@ namespace {
 // "1 record", "1,234 records": the warnings show counts with the thousands marked.
 std::string Many(int64_t n, std::string_view one, std::string_view more) {
   return GroupThousands(n) + " " + std::string(Plural(n, one, more));
-}
-
-// The key value of the record in the buffer: its Program field.
-std::string RecordKey(const RecordBuffer& buffer) {
-  return KeyValue(buffer.StoredCount() > 0 ? buffer.FieldView(1) : std::string());
 }
 
 // What the rules share while they run.
@@ -34,25 +30,34 @@ struct RecoveryContext {
   bool control_changed = false;  // rule 8 saves it
   bool damaged = false;
   std::vector<std::string> notes;
-  TreeShape shape;                // rule 5's walk
+  Examination index;              // the index as mended so far, examined
+  bool tree_damaged = false;      // rule 5 found the walk damaged
   int64_t places = 0;             // whole records in the data file
   int in_use = 0;                 // record numbers in use: 1..in_use
-  std::vector<int> other_keys;    // rule 7b: removed nodes holding another key's record
+  std::vector<Finding> undescribed;  // rule 7: the live records no active node in use describes
+  std::vector<const Finding*> other_keys;  // rule 7b: records under a removed node of another key
   int live_in_map = -1;           // rule 6 counted again: the count it had
 
-  // Reads record n into the buffer; true when it is a deleted record.
-  bool ReadIsDeleted(int n) {
-    data.Read(n, buffer);
-    return AllZero(buffer.Bytes().data(), buffer.Bytes().size());
+  // Examines the index with the control record as mended so far.
+  void ExamineTheIndex() {
+    tree.SetControl(control);
+    index = ExamineIndex(tree, data);
+  }
+  const Finding* First(FindingKind kind) const {
+    for (const Finding& f : index.findings)
+      if (f.kind == kind) return &f;
+    return nullptr;
   }
 };
 
 // Rule 1: bytes after the last whole node or record are ignored.
 void IgnorePartNodeAndRecord(RecoveryContext& r) {
-  if (const int part = r.tree.PartNodeBytes(); part != 0)
-    r.notes.push_back("KORVANT.ISI ends in a part node of " + std::to_string(part) + " bytes: it is ignored");
-  if (const int64_t part = r.data.ByteLength() % r.data.RecordLength(); part != 0)
-    r.notes.push_back("KORVANT.DAT ends in a part record of " + std::to_string(part) + " bytes: it is ignored");
+  for (const Finding& f : r.index.findings) {
+    if (f.kind == FindingKind::kPartNode)
+      r.notes.push_back("KORVANT.ISI ends in a part node of " + std::to_string(f.value) + " bytes: it is ignored");
+    if (f.kind == FindingKind::kPartRecord)
+      r.notes.push_back("KORVANT.DAT ends in a part record of " + std::to_string(f.value) + " bytes: it is ignored");
+  }
   r.ignored_ends = r.notes.size();
 }
 
@@ -60,18 +65,25 @@ void IgnorePartNodeAndRecord(RecoveryContext& r) {
 // index counts as empty and rule 7c rebuilds it); a shorter record is used as
 // far as it goes.
 void ReadShortMapAsZeros(RecoveryContext& r) {
-  if (r.tree.MapLengthAtOpen() < 6) {
+  const Finding* missing = r.First(FindingKind::kMapMissing);
+  const Finding* part = r.First(FindingKind::kMapPartRecord);
+  if (part != nullptr && part->record != 1) part = nullptr;  // record 1 is whole
+  if (missing != nullptr || (part != nullptr && part->value < 6)) {
     r.notes.push_back("KORVANT.MAP is missing or empty while KORVANT.ISI holds " +
                       Many(r.tree.NodeCount(), "node", "nodes"));
     r.control = ControlRecord{};
-  } else if (r.tree.MapLengthAtOpen() < kMapRecordLength) {
+    r.ExamineTheIndex();
+  } else if (part != nullptr) {
     r.notes.push_back("KORVANT.MAP is shorter than one record: its missing bytes read as zeros");
   }
 }
 
 // Rule 3: negative numbers in the control record: damaged.
 void RefuseNegativeNumbers(RecoveryContext& r) {
-  if (r.control.root < 0 || r.control.highest < 0 || r.control.live < 0) {
+  const Finding* root = r.First(FindingKind::kRootOutOfRange);
+  const Finding* highest = r.First(FindingKind::kHighestOutOfRange);
+  if ((root != nullptr && root->value < 0) || (highest != nullptr && highest->value < 0) ||
+      r.First(FindingKind::kLiveNegative) != nullptr) {
     r.damaged = true;
     r.notes.push_back("KORVANT.MAP is damaged (it holds negative numbers)");
   }
@@ -79,25 +91,63 @@ void RefuseNegativeNumbers(RecoveryContext& r) {
 
 // Rule 4: a highest above the node count is lowered to it.
 void LowerHighestToNodeCount(RecoveryContext& r) {
-  const int nodes = r.tree.NodeCount();
-  if (r.control.highest > nodes) {
-    r.notes.push_back("KORVANT.MAP counts " + GroupThousands(r.control.highest) +
-                      " record numbers, KORVANT.ISI holds " + Many(nodes, "node", "nodes"));
-    r.control.highest = static_cast<int16_t>(nodes);
+  const Finding* highest = r.First(FindingKind::kHighestOutOfRange);
+  if (highest != nullptr && highest->value > highest->limit) {
+    r.notes.push_back("KORVANT.MAP counts " + GroupThousands(highest->value) + " record numbers, KORVANT.ISI holds " +
+                      Many(highest->limit, "node", "nodes"));
+    r.control.highest = static_cast<int16_t>(highest->limit);
     r.control_changed = true;
   }
+}
+
+// What the walk's findings make of the tree, as the open sees it: the first
+// damage met on the walk from the root (a root or link out of range, a
+// circle, a second node linked from two places) stops it; `shared` is the
+// node linked from two places met before that, if any.
+struct WalkJudgement {
+  std::string damage;  // "" when none: why the index is damaged
+  const Finding* shared = nullptr;
+};
+
+WalkJudgement JudgeTheWalk(const Examination& index) {
+  WalkJudgement j;
+  for (const Finding& f : index.findings) {
+    switch (f.kind) {
+      case FindingKind::kRootOutOfRange:
+        j.damage = "the root is node " + std::to_string(f.value) + " of " + std::to_string(f.limit);
+        return j;
+      case FindingKind::kLinkOutOfRange:
+        j.damage = "node " + std::to_string(f.node) + " links to node " + std::to_string(f.other) + " of " +
+                   std::to_string(f.limit);
+        return j;
+      case FindingKind::kLinkInACircle:
+        j.damage = "the links from node " + std::to_string(f.node) + " run in a circle";
+        return j;
+      case FindingKind::kLinkedFromTwoPlaces:
+        if (j.shared != nullptr) {
+          j.damage = "nodes are linked from more than one place";
+          return j;
+        }
+        j.shared = &f;
+        break;
+      default:
+        break;
+    }
+  }
+  return j;
 }
 
 // Rule 5, the half deletion: node `shared` is linked from a removed node T
 // (its left link) and from the leftmost node M of T's right subtree. That is
 // a deletion of a node with two children stopped after hanging the left
 // subtree below M: finished by giving T's place to its right child.
-bool FinishStoppedDeletion(RecoveryContext& r) {
+bool FinishStoppedDeletion(RecoveryContext& r, const Finding& linked_twice) {
   IndexTree& tree = r.tree;
-  const int shared = r.shape.shared;
+  const int shared = linked_twice.node;
+  const std::array<int, 2> parents{linked_twice.other, static_cast<int>(linked_twice.value)};
   for (int i = 0; i < 2; ++i) {
-    const int removed = r.shape.shared_parents[static_cast<size_t>(i)];
-    const int leftmost = r.shape.shared_parents[static_cast<size_t>(1 - i)];
+    const int removed = parents[static_cast<size_t>(i)];
+    const int leftmost = parents[static_cast<size_t>(1 - i)];
     const Node& removed_node = tree.NodeAt(removed);
     if (removed_node.status != kRemoved || removed_node.left != shared || removed_node.right == 0 ||
         tree.NodeAt(leftmost).left != shared)
@@ -107,7 +157,7 @@ bool FinishStoppedDeletion(RecoveryContext& r) {
     for (int steps = 0; steps <= tree.NodeCount() && tree.NodeAt(walk).left != 0 && walk != leftmost; ++steps)
       walk = tree.NodeAt(walk).left;
     if (walk != leftmost) continue;
-    const int parent = r.shape.parent[static_cast<size_t>(removed)];
+    const int parent = r.index.walk.parent[static_cast<size_t>(removed)];
     if (parent == 0) {
       r.control.root = removed_node.right;
     } else {
@@ -128,21 +178,20 @@ bool FinishStoppedDeletion(RecoveryContext& r) {
 // written on: no repair of the tree then.
 void WalkTheTree(RecoveryContext& r) {
   r.tree.SetControl(r.control);
-  r.shape = r.tree.Examine();
-  if (!r.damaged && !r.shape.damaged && r.shape.shared != 0) {
-    const int shared = r.shape.shared;
-    if (FinishStoppedDeletion(r)) {
+  WalkJudgement j = JudgeTheWalk(r.index);
+  if (!r.damaged && j.damage.empty() && j.shared != nullptr) {
+    const int shared = j.shared->node;
+    if (FinishStoppedDeletion(r, *j.shared)) {
       r.notes.push_back("A deletion that had been stopped half way was finished");
-      r.shape = r.tree.Examine();
+      r.ExamineTheIndex();
+      j = JudgeTheWalk(r.index);
     }
-    if (r.shape.shared != 0) {
-      r.shape.damaged = true;
-      r.shape.why = "node " + std::to_string(shared) + " is linked from two places";
-    }
+    if (j.shared != nullptr) j.damage = "node " + std::to_string(shared) + " is linked from two places";
   }
-  if (r.shape.damaged) {
+  if (!j.damage.empty()) {
+    r.tree_damaged = true;
     r.damaged = true;
-    r.notes.push_back("KORVANT.ISI is damaged (" + r.shape.why + ")");
+    r.notes.push_back("KORVANT.ISI is damaged (" + j.damage + ")");
   }
 }
 
@@ -150,15 +199,16 @@ void WalkTheTree(RecoveryContext& r) {
 // an add stopped after its link; the live count is the reachable active
 // nodes.
 void CountFromTheWalk(RecoveryContext& r) {
-  if (r.shape.damaged) return;
-  if (r.shape.max_reached > r.control.highest) {
+  if (r.tree_damaged) return;
+  const TreeWalk& walk = r.index.walk;
+  if (walk.highest > r.control.highest) {
     r.notes.push_back("A record whose save had been stopped was taken into the count");
-    r.control.highest = static_cast<int16_t>(r.shape.max_reached);
+    r.control.highest = static_cast<int16_t>(walk.highest);
     r.control_changed = true;
   }
-  if (r.shape.live != r.control.live) {
+  if (walk.active != r.control.live) {
     r.live_in_map = r.control.live;
-    r.control.live = static_cast<int16_t>(r.shape.live);
+    r.control.live = static_cast<int16_t>(walk.active);
     r.control_changed = true;
   }
   r.tree.SetControl(r.control);
@@ -190,25 +240,23 @@ void SayShortDataFile(RecoveryContext& r) {
 // the walk still reaches it, else linked in as an insertion of its key at
 // its own number. A record under another key is kept for rule 7d.
 void ReactivateRecordsWithData(RecoveryContext& r) {
-  std::vector<bool> reachable(static_cast<size_t>(r.tree.NodeCount()) + 1, false);
-  for (int n : r.shape.reached) reachable[static_cast<size_t>(n)] = true;
   int reactivated = 0;
-  for (int n = 1; n <= r.in_use && n <= r.places; ++n) {
+  for (const Finding& f : r.undescribed) {
+    if (f.kind != FindingKind::kRecordWithoutActiveNode || f.record > r.in_use) continue;
+    const int n = static_cast<int>(f.record);
     if (r.tree.NodeAt(n).status != kRemoved) continue;
-    if (r.ReadIsDeleted(n)) continue;
-    const std::string key = RecordKey(r.buffer);
-    if (key != r.tree.NodeAt(n).Key()) {
-      r.other_keys.push_back(n);
+    if (f.key != r.tree.NodeAt(n).Key()) {
+      r.other_keys.push_back(&f);
       continue;
     }
-    if (reachable[static_cast<size_t>(n)]) {
+    if (r.index.walk.reached[static_cast<size_t>(n)]) {
       Node node = r.tree.NodeAt(n);
       node.status = kActive;
       r.tree.WriteNode(n, node);
       ++r.control.live;
       r.tree.SetControl(r.control);
     } else {
-      if (r.tree.Reactivate(n, key) != IndexStatus::kOk) break;
+      if (r.tree.Reactivate(n, f.key) != IndexStatus::kOk) break;
       r.control = r.tree.Control();
     }
     ++reactivated;
@@ -227,28 +275,32 @@ void ReactivateRecordsWithData(RecoveryContext& r) {
 // fillers. With the root 0 this starts again at node 1, which rebuilds a
 // lost index from the data file.
 void IndexRecordsAboveTheNumbersInUse(RecoveryContext& r) {
-  std::vector<int> unindexed;
-  for (int64_t n = r.in_use + 1; n <= r.places; ++n)
-    if (!r.ReadIsDeleted(static_cast<int>(n))) unindexed.push_back(static_cast<int>(n));
-  if (unindexed.empty()) return;
+  std::vector<const Finding*> unindexed;
+  int64_t beyond_limit = 0;  // live records no index can number
+  for (const Finding& f : r.undescribed) {
+    if (f.kind == FindingKind::kRecordWithoutActiveNode && f.record > r.in_use) unindexed.push_back(&f);
+    if (f.kind == FindingKind::kRecordBeyondLimit) beyond_limit = f.value;
+  }
+  if (unindexed.empty() && beyond_limit == 0) return;
   const bool rebuild = r.control.root == 0;
   if (rebuild) r.control = ControlRecord{};
   else r.control.highest = static_cast<int16_t>(r.in_use);
   r.tree.SetControl(r.control);
   int added = 0;
-  for (int n : unindexed) {
-    if (n > kMaxNodes) {
-      r.notes.push_back("KORVANT.DAT holds records beyond number 32,767: they are not in the index");
+  bool stopped = false;
+  for (const Finding* f : unindexed) {
+    const int n = static_cast<int>(f->record);
+    while (r.tree.Control().highest + 1 < n) r.tree.AppendRemovedNode();
+    InsertPlan plan = r.tree.PlanInsert(f->key, /*restart_when_empty=*/false);
+    if (plan.status != IndexStatus::kOk) {
+      stopped = true;
       break;
     }
-    while (r.tree.Control().highest + 1 < n) r.tree.AppendRemovedNode();
-    r.data.Read(n, r.buffer);
-    const std::string key = RecordKey(r.buffer);
-    InsertPlan plan = r.tree.PlanInsert(key, /*restart_when_empty=*/false);
-    if (plan.status != IndexStatus::kOk) break;
-    r.tree.ApplyInsert(plan, key);
+    r.tree.ApplyInsert(plan, f->key);
     ++added;
   }
+  if (!stopped && beyond_limit > 0)
+    r.notes.push_back("KORVANT.DAT holds records beyond number 32,767: they are not in the index");
   if (added == 0) return;
   // With the root 0 the index counted as empty: every record was indexed
   // again, not only those a lost index had missed.
@@ -266,13 +318,14 @@ void IndexRecordsAboveTheNumbersInUse(RecoveryContext& r) {
 // not at all. Every number above the highest is free by now (rule 7c).
 void MoveRecordsUnderAnotherKey(RecoveryContext& r) {
   int moved = 0;
-  for (int n : r.other_keys) {
+  for (const Finding* f : r.other_keys) {
+    const int n = static_cast<int>(f->record);
     if (r.tree.Control().highest >= kMaxNodes) {
       r.notes.push_back("Record " + GroupThousands(n) + " of KORVANT.DAT has no index node and the index is full");
       continue;
     }
     r.data.Read(n, r.buffer);
-    const std::string key = RecordKey(r.buffer);
+    const std::string& key = f->key;
     InsertPlan plan = r.tree.PlanInsert(key, /*restart_when_empty=*/false);
     if (plan.status != IndexStatus::kOk) break;
     RecordBuffer target(r.table);
@@ -305,6 +358,7 @@ void SaveRepairs(RecoveryContext& r) {
 RecoveryResult RecoverAtOpen(IndexTree& tree, DataFile& data, const FieldTable& table) {
   RecoveryContext r(tree, data, table);
   r.control = tree.Control();
+  r.ExamineTheIndex();
   IgnorePartNodeAndRecord(r);
   // Rules 2 to 6 look at the map file and the tree, which an empty index
   // file has not got.
@@ -322,6 +376,9 @@ RecoveryResult RecoverAtOpen(IndexTree& tree, DataFile& data, const FieldTable& 
     return {true, std::move(r.notes), r.ignored_ends};
   }
   SayShortDataFile(r);
+  // Rules 7b to 7d mend the live records that no active node in use
+  // describes.
+  r.undescribed = FindUndescribedRecords(tree, data, table, r.in_use);
   ReactivateRecordsWithData(r);
   SayRecount(r);
   IndexRecordsAboveTheNumbersInUse(r);

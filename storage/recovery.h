@@ -1,7 +1,8 @@
-// The recovery at open: the three catalogue files checked against each other
-// and mended where an interrupted save or a lost file left them disagreeing.
-// One function per numbered rule of doc/files.md, "Recovery at open"; the
-// rules run in that order on one RecoveryContext.
+// The recovery at open: the three catalogue files examined
+// (storage/examine.h) and mended where the findings show that an
+// interrupted save or a lost file left them disagreeing. One function per
+// numbered rule of doc/files.md, "Recovery at open"; the rules run in that
+// order on one RecoveryContext.
 #pragma once
 
 #include <string>

@@ -14,6 +14,7 @@
 #include "core/coding.h"
 #include "storage/data_file.h"
 #include "storage/catalogue.h"
+#include "storage/examine.h"
 #include "storage/index_tree.h"
 #include "tests/support/catalogue_bytes.h"
 
@@ -42,63 +43,115 @@ inline std::vector<int> Chain(const Catalogue& cat, const std::string& key) {
 }
 
 namespace detail {
-inline bool InOrder(const IndexTree& t, int n, const std::string* lo, const std::string* hi, std::string& why) {
-  if (n == 0) return true;
-  const std::string key = t.NodeAt(n).Key();
-  if ((lo && key < *lo) || (hi && !(key < *hi))) {
-    why = "node " + std::to_string(n) + " is out of key order";
-    return false;
-  }
-  const Node& node = t.NodeAt(n);
-  return InOrder(t, node.left, lo, &key, why) && InOrder(t, node.right, &key, hi, why);
-}
-}  // namespace detail
 
-// The catalogue is sound: the tree is a binary search tree (left strictly
-// less, right greater or equal, compared as unsigned bytes) reaching only
-// nodes 1..highest, every active node in 1..highest is reachable, the live
-// count is their number, the map file holds the control record, an active
-// node's data record carries its key, and a removed node's or an unused
-// number's data record is all zero.
-inline ::testing::AssertionResult Sound(MemoryFiles& files, const Catalogue& cat) {
-  if (cat.Damaged()) return ::testing::AssertionFailure() << "catalogue is damaged";
-  const IndexTree& t = cat.Tree();
-  const ControlRecord c = cat.Control();
-  const TreeShape shape = t.Examine();
-  if (shape.damaged) return ::testing::AssertionFailure() << "tree damaged: " << shape.why;
-  if (shape.shared) return ::testing::AssertionFailure() << "node linked twice: " << shape.shared;
-  if (shape.max_reached > c.highest) return ::testing::AssertionFailure() << "reaches beyond highest";
-  if (shape.live != c.live) return ::testing::AssertionFailure() << "live " << c.live << " but " << shape.live << " reachable";
-  std::string why;
-  // std::string compares char as unsigned bytes through char_traits<char>::compare (memcmp).
-  if (!detail::InOrder(t, c.root, nullptr, nullptr, why)) return ::testing::AssertionFailure() << why;
-  const std::set<int> reached(shape.reached.begin(), shape.reached.end());
+inline int Get16(const std::string& bytes, size_t at) {
+  return static_cast<int16_t>(static_cast<uint8_t>(bytes[at]) | (static_cast<uint8_t>(bytes[at + 1]) << 8));
+}
+
+// The checks of Sound() made on the bytes of the files alone, with none of
+// the code under test: "" when they pass, else what failed.
+inline std::string FaultInTheBytes(const MemoryFiles& files, const Catalogue& cat) {
+  const std::string isi = files.Bytes(kIndexFileName);
   const std::string map = files.Bytes(kMapFileName);
-  if (t.NodeCount() > 0 || !map.empty()) {
-    if (map.size() < 6) return ::testing::AssertionFailure() << "map file short";
-    const uint8_t* m = AsBytes(map).data();
-    if (DecodeInt16(m) != c.root || DecodeInt16(m + 2) != c.highest || DecodeInt16(m + 4) != c.live)
-      return ::testing::AssertionFailure() << "map file differs from the control record in memory";
-  }
   const std::string dat = files.Bytes(kDataFileName);
+  const ControlRecord c = cat.Control();
+  if (isi.size() % 30 != 0) return "the index file ends in a part node";
+  if (dat.size() % 206 != 0) return "the data file ends in a part record";
+  const int nodes = static_cast<int>(isi.size() / 30);
+  // The image the catalogue walks is the index file.
+  const IndexTree& t = cat.Tree();
+  if (t.NodeCount() != nodes) return "the index in memory holds another number of nodes than the file";
+  for (int n = 1; n <= nodes; ++n) {
+    const std::string node = isi.substr(static_cast<size_t>(n - 1) * 30, 30);
+    const Node& held = t.NodeAt(n);
+    if (held.left != Get16(node, 0) || held.right != Get16(node, 2) || held.Key() != node.substr(4, 25) ||
+        held.status != static_cast<uint8_t>(node[29]))
+      return "node " + std::to_string(n) + " in memory differs from the index file";
+  }
+  if (nodes > 0 || !map.empty()) {
+    if (map.size() < 56) return "the map file holds no whole control record";
+    if (Get16(map, 0) != c.root || Get16(map, 2) != c.highest || Get16(map, 4) != c.live)
+      return "the map file differs from the control record in memory";
+  }
+  if (c.root < 0 || c.root > nodes || c.highest < 0 || c.highest > nodes || c.live < 0)
+    return "the control record is outside the index file";
+  if (c.root != 0 && c.highest == 0) return "a root with no numbers in use";
+  // The tree from the root: every link in 1..highest, each node met once,
+  // keys left of a node strictly below its key, right of it from it upwards
+  // (std::string compares char as unsigned bytes).
+  struct Place {
+    int node;
+    std::string low, high;  // "" none: low <= key < high
+    bool has_low, has_high;
+  };
+  std::vector<uint8_t> reached(static_cast<size_t>(nodes) + 1, 0);
+  std::vector<Place> to_visit;
+  if (c.root != 0) to_visit.push_back({c.root, "", "", false, false});
+  int active = 0;
+  while (!to_visit.empty()) {
+    const Place p = to_visit.back();
+    to_visit.pop_back();
+    if (p.node < 1 || p.node > c.highest) return "a link to node " + std::to_string(p.node) + " outside 1..highest";
+    if (reached[static_cast<size_t>(p.node)]) return "node " + std::to_string(p.node) + " is reached twice";
+    reached[static_cast<size_t>(p.node)] = 1;
+    const std::string node = isi.substr(static_cast<size_t>(p.node - 1) * 30, 30);
+    const std::string key = node.substr(4, 25);
+    if ((p.has_low && key < p.low) || (p.has_high && !(key < p.high)))
+      return "node " + std::to_string(p.node) + " is out of key order";
+    if (node[29] == 'A') ++active;
+    if (const int right = Get16(node, 2); right != 0) to_visit.push_back({right, key, p.high, true, p.has_high});
+    if (const int left = Get16(node, 0); left != 0) to_visit.push_back({left, p.low, key, p.has_low, true});
+  }
+  if (active != c.live)
+    return "live " + std::to_string(c.live) + " but " + std::to_string(active) + " active nodes reachable";
+  // Every number in use: an active node is reachable and its data record
+  // carries its key; a removed node's record, and every record above the
+  // numbers in use, is all zero.
   const int places = static_cast<int>(dat.size() / 206);
   const int in_use = c.root == 0 ? 0 : c.highest;
   for (int n = 1; n <= std::max(places, in_use); ++n) {
     const std::string rec = n <= places ? dat.substr(static_cast<size_t>(n - 1) * 206, 206) : std::string(206, '\0');
     const bool zero = rec == std::string(206, '\0');
     if (n > in_use) {
-      if (!zero) return ::testing::AssertionFailure() << "live data record " << n << " above the numbers in use";
+      if (!zero) return "live data record " + std::to_string(n) + " above the numbers in use";
       continue;
     }
-    const Node& node = t.NodeAt(n);
-    if (node.status == kActive) {
-      if (!reached.count(n)) return ::testing::AssertionFailure() << "active node " << n << " unreachable";
-      if (zero || rec.substr(0, 25) != node.Key())
-        return ::testing::AssertionFailure() << "data record " << n << " does not carry its key";
+    const char status = isi[static_cast<size_t>(n - 1) * 30 + 29];
+    if (status == 'A') {
+      if (!reached[static_cast<size_t>(n)]) return "active node " + std::to_string(n) + " unreachable";
+      if (zero || rec.substr(0, 25) != isi.substr(static_cast<size_t>(n - 1) * 30 + 4, 25))
+        return "data record " + std::to_string(n) + " does not carry its key";
+    } else if (status != 'D') {
+      return "node " + std::to_string(n) + " is neither active nor removed";
     } else if (!zero) {
-      return ::testing::AssertionFailure() << "removed node " << n << " has data";
+      return "removed node " + std::to_string(n) + " has data";
     }
   }
+  return "";
+}
+
+}  // namespace detail
+
+// The catalogue is sound: the examiner (storage/examine.h) finds nothing,
+// and the checks made here on the files' bytes alone pass too: the index
+// in memory is the index file; the tree is a binary search tree (left
+// strictly less, right greater or equal, compared as unsigned bytes)
+// reaching each of the nodes 1..highest at most once; every active node in
+// 1..highest is reachable, the live count is their number, the map file
+// holds the control record, an active node's data record carries its key,
+// and a removed node's or an unused number's data record is all zero.
+inline ::testing::AssertionResult Sound(MemoryFiles& files, Catalogue& cat) {
+  if (cat.Damaged()) return ::testing::AssertionFailure() << "catalogue is damaged";
+  const Examination examined = Examine(cat.Tree(), cat.Data(), FieldTable::BuiltIn());
+  if (!examined.findings.empty()) {
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    for (const Finding& f : examined.findings)
+      failure << "finding of kind " << static_cast<int>(f.kind) << ": node " << f.node << ", record " << f.record
+              << ", other node " << f.other << ", value " << f.value << ", limit " << f.limit << "\n";
+    return failure;
+  }
+  if (const std::string fault = detail::FaultInTheBytes(files, cat); !fault.empty())
+    return ::testing::AssertionFailure() << fault;
   return ::testing::AssertionSuccess();
 }
 
@@ -124,12 +177,12 @@ class CatalogueFixture : public ::testing::Test {
   }
   int Add(const std::string& key, const std::string& remarks = "") {
     StoreResult r = cat_->Add(KeyValue(key), MakeRecord(table_, key, remarks));
-    EXPECT_EQ(IndexStatus::kOk, r.status) << r.message;
+    EXPECT_EQ(IndexStatus::kOk, r.status);
     return r.record;
   }
   void Delete(const std::string& key, int n) {
     StoreResult r = cat_->Delete(KeyValue(key), n);
-    ASSERT_EQ(IndexStatus::kOk, r.status) << r.message;
+    ASSERT_EQ(IndexStatus::kOk, r.status);
   }
   std::string Isi() const { return files_.Bytes(kIndexFileName); }
   std::string Map() const { return files_.Bytes(kMapFileName); }

@@ -218,39 +218,82 @@ TEST_F(WriteOrderTest, EveryEarlierRecordSurvivesAStopAfterAnyWrite) {
   }
 }
 
-// A lost map file makes the next open index the data file again; a stop
-// during that is mended by the open after it.
-TEST_F(WriteOrderTest, RebuildingTheIndexSurvivesAStopAfterAnyWrite) {
-  Clear();
-  Reopen();
-  for (const char* k : {"M", "D", "T", "M", "B"}) Add(k, std::string("r ") + k);
-  Delete("T", 3);
-  const std::vector<Record> before = LiveRecords();
-  cat_.reset();
-  ASSERT_TRUE(files_.Remove(kMapFileName).ok());
-  const Snapshot base = Take(files_);
-  const int writes_before = files_.WriteCount();
-  Reopen();
-  EXPECT_NE(std::string::npos, opened_.warning.find("KORVANT.MAP is missing")) << opened_.warning;
-  const int writes = files_.WriteCount() - writes_before;
-  ASSERT_GT(writes, 4);
-  for (const Record& r : before) EXPECT_TRUE(Holds(r)) << r.key;
-  EXPECT_TRUE(Sound(files_, *cat_));
-
-  // Each kind of crash, after each write in turn.
-  for (const MemoryFiles::Crash kind : kCrashes)
-  for (int n = 0; n < writes; ++n) {
-    SCOPED_TRACE(CrashName(kind) + " after write " + std::to_string(n));
+// The open's own repairs, stopped after each of their writes: the open
+// after the stop mends what is left, and every record the data file held is
+// still found by its key with its bytes (a record the repair moves may be
+// found twice, never not at all).
+TEST_F(WriteOrderTest, TheRepairsAtOpenSurviveAStopAfterAnyWrite) {
+  const struct {
+    const char* name;
+    std::function<void()> damage;  // leaves the files to mend, closed
+    std::string said;              // the repair's words in the warning
+    bool keeps_numbers;            // every record stays at its own number
+  } repairs[] = {
+      // The next open indexes the data file again.
+      {"a lost map file",
+       [&] {
+         Reopen();
+         for (const char* k : {"M", "D", "T", "M", "B"}) Add(k, std::string("r ") + k);
+         Delete("T", 3);
+         cat_.reset();
+         ASSERT_TRUE(files_.Remove(kMapFileName).ok());
+       },
+       "KORVANT.MAP is missing", true},
+      // Index and map from before the index last emptied, data file from
+      // after: the live record Y lies under the removed node B. It is
+      // copied to a new number and indexed there before it is zeroed.
+      {"a record under a removed node of another key",
+       [&] {
+         files_.SetBytes(kIndexFileName, NodeBytes(0, 3, "A") + NodeBytes(0, 0, "B", 'D') + NodeBytes(0, 0, "C"));
+         files_.SetBytes(kMapFileName, MapBytes(1, 3, 2));
+         files_.SetBytes(kDataFileName, RecordBytes("A") + RecordBytes("Y", "keep") + RecordBytes("C"));
+       },
+       "moved to new numbers", false},
+  };
+  for (const auto& repair : repairs) {
+    SCOPED_TRACE(repair.name);
     Clear();
-    Put(files_, base);
-    files_.CrashAfterWrites(n, kind);
-    std::unique_ptr<Catalogue> partial;
-    EXPECT_THROW(Catalogue::Open(files_, table_, partial), SimulatedCrash);
-    EXPECT_TRUE(EveryIndexedRecordIsOnDisk(files_));
-    files_.CrashAfterWrites(-1);
+    repair.damage();
+    const Snapshot base = Take(files_);
+    // The records of the data file, as the repair must keep them.
+    std::vector<Record> before;
+    const std::string dat = files_.Bytes(kDataFileName);
+    for (int n = 1; static_cast<size_t>(n) * 206 <= dat.size(); ++n) {
+      const std::string bytes = dat.substr(static_cast<size_t>(n - 1) * 206, 206);
+      if (bytes != DeletedRecordBytes()) before.push_back({bytes.substr(0, 25), n, bytes});
+    }
+    const int writes_before = files_.WriteCount();
     Reopen();
-    EXPECT_TRUE(Sound(files_, *cat_)) << opened_.warning;
-    for (const Record& r : before) EXPECT_TRUE(Holds(r)) << r.key;
+    EXPECT_NE(std::string::npos, opened_.warning.find(repair.said)) << opened_.warning;
+    const int writes = files_.WriteCount() - writes_before;
+    ASSERT_GE(writes, 3);
+    const auto kept = [&](const Record& r) {
+      if (repair.keeps_numbers) return Holds(r);
+      for (int m : Chain(*cat_, r.key)) {
+        RecordBuffer b(table_);
+        cat_->Data().Read(m, b);
+        if (b.Text() == r.bytes) return true;
+      }
+      return false;
+    };
+    for (const Record& r : before) EXPECT_TRUE(kept(r)) << r.key;
+    EXPECT_TRUE(Sound(files_, *cat_));
+
+    // Each kind of crash, after each write in turn.
+    for (const MemoryFiles::Crash kind : kCrashes)
+    for (int n = 0; n < writes; ++n) {
+      SCOPED_TRACE(CrashName(kind) + " after write " + std::to_string(n));
+      Clear();
+      Put(files_, base);
+      files_.CrashAfterWrites(n, kind);
+      std::unique_ptr<Catalogue> partial;
+      EXPECT_THROW(Catalogue::Open(files_, table_, partial), SimulatedCrash);
+      EXPECT_TRUE(EveryIndexedRecordIsOnDisk(files_));
+      files_.CrashAfterWrites(-1);
+      Reopen();
+      EXPECT_TRUE(Sound(files_, *cat_)) << opened_.warning;
+      for (const Record& r : before) EXPECT_TRUE(kept(r)) << "record " << r.number << " '" << r.key << "' lost";
+    }
   }
 }
 
