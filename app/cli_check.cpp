@@ -4,9 +4,9 @@
 namespace korvant {
 
 void AddCheckParser(CLI::App& app, CommandChoice& choice) {
-  CLI::App* sub = AddCommand(app, choice, "check",
-                             "report every disagreement among the three catalogue files, changing nothing",
-                             /*takes_folder=*/true);
+  CLI::App* sub =
+      AddCommand(app, choice, "check", "report every disagreement among the three catalogue files, changing nothing",
+                 /*takes_folder=*/true);
   sub->footer(
       "Reads KORVANT.DAT, KORVANT.ISI and KORVANT.MAP without changing them and prints\n"
       "one line for each disagreement, FILE: node N: what or FILE: record N: what.\n"

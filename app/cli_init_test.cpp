@@ -27,9 +27,9 @@ TEST(InitCommandLine, TakesAnOptionalFolder) {
 }
 
 TEST(InitCommandLine, UsageErrorsAreStatusTwoAndTouchNothing) {
-  for (std::vector<const char*> args : {std::vector<const char*>{"init", "one", "two"},
-                                        std::vector<const char*>{"init", "--bogus"},
-                                        std::vector<const char*>{"init", "--folder", "x"}}) {
+  for (std::vector<const char*> args :
+       {std::vector<const char*>{"init", "one", "two"}, std::vector<const char*>{"init", "--bogus"},
+        std::vector<const char*>{"init", "--folder", "x"}}) {
     MemoryFiles files;
     files.SetBytes("/opt/k/bin/../share/korvant/USR.SCR", "text");
     Ran ran = RunInit(files, args);

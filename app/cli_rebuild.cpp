@@ -6,8 +6,7 @@
 namespace korvant {
 
 void AddRebuildParser(CLI::App& app, CommandChoice& choice) {
-  CLI::App* sub = AddCommand(app, choice, "rebuild",
-                             "make a new index and map file from the data file alone",
+  CLI::App* sub = AddCommand(app, choice, "rebuild", "make a new index and map file from the data file alone",
                              /*takes_folder=*/true);
   sub->footer(
       "Makes KORVANT.ISI and KORVANT.MAP again from KORVANT.DAT, each live record at\n"
@@ -18,11 +17,8 @@ void AddRebuildParser(CLI::App& app, CommandChoice& choice) {
       "1 more than 32767 records (nothing changed), 2 the files cannot be read or\n"
       "the catalogue is in use.");
   auto options = std::make_shared<RebuildOptions>();
-  sub->add_flag("--compact", options->compact,
-                "also rewrite KORVANT.DAT with its live records only, numbered from 1");
-  sub->callback([&choice, options] {
-    choice.run = [options](CommandEnv& env) { return RunRebuild(env, *options); };
-  });
+  sub->add_flag("--compact", options->compact, "also rewrite KORVANT.DAT with its live records only, numbered from 1");
+  sub->callback([&choice, options] { choice.run = [options](CommandEnv& env) { return RunRebuild(env, *options); }; });
 }
 
 }  // namespace korvant

@@ -19,8 +19,10 @@ TEST(CheckRebuildCommandLine, HelpDescribesBoth) {
   const Ran check = RunKorvant(files, {"check", "--help"});
   EXPECT_EQ(0, check.status);
   EXPECT_NE(std::string::npos, check.out.find("Usage: korvant check")) << check.out;
-  EXPECT_NE(std::string::npos, check.out.find("Exit status 0 when they agree, 1 when they do not, 2 when they cannot be read\n"
-                                               "or the catalogue is in use.\n")) << check.out;
+  EXPECT_NE(std::string::npos,
+            check.out.find("Exit status 0 when they agree, 1 when they do not, 2 when they cannot be read\n"
+                           "or the catalogue is in use.\n"))
+      << check.out;
   const Ran rebuild = RunKorvant(files, {"rebuild", "--help"});
   EXPECT_EQ(0, rebuild.status);
   EXPECT_NE(std::string::npos, rebuild.out.find("--compact")) << rebuild.out;
@@ -44,9 +46,9 @@ TEST(CheckRebuildCommandLine, OptionsReachTheCommands) {
 }
 
 TEST(CheckRebuildCommandLine, UsageErrorsAreOneLineAndStatusTwo) {
-  for (std::vector<const char*> args : {std::vector<const char*>{"check", "extra"},
-                                        std::vector<const char*>{"rebuild", "--compress"},
-                                        std::vector<const char*>{"rebuild", "--folder"}}) {
+  for (std::vector<const char*> args :
+       {std::vector<const char*>{"check", "extra"}, std::vector<const char*>{"rebuild", "--compress"},
+        std::vector<const char*>{"rebuild", "--folder"}}) {
     MemoryFiles files;
     files.SetBytes("KORVANT.DAT", RecordBytes("ONE"));
     const Ran ran = RunKorvant(files, args);

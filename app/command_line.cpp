@@ -14,12 +14,7 @@ namespace {
 using AddParser = void (*)(CLI::App&, CommandChoice&);
 const std::vector<AddParser>& Parsers() {
   static const std::vector<AddParser> parsers = {
-      AddInitParser,
-      AddExportParser,
-      AddImportParser,
-      AddCheckParser,
-      AddRebuildParser,
-      AddPdfParser,
+      AddInitParser, AddExportParser, AddImportParser, AddCheckParser, AddRebuildParser, AddPdfParser,
   };
   return parsers;
 }
@@ -33,12 +28,11 @@ const char* const kFooter =
 
 }  // namespace
 
-CLI::App* AddCommand(CLI::App& app, CommandChoice& choice, const std::string& name,
-                     const std::string& description, bool takes_folder) {
+CLI::App* AddCommand(CLI::App& app, CommandChoice& choice, const std::string& name, const std::string& description,
+                     bool takes_folder) {
   CLI::App* sub = app.add_subcommand(name, description);
   if (takes_folder) {
-    sub->add_option("--folder", choice.folder, "the catalogue's folder (default: the current one)")
-        ->type_name("DIR");
+    sub->add_option("--folder", choice.folder, "the catalogue's folder (default: the current one)")->type_name("DIR");
   }
   return sub;
 }

@@ -17,12 +17,12 @@ struct CommandChoice {
   // Runs before --folder's folder is entered: for a command that reads a
   // file named on the command line from where korvant was started.
   std::function<void(CommandEnv&)> before_folder;
-  std::string folder;                   // --folder DIR; "" for the current folder
+  std::string folder;  // --folder DIR; "" for the current folder
 };
 
 // A subcommand `name`; with `takes_folder` it gets --folder DIR.
-CLI::App* AddCommand(CLI::App& app, CommandChoice& choice, const std::string& name,
-                     const std::string& description, bool takes_folder);
+CLI::App* AddCommand(CLI::App& app, CommandChoice& choice, const std::string& name, const std::string& description,
+                     bool takes_folder);
 
 // Each command's parser (app/cli_<name>.cpp).
 void AddInitParser(CLI::App& app, CommandChoice& choice);

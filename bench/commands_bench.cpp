@@ -18,12 +18,12 @@
 // The Real variants use RealFiles in a temporary folder (warm page cache).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <random>
-#include <type_traits>
-#include <algorithm>
 #include <string>
+#include <type_traits>
 
 #include "commands/export.h"
 #include "commands/import.h"
@@ -164,7 +164,9 @@ void Import(benchmark::State& state, ExportOptions::Order order, int rows, bool 
 }
 void BM_Import_RecordOrder_Real(benchmark::State& s) { Import<RealFiles>(s, ExportOptions::Order::kRecord, kMaxNodes); }
 void BM_Import_KeyOrder_Real(benchmark::State& s) { Import<RealFiles>(s, ExportOptions::Order::kKey, kMaxNodes); }
-void BM_Import_DryRun_Real(benchmark::State& s) { Import<RealFiles>(s, ExportOptions::Order::kRecord, kMaxNodes, true); }
+void BM_Import_DryRun_Real(benchmark::State& s) {
+  Import<RealFiles>(s, ExportOptions::Order::kRecord, kMaxNodes, true);
+}
 BENCHMARK(BM_Import_RecordOrder_Real)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_Import_KeyOrder_Real)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_Import_DryRun_Real)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -32,20 +32,20 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 
-#include "platform/files_memory.h"
-#include "platform/real/real_platform.h"
-#include "platform/printer.h"
-#include "platform/scripted.h"
-#include "platform/scripted_target.h"
-#include "storage/data_file.h"
 #include "core/field_table.h"
 #include "core/record_buffer.h"
 #include "entry/data_entry.h"
 #include "entry/record_match.h"
+#include "platform/files_memory.h"
+#include "platform/printer.h"
+#include "platform/real/real_platform.h"
+#include "platform/scripted.h"
+#include "platform/scripted_target.h"
 #include "storage/catalogue.h"
+#include "storage/data_file.h"
 #include "storage/index.h"
 #include "tests/support/temp_folder.h"
 

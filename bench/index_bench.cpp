@@ -23,20 +23,20 @@
 
 #include <algorithm>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
-#include "platform/files_memory.h"
-#include "platform/real/real_platform.h"
-#include "storage/data_file.h"
 #include "core/field_table.h"
 #include "core/record_buffer.h"
+#include "platform/files_memory.h"
+#include "platform/real/real_platform.h"
 #include "storage/catalogue.h"
+#include "storage/data_file.h"
 #include "storage/index_tree.h"
 #include "tests/support/temp_folder.h"
 
@@ -209,7 +209,8 @@ void BM_ScanAnywhere_Real(benchmark::State& state) {
   {
     MemoryFiles built;
     BuildCatalogue(built);
-    for (const char* name : {kDataFileName, kIndexFileName, kMapFileName}) WriteWholeFile(files, name, built.Bytes(name));
+    for (const char* name : {kDataFileName, kIndexFileName, kMapFileName})
+      WriteWholeFile(files, name, built.Bytes(name));
   }
   Scan(state, files);
 }
@@ -244,7 +245,8 @@ void BM_OpenCatalogue_Real(benchmark::State& state) {
   {
     MemoryFiles built;
     BuildCatalogue(built);
-    for (const char* name : {kDataFileName, kIndexFileName, kMapFileName}) WriteWholeFile(files, name, built.Bytes(name));
+    for (const char* name : {kDataFileName, kIndexFileName, kMapFileName})
+      WriteWholeFile(files, name, built.Bytes(name));
   }
   OpenCatalogue(state, files);
 }

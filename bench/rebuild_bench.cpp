@@ -108,16 +108,18 @@ BENCHMARK(BM_RebuildReadDataFileRaw)->Unit(benchmark::kMillisecond)->UseRealTime
 
 void BM_BuildIndexInMemory(benchmark::State& state, bool ascending) {
   std::vector<std::string> keys = TheFolder().keys();
-  if (ascending) std::sort(keys.begin(), keys.end(), [](const std::string& a, const std::string& b) {
-    return !a.empty() && (b.empty() || a < b);
-  });
+  if (ascending)
+    std::sort(keys.begin(), keys.end(),
+              [](const std::string& a, const std::string& b) { return !a.empty() && (b.empty() || a < b); });
   const Clock::time_point start = Clock::now();
   for (auto _ : state) benchmark::DoNotOptimize(korvant::BuildIndex(keys, {}).index_bytes.data());
   SetRatio(state, Seconds(start));
 }
 BENCHMARK_CAPTURE(BM_BuildIndexInMemory, RandomKeys, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_BuildIndexInMemory, AscendingKeys, true)
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 int RunCommand(bool compact, bool check) {
   korvant::RealFiles files;

@@ -39,9 +39,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRecords = korvant::kMaxListedRecords;
 constexpr int kRecordLength = 206;
 
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
 std::string ReadRaw() {
   korvant::RealFiles files;
@@ -52,9 +50,7 @@ std::string ReadRaw() {
 // one and comes back out.
 class InFolder {
  public:
-  explicit InFolder(const fs::path& folder) : old_(fs::current_path()) {
-    fs::current_path(folder);
-  }
+  explicit InFolder(const fs::path& folder) : old_(fs::current_path()) { fs::current_path(folder); }
   ~InFolder() { fs::current_path(old_); }
 
  private:
@@ -132,10 +128,8 @@ void BM_SortInMemory(benchmark::State& state, const SortJob& job) {
   }
   SetRatio(state, Seconds(start));
 }
-BENCHMARK_CAPTURE(BM_SortInMemory, Program, kProgramJob)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_SortInMemory, Amount, kAmountJob)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SortInMemory, Program, kProgramJob)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SortInMemory, Amount, kAmountJob)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WholeRun(benchmark::State& state, const char* command) {
   InFolder here(TheFolder().path());
@@ -152,8 +146,10 @@ void BM_WholeRun(benchmark::State& state, const char* command) {
   SetRatio(state, Seconds(start));
 }
 BENCHMARK_CAPTURE(BM_WholeRun, Program, "KORVANT.DAT\r\n 206 \r\nA\r\n 25 \r\n 0 \r\n")
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_WholeRun, Amount, "KORVANT.DAT\r\n 206 \r\nN\r\n 6 \r\n 80 \r\n")
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -39,8 +39,8 @@ struct Child {
     size_t total = 0;
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
-      int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      end - std::chrono::steady_clock::now()).count());
+      int left = static_cast<int>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
       if (left <= 0) return total;
       pollfd p{fd, POLLIN, 0};
       if (poll(&p, 1, left) <= 0) continue;
@@ -220,9 +220,10 @@ void BM_EchoBytes(benchmark::State& state) {
     state.counters["echo_bytes_field"] = field;
     state.counters["echo_ratio_field"] = field / limit;
     state.counters["redraw_bytes_100x30"] = redraw;
-    std::printf("%s: echo %.0f bytes at the menu, %.0f in a field (the character: %.0f; ratio %.0f); "
-                "full redraw at 100 x 30: %.0f bytes\n",
-                term, menu, field, limit, field / limit, redraw);
+    std::printf(
+        "%s: echo %.0f bytes at the menu, %.0f in a field (the character: %.0f; ratio %.0f); "
+        "full redraw at 100 x 30: %.0f bytes\n",
+        term, menu, field, limit, field / limit, redraw);
     Stop(child);
   }
 }

@@ -13,8 +13,8 @@
 #include "platform/files_memory.h"
 #include "storage/catalogue.h"
 #include "storage/storage_test_support.h"
-#include "tests/support/command_run.h"
 #include "tests/support/catalogue_bytes.h"
+#include "tests/support/command_run.h"
 
 namespace korvant::testing {
 namespace {
@@ -46,6 +46,8 @@ std::vector<Case> Cases() {
     change(c.files);
     cases.push_back(std::move(c));
   };
+  // One case to a row: its name, the damage, check's lines.
+  // clang-format off
   add("part node", [](Files3& f) { f.isi += "1234567"; },
       "KORVANT.ISI: node 4: a part node of 7 bytes at the end of the file\n");
   add("part record", [](Files3& f) { f.dat += "ABCDEFGHIJ"; },
@@ -112,6 +114,7 @@ std::vector<Case> Cases() {
   add("reachable beyond the highest", [](Files3& f) { f.map = MapBytes(1, 2, 3); },
       "KORVANT.ISI: node 3: reachable from the root but above the highest record number 2\n"
       "KORVANT.DAT: record 3: live, but no active index node describes it\n");
+  // clang-format on
   return cases;
 }
 
@@ -201,8 +204,10 @@ TEST(Check, MissingDataFileLockAndStoppedRebuild) {
   locked.LockByOtherProcess("KORVANT.DAT");
   ran = RunOn(locked, CheckCommand);
   EXPECT_EQ(2, ran.status);
-  EXPECT_EQ("korvant: KORVANT.DAT: the catalogue is in use (korvant is running on this folder); "
-              "try again when it has ended\n", ran.err);
+  EXPECT_EQ(
+      "korvant: KORVANT.DAT: the catalogue is in use (korvant is running on this folder); "
+      "try again when it has ended\n",
+      ran.err);
   EXPECT_EQ("", ran.out);
 
   // Index files written and the intent file there, no rename made yet:

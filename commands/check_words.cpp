@@ -81,9 +81,9 @@ std::string CheckSentence(const Finding& f) {
       return AtNode(f, "key " + Quoted(f.key) + " differs from the Program " + Quoted(f.other_key) + " of record " +
                            Num(f.record));
     case FindingKind::kLiveCountDiffers:
-      return AtRecord("KORVANT.MAP", f, "the live count is " + Num(f.value) + " but " +
-                                            Counted(f.limit, "active node is", "active nodes are") +
-                                            " reachable from the root");
+      return AtRecord("KORVANT.MAP", f,
+                      "the live count is " + Num(f.value) + " but " +
+                          Counted(f.limit, "active node is", "active nodes are") + " reachable from the root");
   }
   return "";
 }

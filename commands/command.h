@@ -17,9 +17,9 @@ inline constexpr int kExitDataFault = 1;  // the data or the input is at fault; 
 inline constexpr int kExitCannot = 2;     // a usage error, or a file or folder that cannot be read or written
 
 struct CommandEnv {
-  Files& files;          // the catalogue's folder
-  Streams& streams;      // standard input, output and error
-  std::string program;   // the running korvant's own path ("" when unknown)
+  Files& files;         // the catalogue's folder
+  Streams& streams;     // standard input, output and error
+  std::string program;  // the running korvant's own path ("" when unknown)
 };
 
 // One line on standard error: "korvant: " + text + "\n".

@@ -22,7 +22,8 @@ TEST(CompactFull, AfterCompactionAnAddThroughTheFormSucceeds) {
   EntryDriver d;
   std::string dat;
   dat.reserve(static_cast<size_t>(32767) * 206);
-  for (int n = 1; n <= 32767; ++n) dat += n % 3 == 0 ? DeletedRecordBytes() : RecordBytes(KeyOf(n), "n" + std::to_string(n));
+  for (int n = 1; n <= 32767; ++n)
+    dat += n % 3 == 0 ? DeletedRecordBytes() : RecordBytes(KeyOf(n), "n" + std::to_string(n));
   d.files.SetBytes("KORVANT.DAT", dat);
   const Ran rebuilt = RunOn(d.files, [](CommandEnv& env) { return RunRebuild(env, {}); });
   ASSERT_EQ(0, rebuilt.status) << rebuilt.err;

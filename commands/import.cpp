@@ -55,9 +55,7 @@ class Checker {
   std::vector<Row>& Rows() { return rows_; }
 
  private:
-  void Say(int line, const std::string& what) {
-    problems_.push_back(name_ + ":" + std::to_string(line) + ": " + what);
-  }
+  void Say(int line, const std::string& what) { problems_.push_back(name_ + ":" + std::to_string(line) + ": " + what); }
 
   bool Header(const CsvRow& header) {
     std::map<std::string, int> fields;
@@ -69,8 +67,9 @@ class Checker {
       const std::string& name = header.fields[column].text;
       auto it = fields.find(name);
       if (it == fields.end()) {
-        Say(header.line, name + ": not a column of the catalogue (the columns are named as korvant export names "
-                                "them, case included)");
+        Say(header.line, name +
+                             ": not a column of the catalogue (the columns are named as korvant export names "
+                             "them, case included)");
         sound = false;
       } else if (auto was = seen.find(it->second); was != seen.end()) {
         Say(header.line, name + ": named twice (columns " + std::to_string(was->second + 1) + " and " +
@@ -148,8 +147,9 @@ std::string RefusedAdd(IndexStatus status) {
   return "";
 }
 
-const char* const kNeedsMending = ": the catalogue's files disagree, and import does not mend them: "
-                                  "run the program or korvant rebuild first";
+const char* const kNeedsMending =
+    ": the catalogue's files disagree, and import does not mend them: "
+    "run the program or korvant rebuild first";
 
 }  // namespace
 

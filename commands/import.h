@@ -19,7 +19,7 @@ struct ImportOptions {
 struct ImportInput {
   std::string name;  // as messages show it
   std::string bytes;
-  Status problem;    // why it could not be opened
+  Status problem;  // why it could not be opened
 };
 
 ImportInput ReadImportInput(CommandEnv& env, const std::string& file);

@@ -11,8 +11,17 @@ namespace {
 
 // The texts as typed, by field number; Enter alone in the others.
 const std::vector<Fields> kTyped = {
-    {{1, "Zebra Paint"}, {2, "Graphics"}, {3, "12"}, {4, "Shelf 3"}, {5, "01/02/89"}, {6, "49.95"},
-     {7, "Cafe, \"Deluxe\""}, {8, "X"}, {10, "X"}, {12, "X"}, {17, "Says hi"}},
+    {{1, "Zebra Paint"},
+     {2, "Graphics"},
+     {3, "12"},
+     {4, "Shelf 3"},
+     {5, "01/02/89"},
+     {6, "49.95"},
+     {7, "Cafe, \"Deluxe\""},
+     {8, "X"},
+     {10, "X"},
+     {12, "X"},
+     {17, "Says hi"}},
     {{1, "zebra paint"}, {6, "-5"}, {15, "Y"}},
     {{1, "Zebra Paint"}, {6, " 12.5 "}, {17, "  leading blanks"}},
     {{1, "   "}, {6, "1234"}},

@@ -21,10 +21,12 @@ const BadInput kBadInputs[] = {
     {"empty file", "", "in.csv:1: row: no header row (the column names)\n" + kSummary1},
     {"unknown column", "Program,Price\r\nA,1\r\n",
      "in.csv:1: Price: not a column of the catalogue (the columns are named as korvant export names them, case "
-     "included)\n" + kSummary1},
+     "included)\n" +
+         kSummary1},
     {"label in another case", "program\r\nA\r\n",
      "in.csv:1: program: not a column of the catalogue (the columns are named as korvant export names them, case "
-     "included)\n" + kSummary1},
+     "included)\n" +
+         kSummary1},
     {"repeated column", "Program,Type,Program\r\nA,b,c\r\n",
      "in.csv:1: Program: named twice (columns 1 and 3)\n" + kSummary1},
     {"wrong number of fields", kHeader + "A,b\r\nB,t,1,2,X,r,extra\r\nC,,,,,\r\n",
@@ -33,7 +35,8 @@ const BadInput kBadInputs[] = {
      "korvant: in.csv: 2 problems; nothing imported\n"},
     {"empty Program", kHeader + ",t,,,,\r\n",
      "in.csv:2: Program: empty (a record needs a Program; a blank will do)\n" + kSummary1},
-    {"texts longer than their fields, counted in characters", kHeader + "ABCDEFGHIJKLMNOPQRSTUVWXYZ,,1234567,,\xC3\x84\xC3\x84,\r\n",
+    {"texts longer than their fields, counted in characters",
+     kHeader + "ABCDEFGHIJKLMNOPQRSTUVWXYZ,,1234567,,\xC3\x84\xC3\x84,\r\n",
      "in.csv:2: Program: longer than the field's 25 characters (26)\n"
      "in.csv:2: Disk #: longer than the field's 6 characters (7)\n"
      "in.csv:2: Commercial: longer than the field's 1 characters (2)\n"
@@ -49,14 +52,16 @@ const BadInput kBadInputs[] = {
     {"not UTF-8", kHeader + "A,\xFF,,,,\r\nB,\xC3(,,,,\r\n",
      "in.csv:2: Type: not UTF-8 text\nin.csv:3: Type: not UTF-8 text\n"
      "korvant: in.csv: 2 problems; nothing imported\n"},
-    {"Amounts the form refuses", kHeader + "A,,,12a,,\nB,,,1-2,,\nC,,,1.2.3,,\nD,,,\xE2\x99\xA6\xE2\x99\xA6,,\nE,,,1234567,,\n",
+    {"Amounts the form refuses",
+     kHeader + "A,,,12a,,\nB,,,1-2,,\nC,,,1.2.3,,\nD,,,\xE2\x99\xA6\xE2\x99\xA6,,\nE,,,1234567,,\n",
      "in.csv:2: Amount ($): not a number the form accepts (12a)\n"
      "in.csv:3: Amount ($): not a number the form accepts (1-2)\n"
      "in.csv:4: Amount ($): not a number the form accepts (1.2.3)\n"
      "in.csv:5: Amount ($): not a number the form accepts (\xE2\x99\xA6\xE2\x99\xA6)\n"
      "in.csv:6: Amount ($): longer than the field's 6 characters (7)\n"
      "korvant: in.csv: 5 problems; nothing imported\n"},
-    {"quoting faults, listed in line order with the others", kHeader + ",t,,,,\nA\"B,t,,,,\n\"A\"B,t,,,,\nC,\t,,,,\n\"open,t\n",
+    {"quoting faults, listed in line order with the others",
+     kHeader + ",t,,,,\nA\"B,t,,,,\n\"A\"B,t,,,,\nC,\t,,,,\n\"open,t\n",
      "in.csv:2: Program: empty (a record needs a Program; a blank will do)\n"
      "in.csv:3: row: a quote inside a field that does not start with one\n"
      "in.csv:4: row: text after the closing quote of a field\n"
@@ -149,9 +154,10 @@ TEST(ImportLimit, RowsAloneCountWhenTheIndexIsEmpty) {
   const auto before = CatalogueFiles(files);
   const Ran over = Import(files, Rows(32768), true);
   EXPECT_EQ(1, over.status);
-  EXPECT_EQ("korvant: in.csv: 32768 rows would pass the catalogue's 32767 records (room for 32767); nothing "
-            "imported\nkorvant: in.csv: 1 problem; nothing imported\n",
-            over.err);
+  EXPECT_EQ(
+      "korvant: in.csv: 32768 rows would pass the catalogue's 32767 records (room for 32767); nothing "
+      "imported\nkorvant: in.csv: 1 problem; nothing imported\n",
+      over.err);
   EXPECT_EQ(0, Import(files, Rows(32767), true).status);
   EXPECT_EQ(before, CatalogueFiles(files));
 }
@@ -175,9 +181,10 @@ TEST(ImportLimit, TheHighestRecordNumberAndTheRowsMayNotPass32767) {
   const auto before = CatalogueFiles(files);
   const Ran over = Import(files, Rows(768));
   EXPECT_EQ(1, over.status);
-  EXPECT_EQ("korvant: in.csv: 768 rows would pass the catalogue's 32767 records (room for 767); nothing "
-            "imported\nkorvant: in.csv: 1 problem; nothing imported\n",
-            over.err);
+  EXPECT_EQ(
+      "korvant: in.csv: 768 rows would pass the catalogue's 32767 records (room for 767); nothing "
+      "imported\nkorvant: in.csv: 1 problem; nothing imported\n",
+      over.err);
   EXPECT_EQ(before, CatalogueFiles(files));
 
   const Ran fits = Import(files, Rows(767));
@@ -215,9 +222,10 @@ TEST(ImportRefusals, ACatalogueTheOpenWouldMendIsLeftAlone) {
   for (bool dry_run : {false, true}) {
     const Ran ran = Import(files, "Program\r\nNew\r\n", dry_run);
     EXPECT_EQ(1, ran.status);
-    EXPECT_EQ("korvant: KORVANT.DAT: the catalogue's files disagree, and import does not mend them: run the "
-              "program or korvant rebuild first\nkorvant: in.csv: 1 problem; nothing imported\n",
-              ran.err);
+    EXPECT_EQ(
+        "korvant: KORVANT.DAT: the catalogue's files disagree, and import does not mend them: run the "
+        "program or korvant rebuild first\nkorvant: in.csv: 1 problem; nothing imported\n",
+        ran.err);
   }
   // Export reads it as the program would, mending in memory only.
   const Ran exported = Export(files);
@@ -249,10 +257,11 @@ TEST(ImportOverAStoppedRebuild, FinishesItAndAdds) {
   EXPECT_EQ("", ran.err);
   EXPECT_EQ("in.csv: 1 record added\n", ran.out);
   for (const char* gone : {"KORVANT.INT", "KORVANT.ISI.NEW", "KORVANT.MAP.NEW"}) EXPECT_FALSE(files.Has(gone)) << gone;
-  EXPECT_EQ("Program,Type,Disk #,Location,Date Purchased,Amount ($),Other Programs on Disk,Commercial,Public Domain,"
-            "Manual,Protected,Opinion: Outstanding,Opinion: Very Good,Opinion: Good,Opinion: Fair,Opinion: Poor,"
-            "Remarks\r\nAdded,,,,,,,,,,,,,,,,\r\nNEW,,,,,,,,,,,,,,,,\r\n",
-            Export(files).out);
+  EXPECT_EQ(
+      "Program,Type,Disk #,Location,Date Purchased,Amount ($),Other Programs on Disk,Commercial,Public Domain,"
+      "Manual,Protected,Opinion: Outstanding,Opinion: Very Good,Opinion: Good,Opinion: Fair,Opinion: Poor,"
+      "Remarks\r\nAdded,,,,,,,,,,,,,,,,\r\nNEW,,,,,,,,,,,,,,,,\r\n",
+      Export(files).out);
 }
 
 // Bytes after the last whole record or node are only ignored at open, with

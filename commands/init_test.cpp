@@ -17,7 +17,8 @@ const std::string kInstalled = "/opt/k/bin/../share/korvant/USR.SCR";
 using testing::Ran;
 
 Ran Init(MemoryFiles& files, const std::string& folder, const std::string& program = "/opt/k/bin/korvant") {
-  return testing::RunOn(files, [&](CommandEnv& env) { return RunInit(env, folder); }, "", program);
+  return testing::RunOn(
+      files, [&](CommandEnv& env) { return RunInit(env, folder); }, "", program);
 }
 
 TEST(Init, MakesTheFolderReadyAndSaysWhatItDid) {
@@ -50,7 +51,9 @@ TEST(Init, MakesTheFolderReadyAndSaysWhatItDid) {
 }
 
 TEST(Init, NeverOverwritesAStartUpTextTheFolderHas) {
-  const std::string own = "My own start-up text, edited\r\n\x1a" "after the end";
+  const std::string own =
+      "My own start-up text, edited\r\n\x1a"
+      "after the end";
   for (const std::string& folder : {std::string("cat"), std::string()}) {
     MemoryFiles files;
     files.SetBytes(kInstalled, kShipped);

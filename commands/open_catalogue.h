@@ -20,7 +20,6 @@ int SayOpenRefusal(CommandEnv& env, const Status& status);
 int OpenForReading(CommandEnv& env, const FieldTable& table, bool must_exist, std::unique_ptr<Catalogue>& out,
                    CatalogueOpen& opened);
 // Opens as the writer (Catalogue::Open, the exclusive lock).
-int OpenForWriting(CommandEnv& env, const FieldTable& table, std::unique_ptr<Catalogue>& out,
-                   CatalogueOpen& opened);
+int OpenForWriting(CommandEnv& env, const FieldTable& table, std::unique_ptr<Catalogue>& out, CatalogueOpen& opened);
 
 }  // namespace korvant

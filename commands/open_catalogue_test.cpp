@@ -10,9 +10,9 @@
 #include "commands/check.h"
 #include "commands/export.h"
 #include "commands/import.h"
-#include "tests/support/command_run.h"
 #include "platform/files_memory.h"
 #include "tests/support/catalogue_bytes.h"
+#include "tests/support/command_run.h"
 
 namespace korvant::testing {
 namespace {
@@ -32,14 +32,11 @@ TEST(OpenRefusal, EveryCommandSaysTheFileAndTheFileLayersWords) {
     const char* err;
   };
   const Case cases[] = {
-      {"a folder in place of the map file",
-       [](MemoryFiles& f) { f.MakeFolder("KORVANT.MAP"); },
+      {"a folder in place of the map file", [](MemoryFiles& f) { f.MakeFolder("KORVANT.MAP"); },
        "korvant: KORVANT.MAP: not a regular file (a pipe, a device or a folder)\n"},
-      {"an index file that cannot be opened",
-       [](MemoryFiles& f) { f.FailOpen("KORVANT.ISI"); },
+      {"an index file that cannot be opened", [](MemoryFiles& f) { f.FailOpen("KORVANT.ISI"); },
        "korvant: KORVANT.ISI: Permission denied\n"},
-      {"a data file that cannot be opened",
-       [](MemoryFiles& f) { f.FailOpen("KORVANT.DAT"); },
+      {"a data file that cannot be opened", [](MemoryFiles& f) { f.FailOpen("KORVANT.DAT"); },
        "korvant: KORVANT.DAT: Permission denied\n"},
   };
   const std::pair<const char*, std::function<int(CommandEnv&)>> commands[] = {

@@ -1,8 +1,8 @@
 // korvant pdf on real files in a temporary folder: what the system does
 // with FIFOs, links, a write that fails half way and renames matters here.
 // The PDFs are read back through pdftotext -bbox.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -31,7 +31,12 @@ using testing::TempFolder;
 Ran Pdf(const std::string& in, const std::string& out, pdf::Paper paper = pdf::Paper::kLetter,
         const std::string& input = {}) {
   RealFiles files;
-  return testing::RunOn(files, [&](CommandEnv& env) { return RunPdf(env, PdfOptions{in, out, paper}); }, input);
+  return testing::RunOn(
+      files,
+      [&](CommandEnv& env) {
+        return RunPdf(env, PdfOptions{in, out, paper});
+      },
+      input);
 }
 
 void ExpectPaper(const ReadBack& pdf, double width, double height) {
@@ -45,7 +50,9 @@ class PdfCommandTest : public ::testing::Test {
 };
 
 TEST_F(PdfCommandTest, RendersThePrinterFileAsTheFormLaidItOut) {
-  TempFolder::Write("LPT1.PRN", kReportSetUp + "KORVANT  Page - 1\r\n\x0C" "SECOND PAGE\r\n");
+  TempFolder::Write("LPT1.PRN", kReportSetUp +
+                                    "KORVANT  Page - 1\r\n\x0C"
+                                    "SECOND PAGE\r\n");
   Ran ran = Pdf("LPT1.PRN", "report.pdf");
   EXPECT_EQ(0, ran.status);
   EXPECT_EQ("", ran.err);
@@ -93,8 +100,13 @@ TEST_F(PdfCommandTest, SkippedControlCodesAreCountedOnceOnStandardError) {
   };
   const std::vector<Case> cases = {
       {"PLAIN\r\n", ""},
-      {"ONE\x01" "CODE", "korvant: skipped 1 control code the printer does not know\n"},
-      {"\x01\x02\x7F" "A\x1B\x01" "B\r\n\x03", "korvant: skipped 5 control codes the printer does not know\n"},
+      {"ONE\x01"
+       "CODE",
+       "korvant: skipped 1 control code the printer does not know\n"},
+      {"\x01\x02\x7F"
+       "A\x1B\x01"
+       "B\r\n\x03",
+       "korvant: skipped 5 control codes the printer does not know\n"},
   };
   for (const Case& c : cases) {
     TempFolder::Write("in.prn", c.bytes);

@@ -13,8 +13,8 @@
 #include "platform/files_memory.h"
 #include "storage/catalogue.h"
 #include "storage/storage_test_support.h"
-#include "tests/support/command_run.h"
 #include "tests/support/catalogue_bytes.h"
+#include "tests/support/command_run.h"
 
 namespace korvant::testing {
 namespace {
@@ -47,9 +47,10 @@ TEST(Rebuild, IndexesEachLiveRecordAtItsOwnNumber) {
   files.SetBytes("KORVANT.ISI.BAK", "an older backup");
   const Ran ran = Rebuild(files, false);
   ASSERT_EQ(0, ran.status) << ran.err;
-  EXPECT_EQ("Rebuilt KORVANT.ISI and KORVANT.MAP from KORVANT.DAT: 3 live records, 2 deleted.\n"
-            "The old files are kept as KORVANT.ISI.BAK and KORVANT.MAP.BAK.\n",
-            ran.out);
+  EXPECT_EQ(
+      "Rebuilt KORVANT.ISI and KORVANT.MAP from KORVANT.DAT: 3 live records, 2 deleted.\n"
+      "The old files are kept as KORVANT.ISI.BAK and KORVANT.MAP.BAK.\n",
+      ran.out);
   EXPECT_EQ("", ran.err);
   // Equal keys to the right; deleted records as removed nodes with blank keys.
   EXPECT_EQ(NodeBytes(3, 4, "MID") + NodeBytes(0, 0, "", 'D') + NodeBytes(0, 0, "ALPHA") + NodeBytes(0, 0, "MID") +
@@ -74,10 +75,11 @@ TEST(Rebuild, CompactionNumbersTheLiveRecordsFromOne) {
   old.Put(files);
   const Ran ran = Rebuild(files, true);
   ASSERT_EQ(0, ran.status) << ran.err;
-  EXPECT_EQ("Compacted KORVANT.DAT: 3 live records numbered from 1, 2 deleted left out.\n"
-            "Rebuilt KORVANT.ISI and KORVANT.MAP from KORVANT.DAT: 3 live records.\n"
-            "The old files are kept as KORVANT.DAT.BAK, KORVANT.ISI.BAK and KORVANT.MAP.BAK.\n",
-            ran.out);
+  EXPECT_EQ(
+      "Compacted KORVANT.DAT: 3 live records numbered from 1, 2 deleted left out.\n"
+      "Rebuilt KORVANT.ISI and KORVANT.MAP from KORVANT.DAT: 3 live records.\n"
+      "The old files are kept as KORVANT.DAT.BAK, KORVANT.ISI.BAK and KORVANT.MAP.BAK.\n",
+      ran.out);
   EXPECT_EQ(RecordBytes("MID", "first") + RecordBytes("ALPHA") + RecordBytes("MID", "second"),
             files.Bytes("KORVANT.DAT"));
   EXPECT_EQ(NodeBytes(2, 3, "MID") + NodeBytes(0, 0, "ALPHA") + NodeBytes(0, 0, "MID"), files.Bytes("KORVANT.ISI"));
@@ -116,8 +118,10 @@ TEST(Rebuild, RefusalsChangeNothing) {
       files.LockByOtherProcess("KORVANT.DAT");
       const Ran ran = Rebuild(files, compact);
       EXPECT_EQ(2, ran.status);
-      EXPECT_EQ("korvant: KORVANT.DAT: the catalogue is in use (korvant is running on this folder); "
-              "try again when it has ended\n", ran.err);
+      EXPECT_EQ(
+          "korvant: KORVANT.DAT: the catalogue is in use (korvant is running on this folder); "
+          "try again when it has ended\n",
+          ran.err);
       EXPECT_EQ(0, files.WriteCount());
       EXPECT_FALSE(files.Has("KORVANT.ISI.BAK"));
     }
@@ -136,9 +140,10 @@ TEST(Rebuild, RefusalsChangeNothing) {
       files.SetBytes("KORVANT.ISI", old.isi);
       const Ran ran = Rebuild(files, compact);
       EXPECT_EQ(1, ran.status);
-      EXPECT_EQ("korvant: KORVANT.DAT holds 32,768 records, more than an index can number (32,767): "
-                "nothing was changed\n",
-                ran.err);
+      EXPECT_EQ(
+          "korvant: KORVANT.DAT holds 32,768 records, more than an index can number (32,767): "
+          "nothing was changed\n",
+          ran.err);
       EXPECT_EQ("", ran.out);
       EXPECT_EQ(0, files.WriteCount());
       EXPECT_EQ(old.isi, files.Bytes("KORVANT.ISI"));
@@ -159,9 +164,10 @@ TEST(Rebuild, TheDamagedIndexMessagesPointToItAndItMendsTheIndex) {
     std::unique_ptr<Catalogue> cat;
     const CatalogueOpen open = Catalogue::Open(files, table, cat);
     ASSERT_TRUE(open.status.ok());
-    EXPECT_EQ("KORVANT.ISI is damaged (the links from node 2 run in a circle)\n"
-              "Nothing can be saved: run korvant rebuild to make a new index",
-              open.warning);
+    EXPECT_EQ(
+        "KORVANT.ISI is damaged (the links from node 2 run in a circle)\n"
+        "Nothing can be saved: run korvant rebuild to make a new index",
+        open.warning);
     const StoreResult refused = cat->Add(KeyValue("C"), MakeRecord(table, "C"));
     EXPECT_EQ(IndexStatus::kDamaged, refused.status);
   }
@@ -224,7 +230,8 @@ std::map<std::string, std::string> SavedCatalogue(MemoryFiles& files) {
     const std::string id = "id " + std::to_string(i);
     numbers.push_back(cat->Add(KeyValue(keys[i]), MakeRecord(table, keys[i], id)).record);
   }
-  for (int i : {1, 3, 6}) EXPECT_EQ(IndexStatus::kOk, cat->Delete(KeyValue(keys[i]), numbers[static_cast<size_t>(i)]).status);
+  for (int i : {1, 3, 6})
+    EXPECT_EQ(IndexStatus::kOk, cat->Delete(KeyValue(keys[i]), numbers[static_cast<size_t>(i)]).status);
   std::map<std::string, std::string> live;  // id -> key
   for (int i : {0, 2, 4, 5, 7}) live["id " + std::to_string(i)] = keys[i];
   return live;
@@ -267,7 +274,8 @@ TEST(Rebuild, StoppedAfterEachWriteOrNameChangeOpensWithEveryRecordOnce) {
       for (bool by_name : {false, true}) {
         int stops = 0;
         for (int n = 0; n < 100; ++n) {
-          SCOPED_TRACE(std::string(compact ? "compact" : "plain") + (kind == MemoryFiles::Crash::kPowerCut ? ", power cut" : ", killed") +
+          SCOPED_TRACE(std::string(compact ? "compact" : "plain") +
+                       (kind == MemoryFiles::Crash::kPowerCut ? ", power cut" : ", killed") +
                        (by_name ? ", name change " : ", write ") + std::to_string(n));
           MemoryFiles files;
           for (const std::string& name : names) files.SetBytes(name, original.Bytes(name));

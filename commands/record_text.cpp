@@ -159,7 +159,8 @@ std::vector<FieldProblem> TextsToRecord(const FieldTable& table, const std::vect
     if (typed.empty()) {
       if (field == kKeyField) problems.push_back({field, "empty (a record needs a Program; a blank will do)"});
       value.assign(static_cast<size_t>(width), ' ');  // Enter alone keeps the empty form's blanks
-    } else if (table.Row(field).type == FieldType::kNumeric && typed != std::string(static_cast<size_t>(width), kOverflowChar)) {
+    } else if (table.Row(field).type == FieldType::kNumeric &&
+               typed != std::string(static_cast<size_t>(width), kOverflowChar)) {
       if (!IsNumericText(typed, true)) {
         problems.push_back({field, "not a number the form accepts (" + ToUtf8(typed) + ")"});
         continue;

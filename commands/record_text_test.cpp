@@ -13,9 +13,18 @@ TEST(ExportTexts, AmountsAsStored) {
     std::string stored;
     std::string text;
   } cases[] = {
-      {"495.00", "495.00"}, {"   .50", "0.50"},  {"  0.00", "0.00"},  {"  -.50", "-0.50"}, {"  -.00", "0.00"},
-      {"12    ", "12.00"},  {"1 2   ", "12.00"}, {"12abc ", "12abc"}, {" 1/2  ", "1/2"},   {"  -   ", "-"},
-      {"\x04\x04\x04\x04\x04\x04", "\u2666\u2666\u2666\u2666\u2666\u2666"}, {"\x04\x04    ", "\u2666\u2666"},
+      {"495.00", "495.00"},
+      {"   .50", "0.50"},
+      {"  0.00", "0.00"},
+      {"  -.50", "-0.50"},
+      {"  -.00", "0.00"},
+      {"12    ", "12.00"},
+      {"1 2   ", "12.00"},
+      {"12abc ", "12abc"},
+      {" 1/2  ", "1/2"},
+      {"  -   ", "-"},
+      {"\x04\x04\x04\x04\x04\x04", "\u2666\u2666\u2666\u2666\u2666\u2666"},
+      {"\x04\x04    ", "\u2666\u2666"},
       {"      ", ""},
   };
   const FieldTable table = FieldTable::BuiltIn();
@@ -52,9 +61,10 @@ TEST(Export, ADamagedIndexHasNoKeyOrderButRecordOrderWorks) {
   const auto before = CatalogueFiles(files);
   const Ran by_key = Export(files);
   EXPECT_EQ(1, by_key.status);
-  EXPECT_EQ("korvant: KORVANT.ISI: the index is damaged, so there is no key order: korvant export --order record "
-            "writes every record; korvant rebuild mends the index\n",
-            by_key.err);
+  EXPECT_EQ(
+      "korvant: KORVANT.ISI: the index is damaged, so there is no key order: korvant export --order record "
+      "writes every record; korvant rebuild mends the index\n",
+      by_key.err);
   EXPECT_EQ("", by_key.out);
   const Ran by_record = Export(files, ExportOptions::Format::kCsv, ExportOptions::Order::kRecord);
   EXPECT_EQ(0, by_record.status);

@@ -42,8 +42,8 @@ std::vector<std::string> Records() {
   apfel.program = "\x8Epfel";
   apfel.location = "\xB3 box \xC4\xC5";
   apfel.amount = "   .50";
-  return {RecordBytes(zebra), RecordBytes("Gone", "deleted"), RecordBytes(lower), RecordBytes(dup),
-          RecordBytes(blank), RecordBytes(apfel)};
+  return {RecordBytes(zebra), RecordBytes("Gone", "deleted"), RecordBytes(lower), RecordBytes(dup), RecordBytes(blank),
+          RecordBytes(apfel)};
 }
 
 const std::string kHeader =

@@ -10,9 +10,9 @@ TEST(AsciiCase, OnlyTheLettersAToZChange) {
     char c, upper, lower;
   };
   const Case cases[] = {
-      {'a', 'A', 'a'}, {'z', 'Z', 'z'}, {'A', 'A', 'a'}, {'Z', 'Z', 'z'}, {'m', 'M', 'm'},
-      {'@', '@', '@'}, {'[', '[', '['}, {'`', '`', '`'}, {'{', '{', '{'}, {'1', '1', '1'},
-      {'\x82', '\x82', '\x82'}, {'\x8E', '\x8E', '\x8E'},  // code page 437's é and Ä
+      {'a', 'A', 'a'}, {'z', 'Z', 'z'}, {'A', 'A', 'a'},          {'Z', 'Z', 'z'},
+      {'m', 'M', 'm'}, {'@', '@', '@'}, {'[', '[', '['},          {'`', '`', '`'},
+      {'{', '{', '{'}, {'1', '1', '1'}, {'\x82', '\x82', '\x82'}, {'\x8E', '\x8E', '\x8E'},  // code page 437's é and Ä
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.upper, AsciiUpper(c.c)) << static_cast<int>(c.c);
@@ -28,8 +28,8 @@ TEST(AsciiCase, SameIgnoringCaseComparesLetterByLetter) {
     bool same;
   };
   const Case cases[] = {
-      {".pdf", ".PDF", true}, {".pdf", ".Pdf", true}, {"qsort", "QSORT", true}, {"", "", true},
-      {".pdf", ".pd", false}, {".pdf", ".pdg", false}, {"@", "`", false},      {"[", "{", false},
+      {".pdf", ".PDF", true}, {".pdf", ".Pdf", true},  {"qsort", "QSORT", true}, {"", "", true},
+      {".pdf", ".pd", false}, {".pdf", ".pdg", false}, {"@", "`", false},        {"[", "{", false},
   };
   for (const Case& c : cases) EXPECT_EQ(c.same, SameIgnoringAsciiCase(c.a, c.b)) << c.a << " / " << c.b;
 }

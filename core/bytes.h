@@ -11,9 +11,7 @@
 namespace korvant {
 
 // The string's own storage, to read into (its size as it is).
-inline std::span<uint8_t> AsBytes(std::string& text) {
-  return {reinterpret_cast<uint8_t*>(text.data()), text.size()};
-}
+inline std::span<uint8_t> AsBytes(std::string& text) { return {reinterpret_cast<uint8_t*>(text.data()), text.size()}; }
 
 inline std::span<const uint8_t> AsBytes(std::string_view text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};

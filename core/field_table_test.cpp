@@ -19,11 +19,10 @@ struct Expected {
   int first_byte;
 };
 const Expected kLayout[17] = {
-    {25, 10, 2, 'A', 0},  {18, 41, 2, 'A', 25},  {6, 67, 2, 'A', 43},   {23, 11, 4, 'A', 49},
-    {8, 50, 4, 'A', 72},  {6, 67, 4, 'N', 80},   {48, 25, 6, 'A', 86},  {1, 16, 8, 'A', 134},
-    {1, 36, 8, 'A', 135}, {1, 51, 8, 'A', 136},  {1, 68, 8, 'A', 137},  {1, 25, 10, 'A', 138},
-    {1, 40, 10, 'A', 139}, {1, 50, 10, 'A', 140}, {1, 60, 10, 'A', 141}, {1, 70, 10, 'A', 142},
-    {63, 10, 12, 'A', 143},
+    {25, 10, 2, 'A', 0},   {18, 41, 2, 'A', 25},   {6, 67, 2, 'A', 43},   {23, 11, 4, 'A', 49},  {8, 50, 4, 'A', 72},
+    {6, 67, 4, 'N', 80},   {48, 25, 6, 'A', 86},   {1, 16, 8, 'A', 134},  {1, 36, 8, 'A', 135},  {1, 51, 8, 'A', 136},
+    {1, 68, 8, 'A', 137},  {1, 25, 10, 'A', 138},  {1, 40, 10, 'A', 139}, {1, 50, 10, 'A', 140}, {1, 60, 10, 'A', 141},
+    {1, 70, 10, 'A', 142}, {63, 10, 12, 'A', 143},
 };
 
 TEST(FieldTable, BuiltInTableIsTheLayoutTable) {
@@ -71,16 +70,16 @@ TEST(RecordBuffer, FieldsLandAtTheirBytesCutAndPadded) {
   values.text[8] = "XY";  // a mark: cut to one byte
   values.text[17] = "last";
   FieldsToBuffer(table, values, buffer);
-  std::string expected = "ABCDEFGHIJKLMNOPQRSTUVWXY";       // 0-24
-  expected += "Utility" + std::string(11, ' ');            // 25-42
-  expected += std::string(6, ' ');                         // 43-48
-  expected += std::string(23, ' ');                        // 49-71
-  expected += std::string(8, ' ');                         // 72-79
-  expected += " 12.50";                                    // 80-85
-  expected += std::string(48, ' ');                        // 86-133
-  expected += "X";                                         // 134
-  expected += std::string(8, ' ');                         // 135-142
-  expected += "last" + std::string(59, ' ');               // 143-205
+  std::string expected = "ABCDEFGHIJKLMNOPQRSTUVWXY";  // 0-24
+  expected += "Utility" + std::string(11, ' ');        // 25-42
+  expected += std::string(6, ' ');                     // 43-48
+  expected += std::string(23, ' ');                    // 49-71
+  expected += std::string(8, ' ');                     // 72-79
+  expected += " 12.50";                                // 80-85
+  expected += std::string(48, ' ');                    // 86-133
+  expected += "X";                                     // 134
+  expected += std::string(8, ' ');                     // 135-142
+  expected += "last" + std::string(59, ' ');           // 143-205
   ASSERT_EQ(206u, expected.size());
   EXPECT_EQ(expected, buffer.Text());
 }

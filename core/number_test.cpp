@@ -17,17 +17,30 @@ TEST(NormaliseNumber, WidthSixTwoDecimals) {
     std::string expected;
   };
   const Case cases[] = {
-      {12.346, " 12.35"}, {12.3, " 12.30"},   {5, "  5.00"},     {0, "  0.00"},
-      {0.5, "   .50"},    {-5, " -5.00"},     {999.994, "999.99"}, {999.996, kOverflow6},
-      {1234, kOverflow6}, {-0.5, "  -.50"},   {-0.004, "  0.00"}, {-0.006, "  -.01"},
-      {0.005, "   .01"},  {-99.99, "-99.99"}, {-100, kOverflow6}, {12.5, " 12.50"},
-      {0.125, "   .13"},  {1e300, kOverflow6}, {std::numeric_limits<double>::infinity(), kOverflow6},
+      {12.346, " 12.35"},
+      {12.3, " 12.30"},
+      {5, "  5.00"},
+      {0, "  0.00"},
+      {0.5, "   .50"},
+      {-5, " -5.00"},
+      {999.994, "999.99"},
+      {999.996, kOverflow6},
+      {1234, kOverflow6},
+      {-0.5, "  -.50"},
+      {-0.004, "  0.00"},
+      {-0.006, "  -.01"},
+      {0.005, "   .01"},
+      {-99.99, "-99.99"},
+      {-100, kOverflow6},
+      {12.5, " 12.50"},
+      {0.125, "   .13"},
+      {1e300, kOverflow6},
+      {std::numeric_limits<double>::infinity(), kOverflow6},
       // Half-way rounds upwards for negatives too: -12.5 hundredths (exact in
       // binary) becomes -12, not -13.
       {-0.125, "  -.12"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(c.expected, NormaliseNumber(c.value, 6, 2)) << "value " << c.value;
+  for (const Case& c : cases) EXPECT_EQ(c.expected, NormaliseNumber(c.value, 6, 2)) << "value " << c.value;
 }
 
 TEST(NormaliseNumber, OtherWidthsKeepSixteenSignificantDigits) {
@@ -45,11 +58,14 @@ TEST(ReadNumber, DecimalReadingAsTheDataEntryProgramReadsNumbers) {
     double expected;
   };
   const Case cases[] = {
-      {"12.5", 12.5},   {" 1 2", 12},     {"1/2", 1},        {"1-2", 1},      {".", 0},
-      {"-", 0},         {"", 0},          {"-5", -5},        {" - 5", -5},    {".5", 0.5},
-      {"5.", 5},        {"1.2.3", 1.2},   {"abc", 0},        {"12abc", 12},   {"+5", 0},
-      {"1e3", 1},       {" 12.35", 12.35}, {"-.5", -0.5},    {"--5", 0},      {"1 2 . 5", 12.5},
-      {"\x04\x04\x04\x04\x04\x04", 0},   {"  0.00", 0},     {"007", 7},
+      {"12.5", 12.5}, {" 1 2", 12},      {"1/2", 1},
+      {"1-2", 1},     {".", 0},          {"-", 0},
+      {"", 0},        {"-5", -5},        {" - 5", -5},
+      {".5", 0.5},    {"5.", 5},         {"1.2.3", 1.2},
+      {"abc", 0},     {"12abc", 12},     {"+5", 0},
+      {"1e3", 1},     {" 12.35", 12.35}, {"-.5", -0.5},
+      {"--5", 0},     {"1 2 . 5", 12.5}, {"\x04\x04\x04\x04\x04\x04", 0},
+      {"  0.00", 0},  {"007", 7},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(c.expected, ReadNumber(c.text)) << "text '" << c.text << "'";
 }
@@ -60,13 +76,11 @@ TEST(ReadNumber, WithExponentAlsoReadsSignAndExponent) {
     double expected;
   };
   const Case cases[] = {
-      {"1e3", 1000},   {"1E3", 1000},   {"1D2", 100},   {"1d2", 100}, {"2.5E-1", 0.25},
-      {"+5", 5},       {"-5", -5},      {"1E", 1},      {"1E+", 1},   {"1 E 2", 100},
-      {"1e-400", 0},   {"E5", 0},       {"12x", 12},    {" 1 2", 12}, {"1e+2", 100},
-      {"-1.5e1", -15}, {".", 0},        {"1/2", 1},
+      {"1e3", 1000}, {"1E3", 1000}, {"1D2", 100},  {"1d2", 100},    {"2.5E-1", 0.25}, {"+5", 5},
+      {"-5", -5},    {"1E", 1},     {"1E+", 1},    {"1 E 2", 100},  {"1e-400", 0},    {"E5", 0},
+      {"12x", 12},   {" 1 2", 12},  {"1e+2", 100}, {"-1.5e1", -15}, {".", 0},         {"1/2", 1},
   };
-  for (const Case& c : cases)
-    EXPECT_DOUBLE_EQ(c.expected, ReadNumberWithExponent(c.text)) << "text '" << c.text << "'";
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(c.expected, ReadNumberWithExponent(c.text)) << "text '" << c.text << "'";
   EXPECT_EQ(std::numeric_limits<double>::infinity(), ReadNumberWithExponent("1e400"));
   EXPECT_EQ(-std::numeric_limits<double>::infinity(), ReadNumberWithExponent("-1e400"));
   EXPECT_EQ(0.0, ReadNumberWithExponent("0.0000001e-400"));

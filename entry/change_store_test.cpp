@@ -74,8 +74,7 @@ TEST_F(ChangeStore, NewProgramMovesTheRecordInHandUnderTheNewKey) {
   EXPECT_EQ(3, MapLive());
   ExpectFilesAsAfter([](Catalogue& catalogue, RecordBuffer& buffer) {
     buffer.SetSlotView(1, RecordImage({{1, "XYZ"}, {2, "Games"}, {6, "  7.00"}}));
-    ASSERT_EQ(IndexStatus::kOk,
-              catalogue.ChangeKey(KeyValue("ABC"), 3, KeyValue("XYZ"), buffer).status);
+    ASSERT_EQ(IndexStatus::kOk, catalogue.ChangeKey(KeyValue("ABC"), 3, KeyValue("XYZ"), buffer).status);
   });
   // The first ABC is still found under its key, the moved one under XYZ.
   Get("ABC");

@@ -9,8 +9,8 @@
 
 #include "core/number.h"
 #include "entry/messages.h"
-#include "screen/number_format.h"
 #include "screen/form.h"
+#include "screen/number_format.h"
 #include "storage/catalogue_files.h"
 
 namespace korvant {
@@ -33,12 +33,22 @@ EntryOutcome DataEntry::Run() {
   Step next = Step::kMainScreen;
   for (;;) {
     switch (next) {
-      case Step::kMainScreen: next = MainScreen(); break;
-      case Step::kAdd: next = AddRecord(); break;
-      case Step::kGet: next = GetRecord(); break;
-      case Step::kSearch: next = SearchRecords(); break;
-      case Step::kPrint: return EntryOutcome{EntryExit::kPrint, {}};
-      case Step::kEnd: return EntryOutcome{EntryExit::kEnd, {}};
+      case Step::kMainScreen:
+        next = MainScreen();
+        break;
+      case Step::kAdd:
+        next = AddRecord();
+        break;
+      case Step::kGet:
+        next = GetRecord();
+        break;
+      case Step::kSearch:
+        next = SearchRecords();
+        break;
+      case Step::kPrint:
+        return EntryOutcome{EntryExit::kPrint, {}};
+      case Step::kEnd:
+        return EntryOutcome{EntryExit::kEnd, {}};
     }
   }
 }
@@ -68,7 +78,6 @@ void DataEntry::ShowStoreProblem(IndexStatus status) {
   }
   ShowProblem(messages::StoreProblem(status));
 }
-
 
 // The key pause leaves the text cursor visible and the colours 15 on 0.
 // The five statistics values over rows 11 to 13 of the form, no labels.
@@ -101,16 +110,16 @@ constexpr int kYellow = 14, kWhite = 15, kGreen = 10;
 // Field 1..17 (index 0 unused).
 constexpr std::array<int, kFieldCount + 1> kFieldColours = {
     0,
-    kYellow,  // 1 Program
-    kWhite,   // 2 Type
-    kYellow,  // 3 Disk #
-    kWhite,   // 4 Location
-    kYellow,  // 5 Date Purchased
-    kGreen,   // 6 Amount
-    kYellow,  // 7 Other Programs on Disk
+    kYellow,                                      // 1 Program
+    kWhite,                                       // 2 Type
+    kYellow,                                      // 3 Disk #
+    kWhite,                                       // 4 Location
+    kYellow,                                      // 5 Date Purchased
+    kGreen,                                       // 6 Amount
+    kYellow,                                      // 7 Other Programs on Disk
     kYellow, kYellow, kYellow, kYellow,           // 8-11 the marks
     kYellow, kYellow, kYellow, kYellow, kYellow,  // 12-16 the opinions
-    kWhite,   // 17 Remarks
+    kWhite,                                       // 17 Remarks
 };
 
 }  // namespace

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "entry/data_entry.h"
 #include "platform/files_memory.h"
 #include "platform/scripted.h"
 #include "storage/data_file.h"
-#include "entry/data_entry.h"
 #include "tests/support/session.h"
 
 namespace korvant::testing {
@@ -91,8 +91,8 @@ class EntryDriver {
   // A fresh start through the start-up text and the notice box.
   void StartAtMainMenu() {
     Start();
-    Line("");        // the start-up text's Enter
-    Key(" ");        // the key that closes the notice box
+    Line("");  // the start-up text's Enter
+    Key(" ");  // the key that closes the notice box
     RunUntilWaiting();
     ASSERT_TRUE(AtMenu()) << Dump();
   }
@@ -141,9 +141,7 @@ class EntryDriver {
     for (const Fields& r : records) AddRecord(r);
   }
   // Get of `key` from the main menu, to the first match prompt.
-  void Get(std::string_view key) {
-    Lines({"g", key});
-  }
+  void Get(std::string_view key) { Lines({"g", key}); }
 
   // Screen.
   std::string Row(int row) const { return console.Row(row); }
@@ -151,9 +149,7 @@ class EntryDriver {
   const Cell& At(int row, int col) const { return console.At(row, col); }
   std::string Status() const { return TrimRight(Row(23)); }
   // Whether row 23 begins with `prompt` (an answer may be waiting after it).
-  bool StatusStarts(const std::string& prompt) const {
-    return Row(23).compare(0, prompt.size(), prompt) == 0;
-  }
+  bool StatusStarts(const std::string& prompt) const { return Row(23).compare(0, prompt.size(), prompt) == 0; }
   bool AtMenu() const { return !returned && StatusStarts(kMenuPrompt); }
   // Whether the status line ever began with `text` since the last Forget().
   bool StatusShowed(const std::string& text) const {

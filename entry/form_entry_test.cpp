@@ -57,10 +57,23 @@ TEST_F(FormEntry, AddWithEnterInEveryFieldButProgramStoresBlanks) {
 
 TEST_F(FormEntry, EveryFieldIsStoredAtItsPlace) {
   StartAtMainMenu();
-  Fields all = {{1, "Lotus 1-2-3"}, {2, "Spreadsheet"}, {3, "D17"},    {4, "Box 3, shelf"}, {5, "03/04/88"},
-                {6, "495"},         {7, "Install"},     {8, "X"},      {9, " "},            {10, "M"},
-                {11, "P"},          {12, "*"},          {13, ""},      {14, ""},            {15, ""},
-                {16, "?"},          {17, "Bought with the PC; upgrade offered"}};
+  Fields all = {{1, "Lotus 1-2-3"},
+                {2, "Spreadsheet"},
+                {3, "D17"},
+                {4, "Box 3, shelf"},
+                {5, "03/04/88"},
+                {6, "495"},
+                {7, "Install"},
+                {8, "X"},
+                {9, " "},
+                {10, "M"},
+                {11, "P"},
+                {12, "*"},
+                {13, ""},
+                {14, ""},
+                {15, ""},
+                {16, "?"},
+                {17, "Bought with the PC; upgrade offered"}};
   AddRecord(all);
   Fields stored = all;
   stored[6] = "495.00";
@@ -116,7 +129,7 @@ TEST_F(FormEntry, KeptValueIsShownAgainWhenAFieldIsBackedIntoInAdd) {
   Key(keys::kBackspace);  // first key in Disk #: back to Type
   RunUntilWaiting();
   EXPECT_EQ(FillMarks(18), Text(3, 42, 18));  // the view is blank: a fresh entry
-  Lines({""});  // Enter keeps what was typed before, and shows it again
+  Lines({""});                                // Enter keeps what was typed before, and shows it again
   EXPECT_EQ("Games" + std::string(13, ' '), Text(3, 42, 18));
   Enters(15);
   ASSERT_TRUE(AtMenu()) << Dump();
@@ -129,9 +142,9 @@ TEST_F(FormEntry, AmountIsCheckedNormalisedAndShown) {
     std::string stored;
     std::string shown;
   } cases[] = {
-      {"12.5", " 12.50", " 12.50"},    {"1234", kMarker, kMarker},  {"0.5", "   .50", "  0.50"},
-      {"-5", " -5.00", " -5.00"},      {" 7", "  7.00", "  7.00"},  {"1/2", "  1.00", "  1.00"},
-      {"999.99", "999.99", "999.99"},   {".", "  0.00", "  0.00"},   {"", "      ", "  0.00"},
+      {"12.5", " 12.50", " 12.50"},   {"1234", kMarker, kMarker}, {"0.5", "   .50", "  0.50"},
+      {"-5", " -5.00", " -5.00"},     {" 7", "  7.00", "  7.00"}, {"1/2", "  1.00", "  1.00"},
+      {"999.99", "999.99", "999.99"}, {".", "  0.00", "  0.00"},  {"", "      ", "  0.00"},
   };
   StartAtMainMenu();
   for (const auto& c : cases) {
@@ -143,7 +156,8 @@ TEST_F(FormEntry, AmountIsCheckedNormalisedAndShown) {
     Enters(11);
     ASSERT_TRUE(AtMenu()) << c.typed << "\n" << Dump();
   }
-  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].stored, StoredField(static_cast<int>(i) + 1, 6)) << cases[i].typed;
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(cases[i].stored, StoredField(static_cast<int>(i) + 1, 6)) << cases[i].typed;
 }
 
 TEST_F(FormEntry, RefusedAmountSoundsTheToneAndIsOfferedAgain) {

@@ -7,8 +7,8 @@
 #include "entry/data_entry.h"
 #include "entry/messages.h"
 #include "entry/record_match.h"
-#include "screen/number_format.h"
 #include "screen/form.h"
+#include "screen/number_format.h"
 
 namespace korvant {
 
@@ -17,10 +17,17 @@ namespace {
 std::optional<SearchMode> SearchModeOf(const std::string& answer) {
   if (answer.size() != 1) return std::nullopt;
   switch (answer[0]) {
-    case 'F': case 'f': return SearchMode::kField;
-    case 'A': case 'a': return SearchMode::kAnywhere;
-    case 'R': case 'r': return SearchMode::kAll;
-    default: return std::nullopt;
+    case 'F':
+    case 'f':
+      return SearchMode::kField;
+    case 'A':
+    case 'a':
+      return SearchMode::kAnywhere;
+    case 'R':
+    case 'r':
+      return SearchMode::kAll;
+    default:
+      return std::nullopt;
   }
 }
 

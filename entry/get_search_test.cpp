@@ -21,8 +21,7 @@ class Finding : public EntryTest {
         break;
       }
       programs.push_back(TrimRight(Text(3, 11, 25)));
-      EXPECT_EQ("This record is match number " + std::to_string(programs.size()) + " ...",
-                TrimRight(Row(24)));
+      EXPECT_EQ("This record is match number " + std::to_string(programs.size()) + " ...", TrimRight(Row(24)));
       Key(" ");
       RunUntilWaiting();
     }
@@ -82,17 +81,26 @@ TEST_F(Finding, EmptyGetKeyReturnsWithoutAMessage) {
 
 TEST_F(Finding, MatchDisplayShowsEveryFieldInItsColour) {
   StartAtMainMenu();
-  AddRecord({{1, "ABC"}, {2, "Utility"}, {3, "7"}, {4, "Shelf"}, {5, "01/02/03"}, {6, "12.5"}, {7, "More"},
-             {8, "x"}, {12, "y"}, {16, "z"}, {17, "Remark"}});
+  AddRecord({{1, "ABC"},
+             {2, "Utility"},
+             {3, "7"},
+             {4, "Shelf"},
+             {5, "01/02/03"},
+             {6, "12.5"},
+             {7, "More"},
+             {8, "x"},
+             {12, "y"},
+             {16, "z"},
+             {17, "Remark"}});
   Get("ABC");
   const struct {
     int row, col;
     std::string text;
     int fg;
   } expected[] = {
-      {3, 11, "ABC", 14},    {3, 42, "Utility", 15}, {3, 68, "7", 14},   {5, 12, "Shelf", 15},
-      {5, 51, "01/02/03", 14}, {5, 68, " 12.50", 10}, {7, 26, "More", 14}, {9, 17, "x", 14},
-      {11, 26, "y", 14},     {11, 71, "z", 14},      {13, 11, "Remark", 15},
+      {3, 11, "ABC", 14},      {3, 42, "Utility", 15}, {3, 68, "7", 14},       {5, 12, "Shelf", 15},
+      {5, 51, "01/02/03", 14}, {5, 68, " 12.50", 10},  {7, 26, "More", 14},    {9, 17, "x", 14},
+      {11, 26, "y", 14},       {11, 71, "z", 14},      {13, 11, "Remark", 15},
   };
   for (const auto& e : expected) {
     EXPECT_EQ(e.text, Text(e.row, e.col, static_cast<int>(e.text.size()))) << e.text;
@@ -134,7 +142,9 @@ TEST_F(Finding, SearchQuestionRepeatsOnOtherAnswersWithoutATone) {
 
 TEST_F(Finding, FieldSearchInTypeIsACaseSensitiveSubstring) {
   StartAtMainMenu();
-  AddRecords({{{1, "one"}, {2, "Print Utility"}}, {{1, "two"}, {2, "UTILITY"}}, {{1, "three"}, {2, "Utility"}},
+  AddRecords({{{1, "one"}, {2, "Print Utility"}},
+              {{1, "two"}, {2, "UTILITY"}},
+              {{1, "three"}, {2, "Utility"}},
               {{1, "four"}, {2, "Util"}}});
   const struct {
     std::string text;
@@ -178,7 +188,10 @@ TEST_F(Finding, FieldWalkShowsItsHelpAndEndsPastTheLastField) {
 
 TEST_F(Finding, AmountComparisons) {
   StartAtMainMenu();
-  AddRecords({{{1, "blank"}}, {{1, "five"}, {6, "5"}}, {{1, "twelve"}, {6, "12.5"}}, {{1, "over"}, {6, "1234"}},
+  AddRecords({{{1, "blank"}},
+              {{1, "five"}, {6, "5"}},
+              {{1, "twelve"}, {6, "12.5"}},
+              {{1, "over"}, {6, "1234"}},
               {{1, "ten"}, {6, "10"}}});
   const struct {
     const char* text;
@@ -239,7 +252,7 @@ TEST_F(Finding, AnywhereSearchLooksThroughTheWholeRecord) {
     std::vector<std::string> found;
   } cases[] = {
       {"Spreadsheet", {"Gamma", "Delta"}},
-      {"aBeta", {"ABCDEFGHIJKLMNOPQRSTUVWXa"}},  // from the end of Program into Type
+      {"aBeta", {"ABCDEFGHIJKLMNOPQRSTUVWXa"}},   // from the end of Program into Type
       {"Beta  ", {"ABCDEFGHIJKLMNOPQRSTUVWXa"}},  // into the trailing blanks
       {"spreadsheet", {}},
   };

@@ -33,11 +33,7 @@ TEST_F(KeyPause, CtrlTInTheAmountShowsTheStatisticsAndTheEntryGoesOn) {
   Key(keys::kCtrlT);
   RunUntilWaiting();
   // Written in the Amount's colours, over the form, without labels.
-  ExpectStatistics({{11, 42, "KORVANT:"},
-                    {12, 17, "     2"},
-                    {12, 40, "     1"},
-                    {13, 17, "17"},
-                    {13, 34, "  206"}},
+  ExpectStatistics({{11, 42, "KORVANT:"}, {12, 17, "     2"}, {12, 40, "     1"}, {13, 17, "17"}, {13, 34, "  206"}},
                    10);
 
   Key("q");  // the pause's key, consumed

@@ -5,8 +5,8 @@
 
 #include "entry/data_entry.h"
 #include "entry/messages.h"
-#include "screen/number_format.h"
 #include "screen/form.h"
+#include "screen/number_format.h"
 
 namespace korvant {
 

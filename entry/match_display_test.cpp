@@ -34,8 +34,10 @@ TEST_F(Matches, RecordsSharingAKeyComeInTheOrderAdded) {
     EXPECT_EQ("This record is match number 1 ...", MatchLine()) << c.label;
     ASSERT_TRUE(AtMatchPrompt()) << Dump();
     if (c.next != keys::kEnter && c.next != keys::kBackspace) Type(c.next);
-    if (c.next == keys::kBackspace) Key(keys::kBackspace);
-    else Key(keys::kEnter);
+    if (c.next == keys::kBackspace)
+      Key(keys::kBackspace);
+    else
+      Key(keys::kEnter);
     RunUntilWaiting();
     EXPECT_EQ("second", ShownType()) << c.label;
     EXPECT_EQ("This record is match number 2 ...", MatchLine()) << c.label;

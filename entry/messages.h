@@ -13,8 +13,7 @@ inline const std::string kStartUpText = "USR.SCR";
 inline const std::string kTypeStartUpText = "TYPE USR.SCR";
 inline const std::string kMissingStartUpText = "THE FILE USR.SCR IS MISSING, PRESS ENTER ";
 inline const std::string kMenuPrompt = "<A>dd Record, <G>et Record, <S>earch, <P>rint or <E>nd Program: ";
-inline const std::string kPrinterPrompt =
-    "If printer is on line, adjust paper & press any key to continue.......... ";
+inline const std::string kPrinterPrompt = "If printer is on line, adjust paper & press any key to continue.......... ";
 inline const std::string kRecordsSuffix = " Records";
 
 // Form entry.

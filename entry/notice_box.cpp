@@ -13,12 +13,9 @@ constexpr char kDouble = '\xCD', kVertical = '\xBA';
 
 // The help inside the frame: 37 characters each.
 constexpr std::array<const char*, 6> kNoticeLines = {
-    " KORVANT keeps a catalogue of your   ",
-    " programs, one record for each.      ",
-    " Enter accepts a field. Backspace    ",
-    " backs up a field; in the Program    ",
-    " field it leaves the form unsaved.   ",
-    " Ctrl-T shows the file statistics.   ",
+    " KORVANT keeps a catalogue of your   ", " programs, one record for each.      ",
+    " Enter accepts a field. Backspace    ", " backs up a field; in the Program    ",
+    " field it leaves the form unsaved.   ", " Ctrl-T shows the file statistics.   ",
 };
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <array>
 #include <string>
 
-
 namespace korvant {
 
 inline constexpr int kNoticeTopRow = 15;

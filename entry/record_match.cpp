@@ -17,9 +17,12 @@ std::string_view ViewAt(const uint8_t* record, View v) {
 
 bool Compare(double value, double wanted, Comparison comparison) {
   switch (comparison) {
-    case Comparison::kLess: return value < wanted;
-    case Comparison::kGreater: return value > wanted;
-    case Comparison::kEqual: return value == wanted;
+    case Comparison::kLess:
+      return value < wanted;
+    case Comparison::kGreater:
+      return value > wanted;
+    case Comparison::kEqual:
+      return value == wanted;
   }
   return false;
 }
@@ -134,8 +137,8 @@ int64_t SearchScan::NextTextHit(int64_t from) const {
   return 0;
 }
 
-int64_t NextMatch(DataFile& data, RecordBuffer& buffer, const FieldTable& table, const SearchTest& test,
-                  int64_t after, int64_t places) {
+int64_t NextMatch(DataFile& data, RecordBuffer& buffer, const FieldTable& table, const SearchTest& test, int64_t after,
+                  int64_t places) {
   return SearchScan(data, table, buffer, test, after, places).Next(buffer);
 }
 

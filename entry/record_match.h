@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "storage/data_file.h"
 #include "core/field_table.h"
 #include "core/record_buffer.h"
+#include "storage/data_file.h"
 
 namespace korvant {
 
@@ -23,8 +23,8 @@ enum class Comparison { kLess = 1, kGreater = 2, kEqual = 3 };
 
 struct SearchTest {
   SearchMode mode = SearchMode::kAll;
-  int field = 0;     // kField: field number 1..17
-  std::string text;  // kField, kAnywhere: as typed
+  int field = 0;                               // kField: field number 1..17
+  std::string text;                            // kField, kAnywhere: as typed
   Comparison comparison = Comparison::kEqual;  // kField on a numeric field
 };
 
@@ -42,8 +42,8 @@ bool PassesSearchTest(const FieldTable& table, const RecordBuffer& buffer, const
 // hit that runs into the next slot, field or record does not count).
 class SearchScan {
  public:
-  SearchScan(DataFile& data, const FieldTable& table, const RecordBuffer& layout, const SearchTest& test,
-             int64_t after, int64_t places, int block_records = RecordBlocks::kBlockRecords);
+  SearchScan(DataFile& data, const FieldTable& table, const RecordBuffer& layout, const SearchTest& test, int64_t after,
+             int64_t places, int block_records = RecordBlocks::kBlockRecords);
   // The next record that passes: its number, with the record in `buffer`;
   // 0 when there is none.
   int64_t Next(RecordBuffer& buffer);
@@ -57,15 +57,15 @@ class SearchScan {
   const FieldTable& table_;
   const RecordBuffer& layout_;
   const SearchTest& test_;
-  View field_{};           // kField: the field's place in the record
-  bool numeric_ = false;   // kField on a numeric field
-  double wanted_ = 0;      // its number
+  View field_{};          // kField: the field's place in the record
+  bool numeric_ = false;  // kField on a numeric field
+  double wanted_ = 0;     // its number
   int64_t next_;
 };
 
 // One step of the walk: the next live record after `after`, up to `places`,
 // that passes: its number, with the record in `buffer`; 0 when there is none.
-int64_t NextMatch(DataFile& data, RecordBuffer& buffer, const FieldTable& table, const SearchTest& test,
-                  int64_t after, int64_t places);
+int64_t NextMatch(DataFile& data, RecordBuffer& buffer, const FieldTable& table, const SearchTest& test, int64_t after,
+                  int64_t places);
 
 }  // namespace korvant

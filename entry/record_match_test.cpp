@@ -137,7 +137,8 @@ std::vector<int64_t> ModelMatches(const FieldTable& table, const RecordBuffer& l
         passes = field.find(test.text) != std::string::npos;
       } else {
         const double value = std::stod("0" + field.substr(field.find_first_not_of(' ') == std::string::npos
-                                                               ? field.size() : field.find_first_not_of(' ')));
+                                                              ? field.size()
+                                                              : field.find_first_not_of(' ')));
         const double wanted = std::stod(test.text);
         passes = test.comparison == Comparison::kLess      ? value < wanted
                  : test.comparison == Comparison::kGreater ? value > wanted
@@ -183,8 +184,8 @@ TEST(Scan, FindsWhatAPlainModelFindsInTheSameOrder) {
       bytes += std::string(206, '\0');  // deleted
       continue;
     }
-    RecordBuffer record = BuiltInRecord({{1, (r % 4 == 0 ? "B" : "") + std::string("PROG ") + std::to_string(r)},
-                                         {6, std::to_string(r) + ".50"}});
+    RecordBuffer record = BuiltInRecord(
+        {{1, (r % 4 == 0 ? "B" : "") + std::string("PROG ") + std::to_string(r)}, {6, std::to_string(r) + ".50"}});
     if (r % 5 == 0) record.SetFieldView(17, "xxAByy");
     if (r % 6 == 1) {  // A at the end of the key, B at the start of the Type
       record.SetFieldView(1, std::string(24, 'k') + "A");

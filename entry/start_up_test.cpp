@@ -28,14 +28,10 @@ TEST_F(StartUp, FreshStartShowsTextWaitsForEnterThenFormNoticeBoxAndOneKey) {
   EXPECT_EQ("\xC9" + std::string(73, '\xCD') + "\xBB", Text(2, 1, 75));
   // The notice box (code page 437 frame), with its beep, and no menu yet.
   const std::string notice[] = {
-      "\xC9" + std::string(37, '\xCD') + "\xBB",
-      "\xBA KORVANT keeps a catalogue of your   \xBA",
-      "\xBA programs, one record for each.      \xBA",
-      "\xBA Enter accepts a field. Backspace    \xBA",
-      "\xBA backs up a field; in the Program    \xBA",
-      "\xBA field it leaves the form unsaved.   \xBA",
-      "\xBA Ctrl-T shows the file statistics.   \xBA",
-      "\xC8" + std::string(37, '\xCD') + "\xBC",
+      "\xC9" + std::string(37, '\xCD') + "\xBB",       "\xBA KORVANT keeps a catalogue of your   \xBA",
+      "\xBA programs, one record for each.      \xBA", "\xBA Enter accepts a field. Backspace    \xBA",
+      "\xBA backs up a field; in the Program    \xBA", "\xBA field it leaves the form unsaved.   \xBA",
+      "\xBA Ctrl-T shows the file statistics.   \xBA", "\xC8" + std::string(37, '\xCD') + "\xBC",
   };
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(notice[i], Text(15 + i, 20, 39)) << "row " << 15 + i;
@@ -258,8 +254,8 @@ TEST_F(MainMenu, EachChoiceInEitherCaseLeadsToItsOperation) {
   const std::string program_marks(25, kFillCell);
   const struct {
     const char* answer;
-    std::string status;  // what row 23 begins with once the choice is taken
-    bool program_field;  // the Program field waits for an entry
+    std::string status;             // what row 23 begins with once the choice is taken
+    bool program_field;             // the Program field waits for an entry
     std::vector<std::string> back;  // keys that lead back to the menu
   } cases[] = {
       {"a", kFormEntryHelp, true, {keys::kBackspace}},

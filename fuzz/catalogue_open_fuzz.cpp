@@ -81,7 +81,7 @@ void WalkAndGet(Catalogue& cat, const FieldTable& table) {
     // The match display stops where a node comes round again; only a
     // damaged index can lead there.
     std::set<int> shown;
-    for (; r.status == IndexStatus::kOk && r.found; ) {
+    for (; r.status == IndexStatus::kOk && r.found;) {
       Check(r.node >= 1 && r.node <= nodes, "a lookup found a node outside the index");
       if (!shown.insert(r.node).second) {
         Check(cat.Damaged(), "a chain of equal keys runs in a circle in an index not found damaged");

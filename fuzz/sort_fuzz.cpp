@@ -33,8 +33,7 @@ void Check(bool ok, const char* what) {
 }
 
 bool OneLine(const std::string& text) {
-  return text.rfind("QSORT: ", 0) == 0 && text.size() > 7 && text.back() == '\n' &&
-         text.find('\n') == text.size() - 1;
+  return text.rfind("QSORT: ", 0) == 0 && text.size() > 7 && text.back() == '\n' && text.find('\n') == text.size() - 1;
 }
 
 }  // namespace
@@ -79,14 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const std::string sorted = files.Bytes(parsed.job.data_file_name);  // what the run read
   std::set<int> live;
   for (size_t at = 0; at + length <= sorted.size(); at += length)
-    if (!AllZero(AsBytes(sorted).data() + at, length))
-      live.insert(static_cast<int>(at / length) + 1);
+    if (!AllZero(AsBytes(sorted).data() + at, length)) live.insert(static_cast<int>(at / length) + 1);
   const std::string list = files.Bytes(list_name);
   Check(list.size() % 2 == 0, "the list is not whole entries");
   std::set<int> listed;
   for (size_t at = 0; at < list.size(); at += 2)
-    Check(listed.insert(DecodeInt16(AsBytes(list).data() + at)).second,
-          "a record listed twice");
+    Check(listed.insert(DecodeInt16(AsBytes(list).data() + at)).second, "a record listed twice");
   Check(listed == live, "the list does not name exactly the live records");
   Check(said.empty() == (sorted.size() % length == 0), "a part record not said, or said without one");
   return 0;

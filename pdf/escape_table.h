@@ -10,17 +10,17 @@
 namespace korvant::pdf {
 
 enum class EscapeParameters {
-  kFixed,          // `count` bytes
-  kNulTerminated,  // `count` bytes, then bytes up to and including a 0
-  kGraphics,       // m? n1 n2 then (n1 + 256 n2) * `count` data bytes
-  kUserCharacters, // 0 n1 n2 then (n2 - n1 + 1) * 12 bytes
-  kPageLength,     // n, or 0 n (the length in inches)
+  kFixed,           // `count` bytes
+  kNulTerminated,   // `count` bytes, then bytes up to and including a 0
+  kGraphics,        // m? n1 n2 then (n1 + 256 n2) * `count` data bytes
+  kUserCharacters,  // 0 n1 n2 then (n2 - n1 + 1) * 12 bytes
+  kPageLength,      // n, or 0 n (the length in inches)
 };
 
 struct EscapeSequence {
   uint8_t code;  // the byte after Esc
   EscapeParameters kind;
-  int count;     // fixed parameter bytes, or data bytes per graphics column
+  int count;               // fixed parameter bytes, or data bytes per graphics column
   bool mode_byte = false;  // graphics: a mode byte m comes before n1 n2
 };
 

@@ -18,7 +18,8 @@ constexpr int kMostFiles = 9999;
 
 bool IsPdfTarget(std::string_view target) {
   if (!target.empty() && target[0] == '|') return false;
-  return target.size() > kExtension.size() && SameIgnoringAsciiCase(target.substr(target.size() - kExtension.size()), kExtension);
+  return target.size() > kExtension.size() &&
+         SameIgnoringAsciiCase(target.substr(target.size() - kExtension.size()), kExtension);
 }
 
 std::string PdfFileName(const std::string& name, int n) {

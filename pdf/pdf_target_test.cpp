@@ -16,8 +16,8 @@ namespace {
 
 TEST(PdfTarget, ANameEndingInPdfInAnyCaseIsAPdfTarget) {
   const std::pair<const char*, bool> cases[] = {
-      {"Out.pdf", true},    {"OUT.PDF", true},   {"dir/r.Pdf", true}, {"|lpr out.pdf", false},
-      {"out.pdf.prn", false}, {"LPT1.PRN", false}, {"pdf", false},     {".pdf", false},
+      {"Out.pdf", true},      {"OUT.PDF", true},   {"dir/r.Pdf", true}, {"|lpr out.pdf", false},
+      {"out.pdf.prn", false}, {"LPT1.PRN", false}, {"pdf", false},      {".pdf", false},
   };
   for (const auto& [target, pdf] : cases) EXPECT_EQ(pdf, IsPdfTarget(target)) << target;
   EXPECT_EQ("Out.PDF", PdfFileName("Out.PDF", 1));

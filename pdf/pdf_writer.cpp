@@ -122,8 +122,8 @@ void DrawRun(cairo_t* cr, cairo_scaled_font_t* font, const TextRun& run) {
     glyphs[i].x = run.x_pt + i * run.cell_pt;
     glyphs[i].y = baseline;
   }
-  cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs, glyph_count, clusters,
-                         cluster_count, flags);
+  cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs, glyph_count, clusters, cluster_count,
+                         flags);
   cairo_glyph_free(glyphs);
   cairo_text_cluster_free(clusters);
 }

@@ -66,19 +66,26 @@ TEST(PdfRender, PositionsOfTheFixtures) {
   TempFolder folder;
   const std::vector<Case> cases = {
       {"plain 10 cpi", "HELLO", 1, {{"HELLO", 1, 1, 0.0, 36.0}}},
-      {"pitch switches within a line", "AB \x0F" "CD \x12" "EF", 1,
+      {"pitch switches within a line",
+       "AB \x0F"
+       "CD \x12"
+       "EF",
+       1,
        {{"AB", 1, 1, 0.0, 14.4}, {"CD", 1, 1, 21.6, 8.4}, {"EF", 1, 1, 34.2, 14.4}}},
-      {"the report's set-up: margin of 9 condensed cells", kSetUp + "KORVANT", 1,
-       {{"KORVANT", 1, 2, 37.8, 29.4}}},
-      {"the margin keeps its width when the pitch changes", "\x0F\x1Bl\x0A\x12\rWIDE", 1,
-       {{"WIDE", 1, 1, 42.0, 28.8}}},
-      {"a margin set at the start of a line moves the head", "\x1Bl\x05X\r\nY", 1,
+      {"the report's set-up: margin of 9 condensed cells", kSetUp + "KORVANT", 1, {{"KORVANT", 1, 2, 37.8, 29.4}}},
+      {"the margin keeps its width when the pitch changes", "\x0F\x1Bl\x0A\x12\rWIDE", 1, {{"WIDE", 1, 1, 42.0, 28.8}}},
+      {"a margin set at the start of a line moves the head",
+       "\x1Bl\x05X\r\nY",
+       1,
        {{"X", 1, 1, 36.0, 7.2}, {"Y", 1, 2, 36.0, 7.2}}},
-      {"carriage return back to the margin", "ABC\r     XY", 1,
-       {{"ABC", 1, 1, 0.0, 21.6}, {"XY", 1, 1, 36.0, 14.4}}},
-      {"line feed keeps the column", "ABC\nDEF\r\nGHI", 1,
+      {"carriage return back to the margin", "ABC\r     XY", 1, {{"ABC", 1, 1, 0.0, 21.6}, {"XY", 1, 1, 36.0, 14.4}}},
+      {"line feed keeps the column",
+       "ABC\nDEF\r\nGHI",
+       1,
        {{"ABC", 1, 1, 0.0, 21.6}, {"DEF", 1, 2, 21.6, 21.6}, {"GHI", 1, 3, 0.0, 21.6}}},
-      {"the report's title line: Page then a lone line feed", kSetUp + "KORVANT  Page -1\nDate - 01/02/90\r\n", 1,
+      {"the report's title line: Page then a lone line feed",
+       kSetUp + "KORVANT  Page -1\nDate - 01/02/90\r\n",
+       1,
        {{"KORVANT", 1, 2, 37.8, 29.4},
         {"Page", 1, 2, 75.6, 16.8},
         {"-1", 1, 2, 96.6, 8.4},
@@ -86,21 +93,43 @@ TEST(PdfRender, PositionsOfTheFixtures) {
         {"-", 1, 3, 126.0, 4.2},
         {"01/02/90", 1, 3, 134.4, 33.6}}},
       {"form feed to the top of the next page", "AB\fCD", 2, {{"AB", 1, 1, 0.0, 14.4}, {"CD", 2, 1, 0.0, 14.4}}},
-      {"line 66 is the last of a page", Repeat("\r\n", 65) + "LAST\r\nNEXT", 2,
+      {"line 66 is the last of a page",
+       Repeat("\r\n", 65) + "LAST\r\nNEXT",
+       2,
        {{"LAST", 1, 66, 0.0, 28.8}, {"NEXT", 2, 1, 0.0, 28.8}}},
       {"line feeds alone make no trailing page", "ONLY" + Repeat("\r\n", 200), 1, {{"ONLY", 1, 1, 0.0, 28.8}}},
-      {"80 cells of 10 cpi fill the carriage", Repeat("X", 80) + "Y", 1,
+      {"80 cells of 10 cpi fill the carriage",
+       Repeat("X", 80) + "Y",
+       1,
        {{Repeat("X", 80), 1, 1, 0.0, 576.0}, {"Y", 1, 2, 0.0, 7.2}}},
-      {"the carriage's end with a condensed margin", kSetUp + Repeat("Q", 128) + "R", 1,
+      {"the carriage's end with a condensed margin",
+       kSetUp + Repeat("Q", 128) + "R",
+       1,
        {{Repeat("Q", 128), 1, 2, 37.8, 128 * 4.2}, {"R", 1, 3, 37.8, 4.2}}},
       {"Esc sequences consumed with their parameters",
-       "\x1B*\x01\x03\x00" "abc" "\x1B" "E" "\x1B-\x01" "\x1B" "D\x08\x10\x00" "\x1B" "C\x00\x0B" "\x1BQ" "PZ"s, 1,
+       "\x1B*\x01\x03\x00"
+       "abc"
+       "\x1B"
+       "E"
+       "\x1B-\x01"
+       "\x1B"
+       "D\x08\x10\x00"
+       "\x1B"
+       "C\x00\x0B"
+       "\x1BQ"
+       "PZ"s,
+       1,
        {{"Z", 1, 1, 0.0, 7.2}}},
       {"Esc @ resets pitch and margin", "\x0F\x1Bl\x09\x1B@\r\nRESET", 1, {{"RESET", 1, 2, 0.0, 36.0}}},
-      {"Esc M and Esc P: 12 and 10 cpi", "\x1BMELITE \x1BPPICA", 1,
+      {"Esc M and Esc P: 12 and 10 cpi",
+       "\x1BMELITE \x1BPPICA",
+       1,
        {{"ELITE", 1, 1, 0.0, 30.0}, {"PICA", 1, 1, 36.0, 28.8}}},
       // 9 pt lines: B's band is 9-21 pt, C's 18-30 pt.
-      {"Esc 0: lines of 1/8 in", "\x1B" "0A\r\nB\r\nC", 1,
+      {"Esc 0: lines of 1/8 in",
+       "\x1B"
+       "0A\r\nB\r\nC",
+       1,
        {{"A", 1, 1, 0.0, 7.2}, {"B", 1, 2, 0.0, 7.2}, {"C", 1, 2, 0.0, 7.2}}},
   };
   for (const Case& c : cases) {
@@ -141,14 +170,12 @@ TEST(PdfRender, EveryCodePage437GlyphInTheTextLayer) {
   const std::string ascii =
       "!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
   const std::vector<std::string> high = {
-      "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",
-      "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ",
-      "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬", "½", "¼", "¡", "«", "»",
-      "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐",
-      "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧",
-      "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀",
-      "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",
-      "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■"};
+      "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å", "É", "æ", "Æ", "ô", "ö", "ò",
+      "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ", "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬", "½",
+      "¼", "¡", "«", "»", "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐", "└", "┴",
+      "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧", "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫",
+      "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀", "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ",
+      "ε", "∩", "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■"};
   std::string bytes;
   std::vector<std::string> expected;
   for (size_t i = 0; i < ascii.size(); ++i) {
@@ -174,7 +201,9 @@ TEST(PdfRender, EveryCodePage437GlyphInTheTextLayer) {
 // cell between its neighbours.
 TEST(PdfRender, NoBreakSpaceIsABlankCell) {
   TempFolder folder;
-  const ReadBack pdf = Render("A\xFF" "B");
+  const ReadBack pdf = Render(
+      "A\xFF"
+      "B");
   ASSERT_EQ(2u, pdf.words.size());
   ExpectPlaced(pdf, {"A", 1, 1, 0.0, 7.2});
   ExpectPlaced(pdf, {"B", 1, 1, 14.4, 7.2});

@@ -39,9 +39,9 @@ inline constexpr int kLineHeight = kUnitsPerInchDown / 6;
 // them included: a run ends where the pitch changes or the head jumps. It
 // never starts or ends with a blank.
 struct TextRun {
-  double x_pt;     // left edge of the first cell, from the paper's left edge
-  double top_pt;   // top of the line's 12 pt band, from the page's top edge
-  double cell_pt;  // width of one cell: 7.2 at 10 cpi, 4.2 condensed
+  double x_pt;       // left edge of the first cell, from the paper's left edge
+  double top_pt;     // top of the line's 12 pt band, from the page's top edge
+  double cell_pt;    // width of one cell: 7.2 at 10 cpi, 4.2 condensed
   std::string text;  // code page 437 bytes, each 32-126 or 128-255
 };
 
@@ -60,8 +60,8 @@ struct LaidOutJob {
 // The printer's settings, kept from job to job as the printer kept them.
 struct PrinterSettings {
   bool condensed = false;
-  bool elite = false;         // 12 cpi in place of 10
-  int margin = 0;             // left margin, 1/120 in
+  bool elite = false;              // 12 cpi in place of 10
+  int margin = 0;                  // left margin, 1/120 in
   int line_spacing = kLineHeight;  // 1/216 in
 };
 
@@ -96,9 +96,9 @@ class StreamLayout {
   int parameters_got_ = 0;
   int64_t skip_left_ = 0;
 
-  int x_ = 0;           // head position, 1/120 in from the left edge
-  int y_ = 0;           // top of the current line, 1/216 in from the top
-  int64_t page_ = 0;    // page the head is on, from 0
+  int x_ = 0;         // head position, 1/120 in from the left edge
+  int y_ = 0;         // top of the current line, 1/216 in from the top
+  int64_t page_ = 0;  // page the head is on, from 0
   LaidOutJob job_;
   // Where the last glyph ended, so that the next one in the cell after it
   // joins its run.

@@ -35,11 +35,23 @@ TEST(StreamLayout, UnknownCodesAreSkippedAndCounted) {
     int64_t skipped;
   };
   const std::vector<Case> cases = {
-      {"A\x01\x07" "B\x7F" "C", "ABC", 3},
-      {"A\x1B\xFF" "B", "AB", 1},     // Esc with a code the family lacks
-      {"A\x1B" "E\x1B" "FB", "AB", 0},  // known: consumed, not counted
-      {"\x00\x08\x09\x0B\x0E\x11\x13\x14\x18\x1A\x1C\x1D\x1E\x1F" "Z"s, "Z", 14},
-      {"\r\n\f\x0F\x12" "Z", "Z", 0},
+      {"A\x01\x07"
+       "B\x7F"
+       "C",
+       "ABC", 3},
+      {"A\x1B\xFF"
+       "B",
+       "AB", 1},  // Esc with a code the family lacks
+      {"A\x1B"
+       "E\x1B"
+       "FB",
+       "AB", 0},  // known: consumed, not counted
+      {"\x00\x08\x09\x0B\x0E\x11\x13\x14\x18\x1A\x1C\x1D\x1E\x1F"
+       "Z"s,
+       "Z", 14},
+      {"\r\n\f\x0F\x12"
+       "Z",
+       "Z", 0},
   };
   for (const Case& c : cases) {
     const LaidOutJob job = Lay(c.bytes);
@@ -55,14 +67,31 @@ TEST(StreamLayout, SequencesWithDataAreConsumedWhole) {
   };
   const std::vector<Case> cases = {
       {"Esc K with 300 data bytes", "\x1BK\x2C\x01"s + std::string(300, 'g') + "Z"},
-      {"Esc ^ two bytes a column", "\x1B^\x00\x02\x00" "abcdZ"s},
-      {"Esc * with its mode byte", "\x1B*\x04\x01\x00" "aZ"s},
-      {"Esc & two user characters", "\x1B&\x00" "AB"s + std::string(24, 'u') + "Z"},
-      {"Esc B tab stops to the 0", "\x1B" "B\x05\x0A\x00Z"s},
-      {"Esc b channel then stops", "\x1B" "b\x01\x05\x0A\x00Z"s},
-      {"Esc C lines", "\x1B" "C\x42Z"s},
-      {"Esc C 0 inches", "\x1B" "C\x00\x0BZ"s},
-      {"Esc $ two bytes", "\x1B$ab" "Z"},
+      {"Esc ^ two bytes a column",
+       "\x1B^\x00\x02\x00"
+       "abcdZ"s},
+      {"Esc * with its mode byte",
+       "\x1B*\x04\x01\x00"
+       "aZ"s},
+      {"Esc & two user characters",
+       "\x1B&\x00"
+       "AB"s +
+           std::string(24, 'u') + "Z"},
+      {"Esc B tab stops to the 0",
+       "\x1B"
+       "B\x05\x0A\x00Z"s},
+      {"Esc b channel then stops",
+       "\x1B"
+       "b\x01\x05\x0A\x00Z"s},
+      {"Esc C lines",
+       "\x1B"
+       "C\x42Z"s},
+      {"Esc C 0 inches",
+       "\x1B"
+       "C\x00\x0BZ"s},
+      {"Esc $ two bytes",
+       "\x1B$ab"
+       "Z"},
       {"Esc K with no data", "\x1BK\x00\x00Z"s},
   };
   for (const Case& c : cases) EXPECT_EQ("Z", Texts(Lay(c.bytes))) << c.name;
@@ -79,7 +108,10 @@ TEST(StreamLayout, OneParameterSequencesTakeTheirByte) {
 }
 
 TEST(StreamLayout, BytesMayBeCutAnywhere) {
-  const std::string bytes = "\x0F\x1Bl\x09\r\nAB\x1BK\x03\x00xyzCD\x1B" "C\x00\x0B" "EF"s;
+  const std::string bytes =
+      "\x0F\x1Bl\x09\r\nAB\x1BK\x03\x00xyzCD\x1B"
+      "C\x00\x0B"
+      "EF"s;
   const LaidOutJob whole = Lay(bytes);
   StreamLayout layout;
   for (char ch : bytes) layout.Feed(std::string(1, ch));
@@ -114,7 +146,9 @@ TEST(StreamLayout, SettingsCarryButThePositionStartsAgain) {
   ASSERT_EQ(1u, first.pages.size());
   EXPECT_DOUBLE_EQ(36.0, first.pages[0].runs.at(0).top_pt);  // line 4
   EXPECT_TRUE(layout.Settings().condensed);
-  layout.Feed("SECOND\x12" "X");
+  layout.Feed(
+      "SECOND\x12"
+      "X");
   const LaidOutJob second = layout.TakeJob();
   ASSERT_EQ(1u, second.pages.size());
   ASSERT_EQ(2u, second.pages[0].runs.size());
@@ -130,7 +164,9 @@ TEST(StreamLayout, SettingsCarryButThePositionStartsAgain) {
 
 TEST(StreamLayout, MarginPastTheCarriageIsRefused) {
   // 80 cells of 10 cpi reach the carriage's end: a margin of 80 leaves none.
-  const LaidOutJob job = Lay("\x1Bl\x50\r" "A\x1Bl\x4F\rB");
+  const LaidOutJob job =
+      Lay("\x1Bl\x50\r"
+          "A\x1Bl\x4F\rB");
   ASSERT_EQ(1u, job.pages.size());
   ASSERT_EQ(2u, job.pages[0].runs.size());
   EXPECT_DOUBLE_EQ(0.0, job.pages[0].runs[0].x_pt);
@@ -139,7 +175,13 @@ TEST(StreamLayout, MarginPastTheCarriageIsRefused) {
 
 TEST(StreamLayout, MasterSelectAndLineSpacing) {
   // Esc ! 4: condensed; Esc ! 1: 12 cpi; Esc 3 72: a third of an inch.
-  const LaidOutJob job = Lay("\x1B!\x04" "A\x1B!\x01" "B\x1B" "3\x48\nC\x1B" "A\x06\nD\x1BJ\x24" "E"s);
+  const LaidOutJob job =
+      Lay("\x1B!\x04"
+          "A\x1B!\x01"
+          "B\x1B"
+          "3\x48\nC\x1B"
+          "A\x06\nD\x1BJ\x24"
+          "E"s);
   ASSERT_EQ(1u, job.pages.size());
   const std::vector<TextRun>& runs = job.pages[0].runs;
   ASSERT_EQ(5u, runs.size());

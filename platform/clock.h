@@ -9,8 +9,8 @@
 namespace korvant {
 
 struct Date {
-  int month = 1;  // 1..12
-  int day = 1;    // 1..31
+  int month = 1;    // 1..12
+  int day = 1;      // 1..31
   int year = 2000;  // four digits
 };
 

@@ -50,9 +50,9 @@ class File {
 };
 
 enum class OpenMode {
-  kReadWrite,   // created empty when missing
-  kReadOnly,    // never created
-  kTruncate,    // created or emptied, for writing
+  kReadWrite,  // created empty when missing
+  kReadOnly,   // never created
+  kTruncate,   // created or emptied, for writing
 };
 
 enum class FileKind { kMissing, kRegular, kFolder, kOther };  // kOther: a pipe, a device
@@ -117,9 +117,7 @@ class FilesWrapper : public Files {
   Status Remove(const std::string& name) override { return base_.Remove(name); }
   Status Rename(const std::string& from, const std::string& to) override { return base_.Rename(from, to); }
   FileKind Kind(const std::string& name) override { return base_.Kind(name); }
-  Status CreateNew(const std::string& name, std::unique_ptr<File>& out) override {
-    return base_.CreateNew(name, out);
-  }
+  Status CreateNew(const std::string& name, std::unique_ptr<File>& out) override { return base_.CreateNew(name, out); }
   bool LinkNew(const std::string& from, const std::string& to) override { return base_.LinkNew(from, to); }
   Status OpenShared(const std::string& name, std::unique_ptr<File>& out) override {
     return base_.OpenShared(name, out);

@@ -103,9 +103,7 @@ void MemoryFiles::LoseUnsyncedWrites() {
   for (auto& [name, stored] : data_) stored->bytes = stored->synced;
 }
 
-void MemoryFiles::FailOpen(const std::string& name, std::string message) {
-  fail_open_[name] = std::move(message);
-}
+void MemoryFiles::FailOpen(const std::string& name, std::string message) { fail_open_[name] = std::move(message); }
 
 FileKind MemoryFiles::Kind(const std::string& name) {
   if (data_.count(name)) return FileKind::kRegular;

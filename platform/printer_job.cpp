@@ -14,9 +14,12 @@ constexpr int kLookMilliseconds = 50;
 
 std::string Words(ByteTarget::Kind kind, const std::string& why) {
   switch (kind) {
-    case ByteTarget::Kind::kPrinter: return "Printer not ready: " + why;
-    case ByteTarget::Kind::kCommand: return "Printer command failed: " + why;
-    case ByteTarget::Kind::kPdf: break;
+    case ByteTarget::Kind::kPrinter:
+      return "Printer not ready: " + why;
+    case ByteTarget::Kind::kCommand:
+      return "Printer command failed: " + why;
+    case ByteTarget::Kind::kPdf:
+      break;
   }
   return "PDF not written: " + why;
 }
@@ -133,10 +136,10 @@ void Printer::WriteOut() {
         done += offered.taken;
         break;
       case ByteTarget::Outcome::kWouldBlock:
-        if (!room() && !AwaitTarget(room,
-                                    "Printer not responding: nothing taken for " +
-                                        std::to_string(stall_seconds_) + " seconds",
-                                    "Printer not responding: nothing taken, report given up")) {
+        if (!room() &&
+            !AwaitTarget(room,
+                         "Printer not responding: nothing taken for " + std::to_string(stall_seconds_) + " seconds",
+                         "Printer not responding: nothing taken, report given up")) {
           return;
         }
         break;

@@ -33,12 +33,16 @@ TEST(PrinterWidth, AnItemThatDoesNotFitTheBegunLineStartsTheNext) {
   Printer& printer = p.printer;
   printer.SetWidth(132);
   printer.Print(std::string(120, 'a'));
-  printer.Print("0123456789AB");   // 12 more: exactly 132, fits
+  printer.Print("0123456789AB");  // 12 more: exactly 132, fits
   printer.LineEnd();
   printer.Print(std::string(125, 'b'));
-  printer.Print("\x0f" "12345678");  // 8 printable: 133, moves; the control code counts nothing
+  printer.Print(
+      "\x0f"
+      "12345678");  // 8 printable: 133, moves; the control code counts nothing
   printer.Print("tail");
-  EXPECT_EQ(std::string(120, 'a') + "0123456789AB\r\n" + std::string(125, 'b') + "\r\n\x0f" "12345678tail",
+  EXPECT_EQ(std::string(120, 'a') + "0123456789AB\r\n" + std::string(125, 'b') +
+                "\r\n\x0f"
+                "12345678tail",
             p.Bytes());
   EXPECT_EQ(12, printer.Column());
 }
@@ -48,7 +52,7 @@ TEST(PrinterWidth, ALineThatReachesTheWidthIsEndedBeforeTheNextCharacter) {
   Printer& printer = p.printer;
   printer.SetWidth(132);
   printer.Print(std::string(140, 'c'));  // longer than a line: broken at 132
-  printer.Tab(20);                        // position 20 of the new line
+  printer.Tab(20);                       // position 20 of the new line
   printer.Print("x");
   EXPECT_EQ(std::string(132, 'c') + "\r\n" + std::string(8, 'c') + std::string(11, ' ') + "x", p.Bytes());
 }
@@ -58,10 +62,15 @@ TEST(PrinterWidth, ControlCodesTakeNoColumn) {
   Printer& printer = p.printer;
   printer.SetWidth(132);
   printer.Print(std::string(130, 'd'));
-  printer.Print("\x1b" "E");     // one printable: 131, fits
-  printer.Print("\x0c");         // no printable: never moved
-  printer.Print("ee");           // 133: moves
-  EXPECT_EQ(std::string(130, 'd') + "\x1b" "E\x0c\r\nee", p.Bytes());
+  printer.Print(
+      "\x1b"
+      "E");               // one printable: 131, fits
+  printer.Print("\x0c");  // no printable: never moved
+  printer.Print("ee");    // 133: moves
+  EXPECT_EQ(std::string(130, 'd') +
+                "\x1b"
+                "E\x0c\r\nee",
+            p.Bytes());
 }
 
 // With blocks of one byte each run the width rule hands on is one offer.
@@ -73,7 +82,13 @@ TEST(PrinterRuns, BytesGoOnInRunsNotOneByOne) {
   };
   const Case cases[] = {
       {"an item that fits", [](Printer& p) { p.Print(std::string(100, 'a')); }, 1},
-      {"an item with a control code", [](Printer& p) { p.Print("\x1b" "Eab\x0c"); }, 1},
+      {"an item with a control code",
+       [](Printer& p) {
+         p.Print(
+             "\x1b"
+             "Eab\x0c");
+       },
+       1},
       {"blanks to a far position", [](Printer& p) { p.Tab(131); }, 1},
       {"a line end", [](Printer& p) { p.LineEnd(); }, 1},
       {"an item broken by the width", [](Printer& p) { p.Print(std::string(140, 'c')); }, 3},
@@ -123,9 +138,19 @@ TEST(PrinterStall, AWaitForATargetThatTakesNothingIsWatchedAndTimedOnTheClock) {
   };
   const std::vector<Case> cases = {
       {"taken again", 3, 0, "", "report line", {true, true, false}, 0},
-      {"the user gives up", -1, 3, "Printer not responding: nothing taken, report given up (LPT1.PRN)", "",
-       {true, true, true}, 0},
-      {"the stall time runs out", -1, -1, "Printer not responding: nothing taken for 30 seconds (LPT1.PRN)", "", {},
+      {"the user gives up",
+       -1,
+       3,
+       "Printer not responding: nothing taken, report given up (LPT1.PRN)",
+       "",
+       {true, true, true},
+       0},
+      {"the stall time runs out",
+       -1,
+       -1,
+       "Printer not responding: nothing taken for 30 seconds (LPT1.PRN)",
+       "",
+       {},
        30},
   };
   for (const Case& c : cases) {

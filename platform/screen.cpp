@@ -51,15 +51,36 @@ int Screen::Write(std::string_view bytes) {
   int bells = 0;
   for (unsigned char ch : bytes) {
     switch (ch) {
-      case 7: ++bells; break;
-      case 10: if (row_ == kRows) ScrollUp(); else ++row_; break;
-      case 11: row_ = col_ = 1; break;
-      case 12: Clear(); break;
-      case 13: NewLine(); break;
-      case 28: if (col_ < kCols) ++col_; break;
-      case 29: if (col_ > 1) --col_; break;
-      case 31: if (row_ < kRows) ++row_; break;
-      default: Put(ch); break;
+      case 7:
+        ++bells;
+        break;
+      case 10:
+        if (row_ == kRows)
+          ScrollUp();
+        else
+          ++row_;
+        break;
+      case 11:
+        row_ = col_ = 1;
+        break;
+      case 12:
+        Clear();
+        break;
+      case 13:
+        NewLine();
+        break;
+      case 28:
+        if (col_ < kCols) ++col_;
+        break;
+      case 29:
+        if (col_ > 1) --col_;
+        break;
+      case 31:
+        if (row_ < kRows) ++row_;
+        break;
+      default:
+        Put(ch);
+        break;
     }
   }
   ++version_;

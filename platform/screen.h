@@ -26,7 +26,10 @@ class Screen {
   Screen();
 
   void SetColours(int fg, int bg);
-  void SetBorder(int border) { border_ = border; ++version_; }
+  void SetBorder(int border) {
+    border_ = border;
+    ++version_;
+  }
   int Foreground() const { return fg_; }
   int Background() const { return bg_; }
   int Border() const { return border_; }
@@ -35,7 +38,10 @@ class Screen {
   void Clear();
   // 1-based; values outside the screen are clamped.
   void Locate(int row, int col);
-  void SetCursorVisible(bool visible) { cursor_visible_ = visible; ++version_; }
+  void SetCursorVisible(bool visible) {
+    cursor_visible_ = visible;
+    ++version_;
+  }
   int CursorRow() const { return row_; }
   int CursorCol() const { return col_; }
   bool CursorVisible() const { return cursor_visible_; }

@@ -12,9 +12,9 @@
 namespace korvant {
 
 struct ShellResult {
-  bool started = false;   // false: the program was not found or could not start
-  int exit_status = 0;    // the program's exit status when it started
-  std::string message;    // what went wrong, for the user, when not started
+  bool started = false;  // false: the program was not found or could not start
+  int exit_status = 0;   // the program's exit status when it started
+  std::string message;   // what went wrong, for the user, when not started
   // What the program wrote to its standard error (the first 4,096 bytes),
   // which goes nowhere else: the caller shows what the user needs.
   std::string error_output;

@@ -48,7 +48,8 @@ std::string Status::ForStatusLine(size_t width) const {
   std::string file = Printable(file_);
   // The end of a long name is what tells it apart: "...ts/LPT1.PRN".
   const size_t room = width > words.size() + 2 ? width - words.size() - 2 : 0;
-  if (file.size() > room) file = room > kCut.size() ? std::string(kCut) + file.substr(file.size() - (room - kCut.size())) : "";
+  if (file.size() > room)
+    file = room > kCut.size() ? std::string(kCut) + file.substr(file.size() - (room - kCut.size())) : "";
   std::string line = file.empty() ? words : file + ": " + words;
   if (line.size() > width) line.resize(width);
   return line;

@@ -40,8 +40,10 @@ class MemoryStreams : public Streams {
   explicit MemoryStreams(std::string input = {}) : input_(std::move(input)) {}
   Input& StandardInput() override { return input_; }
   void Out(std::string_view bytes) override {
-    if (fail_out_.empty()) out_ += bytes;
-    else NoteOutFailure(fail_out_);
+    if (fail_out_.empty())
+      out_ += bytes;
+    else
+      NoteOutFailure(fail_out_);
   }
   // Every later write to standard output fails for `why`.
   void FailOut(std::string why) { fail_out_ = std::move(why); }

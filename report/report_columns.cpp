@@ -23,9 +23,8 @@ const ReportColumn kColumns[] = {
 // The words over the mark columns start a column early where they are three
 // letters wide, so that the mark stands under their middle letter.
 const HeadingWord kHeadings[] = {
-    {1, "Program "}, {29, "Type "}, {50, "Disk# "}, {59, "Location "}, {85, "COM "},
-    {90, "PD "},     {94, "MAN "},  {99, "PRO-----"}, {107, "OS "},    {111, "VG "},
-    {115, "G "},     {119, "F "},   {123, "P "},
+    {1, "Program "},  {29, "Type "}, {50, "Disk# "}, {59, "Location "}, {85, "COM "}, {90, "PD "}, {94, "MAN "},
+    {99, "PRO-----"}, {107, "OS "},  {111, "VG "},   {115, "G "},       {119, "F "},  {123, "P "},
 };
 
 }  // namespace

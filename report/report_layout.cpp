@@ -1,8 +1,8 @@
 #include "report/report_layout.h"
 
-#include "screen/number_format.h"
 #include "report/field_text.h"
 #include "report/report_columns.h"
+#include "screen/number_format.h"
 
 namespace korvant {
 

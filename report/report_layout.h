@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "platform/printer.h"
 #include "core/field_table.h"
 #include "core/record_buffer.h"
+#include "platform/printer.h"
 
 namespace korvant {
 

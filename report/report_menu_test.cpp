@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "screen/form.h"
 #include "report/report_test_support.h"
+#include "screen/form.h"
 
 namespace korvant {
 namespace {

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "screen/number_format.h"
 #include "platform/keys.h"
 #include "report/messages.h"
 #include "report/report_program.h"
 #include "report/sort_command.h"
+#include "screen/number_format.h"
 
 namespace korvant {
 

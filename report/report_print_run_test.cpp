@@ -157,8 +157,8 @@ TEST(SortedRuns, RunControlKeysInTheOtherCase) {
 TEST_F(SortedRun, OtherKeysDuringAPassAreIgnored) {
   StartRun({5, 2, 9});
   s.Line("F");
-  for (const std::string& key : {keys::Scan(keys::kUp), std::string("7"), std::string("x"), keys::kEnter,
-                                 keys::Scan('P'), std::string(" ")}) {
+  for (const std::string& key :
+       {keys::Scan(keys::kUp), std::string("7"), std::string("x"), keys::kEnter, keys::Scan('P'), std::string(" ")}) {
     s.Key(key);
   }
   s.RunUntilWaiting();

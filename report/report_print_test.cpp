@@ -36,8 +36,8 @@ TEST_F(ReportSession, ReportOfThreeRecordsIsPrintedExactly) {
   Answer("S");
   Answer("R");
   const std::string printed = Printed();
-  const std::string expected = ExpectedHeader(1) + ExpectedLine(*records[0]) + ExpectedLine(*records[1]) +
-                               ExpectedLine(*records[2]);
+  const std::string expected =
+      ExpectedHeader(1) + ExpectedLine(*records[0]) + ExpectedLine(*records[1]) + ExpectedLine(*records[2]);
   EXPECT_EQ(expected, printed) << FirstDifference(expected, printed);
   // Spelled out once: the title line's bare line feed, the 125-character lines.
   EXPECT_EQ("KORVANT  Page - 1 \nDate - 12/22/26\r\n \r\n \r\nProgram ", printed.substr(0, 50));

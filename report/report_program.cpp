@@ -5,10 +5,10 @@
 
 #include "core/ascii_case.h"
 #include "core/sort_exchange.h"
-#include "storage/index.h"
 #include "report/messages.h"
 #include "report/report_columns.h"
 #include "screen/number_format.h"
+#include "storage/index.h"
 
 namespace korvant {
 

@@ -55,15 +55,15 @@ class ReportProgram {
 
  private:
   enum class Step {
-    kReportScreen,    // draw the whole screen, then the menu
-    kReportMenu,      // count and prompt again, no redraw
-    kRestartReport,   // close, reopen, report screen
-    kSearchType,      // the selection dialogue
-    kSortedOrder,     // after a selection: sorted or not
+    kReportScreen,   // draw the whole screen, then the menu
+    kReportMenu,     // count and prompt again, no redraw
+    kRestartReport,  // close, reopen, report screen
+    kSearchType,     // the selection dialogue
+    kSortedOrder,    // after a selection: sorted or not
     kUnsortedScan,
-    kSortedRun,       // the sorted list is open and not empty
-    kDataEntry,       // leave: back to data entry
-    kEnd,             // leave: end the program
+    kSortedRun,  // the sorted list is open and not empty
+    kDataEntry,  // leave: back to data entry
+    kEnd,        // leave: end the program
   };
 
   // report_program.cpp

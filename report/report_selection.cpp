@@ -75,9 +75,12 @@ ReportProgram::Step ReportProgram::ComparisonQuestion() {
     const std::string answer = editor_.ReportEntry(1);
     if (answer.empty()) continue;
     const char letter = AsciiUpper(answer[0]);
-    if (letter == 'E') selection_.mode = SelectionMode::kEqual;
-    else if (letter == 'L') selection_.mode = SelectionMode::kLess;
-    else if (letter == 'G') selection_.mode = SelectionMode::kGreater;
+    if (letter == 'E')
+      selection_.mode = SelectionMode::kEqual;
+    else if (letter == 'L')
+      selection_.mode = SelectionMode::kLess;
+    else if (letter == 'G')
+      selection_.mode = SelectionMode::kGreater;
     else {
       console_.Write("\a");
       continue;

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "screen/number_format.h"
 #include "report/report_test_support.h"
 #include "report/sort_command.h"
+#include "screen/number_format.h"
 
 namespace korvant {
 namespace {
@@ -34,10 +34,8 @@ TEST(SortCommand, CommandFileLinesFollowTheFieldTable) {
       {"Program", FieldTable::BuiltIn(), 1, "KORVANT.DAT\r\n 206 \r\nA\r\n 25 \r\n 0 \r\n"},
       {"Amount", FieldTable::BuiltIn(), 6, "KORVANT.DAT\r\n 206 \r\nN\r\n 6 \r\n 80 \r\n"},
       {"Remarks", FieldTable::BuiltIn(), 17, "KORVANT.DAT\r\n 206 \r\nA\r\n 63 \r\n 143 \r\n"},
-      {"before the display-only field", TableWithDisplayOnlyField(), 6,
-       "KORVANT.DAT\r\n 158 \r\nN\r\n 6 \r\n 80 \r\n"},
-      {"after the display-only field", TableWithDisplayOnlyField(), 8,
-       "KORVANT.DAT\r\n 158 \r\nA\r\n 1 \r\n 86 \r\n"},
+      {"before the display-only field", TableWithDisplayOnlyField(), 6, "KORVANT.DAT\r\n 158 \r\nN\r\n 6 \r\n 80 \r\n"},
+      {"after the display-only field", TableWithDisplayOnlyField(), 8, "KORVANT.DAT\r\n 158 \r\nA\r\n 1 \r\n 86 \r\n"},
       {"Remarks after it", TableWithDisplayOnlyField(), 17, "KORVANT.DAT\r\n 158 \r\nA\r\n 63 \r\n 95 \r\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.expected, SortCommandText(c.table, c.field, "KORVANT.DAT")) << c.label;
@@ -216,8 +214,7 @@ TEST(SortPresence, TheQuestionIsAskedWhereverTheShellFindsTheSortProgram) {
     }
     const std::string asked = kSortedOrderPrompt;
     EXPECT_EQ(c.asked, t.Row(23).substr(0, asked.size()) == asked) << c.label << ": " << t.Row(23);
-    EXPECT_EQ(c.asked ? kPrinterSetUp : kPrinterSetUp + ExpectedReportOf(NumberedRecords(2), {1, 2}),
-              t.p.target.bytes)
+    EXPECT_EQ(c.asked ? kPrinterSetUp : kPrinterSetUp + ExpectedReportOf(NumberedRecords(2), {1, 2}), t.p.target.bytes)
         << c.label;
   }
 }
@@ -265,12 +262,16 @@ TEST(SortProgramMessages, NoListShowsWhatTheSortProgramSaid) {
     std::string shown;
   };
   const Case cases[] = {
-      {"its one line on standard error", true,
+      {"its one line on standard error",
+       true,
        {true, 1, {}, "QSORT: KORVANT.DAT: not a regular file (a pipe, a device or a folder)\n"},
        "QSORT: KORVANT.DAT: not a regular file (a pipe, a device or a folder)"},
-      {"the first line only, control bytes made plain", true, {true, 1, {}, "QSORT: bad \x1b[2J\tname\nmore\n"},
+      {"the first line only, control bytes made plain",
+       true,
+       {true, 1, {}, "QSORT: bad \x1b[2J\tname\nmore\n"},
        "QSORT: bad ?[2J?name"},
-      {"a part record, and no live record to list", true,
+      {"a part record, and no live record to list",
+       true,
        {true, 0, {}, "QSORT: KORVANT.DAT ends in a part record of 3 bytes: it is ignored\n"},
        "QSORT: KORVANT.DAT ends in a part record of 3 bytes: it is ignored"},
       {"silent failure: its exit status", true, {true, 3, {}, {}}, "QSORT ended with exit status 3"},

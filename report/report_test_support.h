@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,8 +34,8 @@ inline std::string Pad(const std::string& text, size_t width) {
 // A plain record that differs from its neighbours in every printed field.
 inline TestRecord NumberedRecord(int n) {
   const std::string s = std::to_string(n);
-  return TestRecord{"Program " + s, "Type " + s,     "D" + s,        "Shelf " + s, "01/02/90",
-                    "  5.00",       "Other " + s,    "X X X X X",    "Remark " + s};
+  return TestRecord{"Program " + s, "Type " + s,  "D" + s,     "Shelf " + s, "01/02/90",
+                    "  5.00",       "Other " + s, "X X X X X", "Remark " + s};
 }
 
 // A catalogue of records in record-number order (std::nullopt: a deleted
@@ -184,7 +184,7 @@ struct ReportHarness {
   bool hang_up = false;
   testing::Session s;
   std::optional<ReportExit> exit;
-  std::string file_error;  // what a FileError passed up said
+  std::string file_error;   // what a FileError passed up said
   bool terminated = false;  // the program was asked to end at a key wait
 
   void Start(std::optional<FieldTable> table = std::nullopt) {
@@ -244,8 +244,8 @@ inline std::string FirstDifference(const std::string& expected, const std::strin
   size_t i = 0;
   while (i < expected.size() && i < actual.size() && expected[i] == actual[i]) ++i;
   if (i == expected.size() && i == actual.size()) return "identical";
-  return "first difference at byte " + std::to_string(i) + " of " + std::to_string(expected.size()) +
-         " expected / " + std::to_string(actual.size()) + " printed";
+  return "first difference at byte " + std::to_string(i) + " of " + std::to_string(expected.size()) + " expected / " +
+         std::to_string(actual.size()) + " printed";
 }
 
 }  // namespace korvant::report_testing

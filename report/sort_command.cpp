@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "screen/number_format.h"
 #include "core/coding.h"
+#include "screen/number_format.h"
 
 namespace korvant {
 

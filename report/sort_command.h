@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
 #include "core/field_table.h"
 #include "core/sort_exchange.h"
+#include "platform/files.h"
 
 namespace korvant {
 

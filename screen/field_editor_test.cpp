@@ -99,9 +99,15 @@ EntryRun RunEntry(Member member, int width, const std::string& current, const st
     });
     editor.SetCursorMarkPattern(pattern);
     switch (member) {
-      case Member::kFresh: run.result = editor.FreshEntry(width); break;
-      case Member::kEdit: run.result = editor.EditEntry(current, width); break;
-      case Member::kReport: run.result = editor.ReportEntry(width); break;
+      case Member::kFresh:
+        run.result = editor.FreshEntry(width);
+        break;
+      case Member::kEdit:
+        run.result = editor.EditEntry(current, width);
+        break;
+      case Member::kReport:
+        run.result = editor.ReportEntry(width);
+        break;
     }
   });
   run.ended = s.Ended();
@@ -124,15 +130,37 @@ TEST(FieldEditorKeys, EveryRowOfTheKeyTable) {
       {"backspace first", Member::kFresh, 6, "", {kBs}, "\b", " " + Marks(5) + " "},
       {"typed then enter", Member::kFresh, 6, "", {"a", "b", kEnter}, "ab", "ab " + Marks(3) + " "},
       // Backspace leaves the character shown; the fill mark goes on the cell it leaves.
-      {"backspace in a partial text", Member::kFresh, 6, "", {"a", "b", "c", kBs, kEnter}, "ab", "ab " + Marks(3) + " "},
+      {"backspace in a partial text",
+       Member::kFresh,
+       6,
+       "",
+       {"a", "b", "c", kBs, kEnter},
+       "ab",
+       "ab " + Marks(3) + " "},
       {"backspace then type over", Member::kFresh, 6, "", {"a", "b", kBs, "x", kEnter}, "ax", "ax " + Marks(3) + " "},
       {"backspace to empty then signal", Member::kFresh, 6, "", {"a", kBs, kBs}, "\b", " " + Marks(5) + " "},
-      {"backspace on a full field blanks the cell after it", Member::kFresh, 3, "", {"a", "b", "c", kBs, kEnter},
-       "ab", "ab  "},
-      {"seventh key refused", Member::kFresh, 6, "", {"1", "2", "3", "4", "5", "6", "7", kEnter}, "123456",
-       "123456 ", 1},
+      {"backspace on a full field blanks the cell after it",
+       Member::kFresh,
+       3,
+       "",
+       {"a", "b", "c", kBs, kEnter},
+       "ab",
+       "ab  "},
+      {"seventh key refused",
+       Member::kFresh,
+       6,
+       "",
+       {"1", "2", "3", "4", "5", "6", "7", kEnter},
+       "123456",
+       "123456 ",
+       1},
       {"esc does nothing", Member::kFresh, 6, "", {"a", kEsc, "b", kEnter}, "ab", "ab " + Marks(3) + " "},
-      {"other keys ignored", Member::kFresh, 6, "", {"a", up, f1, "\x7f", "\x01", "\xe9", "\n", "b", kEnter}, "ab",
+      {"other keys ignored",
+       Member::kFresh,
+       6,
+       "",
+       {"a", up, f1, "\x7f", "\x01", "\xe9", "\n", "b", kEnter},
+       "ab",
        "ab " + Marks(3) + " "},
       {"width one", Member::kFresh, 1, "", {"y", "z", kEnter}, "y", "y ", 1},
       {"width one backspace", Member::kFresh, 1, "", {"y", kBs, kEnter}, "", "  "},
@@ -241,13 +269,34 @@ TEST(NumericCheck, AcceptedAndRejectedTexts) {
     std::string text;
     bool valid;
   } cases[] = {
-      {"-12.50", true}, {"12", true},     {"1/2", true},    {" 7", true},     {".", true},
-      {"", true},       {"  ", true},     {"-", true},      {"0123456789", true},
-      {"+5", false},    {"1-", false},    {"--1", false},   {"1.2.3", false}, {"1e5", false},
-      {"1,5", false},   {"-1-", false},   {"\x04\x04", false}, {"5:", false},
+      {"-12.50", true},
+      {"12", true},
+      {"1/2", true},
+      {" 7", true},
+      {".", true},
+      {"", true},
+      {"  ", true},
+      {"-", true},
+      {"0123456789", true},
+      {"+5", false},
+      {"1-", false},
+      {"--1", false},
+      {"1.2.3", false},
+      {"1e5", false},
+      {"1,5", false},
+      {"-1-", false},
+      {"\x04\x04", false},
+      {"5:", false},
       // Leading blanks, as a stored Amount has them, do not move the minus.
-      {" -5", true},    {" -5.00", true}, {"  -.50", true}, {"   -", true},  {"- 5", true},
-      {" 5-", false},   {"5 -", false},   {" 1-5", false},  {"  --5", false},
+      {" -5", true},
+      {" -5.00", true},
+      {"  -.50", true},
+      {"   -", true},
+      {"- 5", true},
+      {" 5-", false},
+      {"5 -", false},
+      {" 1-5", false},
+      {"  --5", false},
   };
   for (const auto& c : cases) {
     ScriptedClock clock;

@@ -69,9 +69,7 @@ void LeaveScreen(Console& console) {
   console.ClearScreen();
 }
 
-void ClearStatusLine(Console& console, const PreparedStrings& strings) {
-  console.Write(strings.clear_status_line);
-}
+void ClearStatusLine(Console& console, const PreparedStrings& strings) { console.Write(strings.clear_status_line); }
 
 void WriteStatus(Console& console, const PreparedStrings& strings, std::string_view text) {
   ClearStatusLine(console, strings);
@@ -87,8 +85,6 @@ void Pause(Console& console, Clock& clock, double seconds) {
   }
 }
 
-bool IsAnswer(std::string_view answer, char upper) {
-  return answer.size() == 1 && AsciiUpper(answer[0]) == upper;
-}
+bool IsAnswer(std::string_view answer, char upper) { return answer.size() == 1 && AsciiUpper(answer[0]) == upper; }
 
 }  // namespace korvant

@@ -186,9 +186,8 @@ TEST(IsAnswer, OneLetterInEitherCase) {
     char letter;
     bool is;
   } cases[] = {
-      {"D", 'D', true}, {"d", 'D', true}, {"Y", 'Y', true}, {"y", 'Y', true},
-      {"D ", 'D', false}, {"DD", 'D', false}, {"", 'D', false}, {"e", 'D', false},
-      {"\b", 'D', false}, {" ", 'Y', false},
+      {"D", 'D', true},   {"d", 'D', true}, {"Y", 'Y', true},  {"y", 'Y', true},   {"D ", 'D', false},
+      {"DD", 'D', false}, {"", 'D', false}, {"e", 'D', false}, {"\b", 'D', false}, {" ", 'Y', false},
   };
   for (const auto& c : cases) EXPECT_EQ(c.is, IsAnswer(c.answer, c.letter)) << '"' << c.answer << '"';
 }

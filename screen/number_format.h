@@ -11,10 +11,10 @@
 namespace korvant {
 
 enum class NumberFormat {
-  kCount,       // "##,###"  width 6: record counts
-  kLength,      // "#,###"   width 5: record length
-  kTwoDigits,   // "##"      width 2: field count
-  kAmount,      // "###.##"  width 6: the Amount on the form
+  kCount,      // "##,###"  width 6: record counts
+  kLength,     // "#,###"   width 5: record length
+  kTwoDigits,  // "##"      width 2: field count
+  kAmount,     // "###.##"  width 6: the Amount on the form
 };
 
 // The text a format gives for a value (a value too wide for the format is

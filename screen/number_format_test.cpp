@@ -8,14 +8,24 @@ namespace korvant {
 namespace {
 
 TEST(NumberFormats, MatchTheOldFormatter) {
-  struct Case { NumberFormat format; double value; const char* text; } cases[] = {
-      {NumberFormat::kCount, 0, "     0"},     {NumberFormat::kCount, 32767, "32,767"},
-      {NumberFormat::kCount, 1234, " 1,234"},  {NumberFormat::kLength, 206, "  206"},
-      {NumberFormat::kTwoDigits, 17, "17"},    {NumberFormat::kAmount, 0, "  0.00"},
-      {NumberFormat::kAmount, 12.5, " 12.50"}, {NumberFormat::kAmount, 0.5, "  0.50"},
-      {NumberFormat::kAmount, -5, " -5.00"},   {NumberFormat::kAmount, 999.99, "999.99"},
+  struct Case {
+    NumberFormat format;
+    double value;
+    const char* text;
+  } cases[] = {
+      {NumberFormat::kCount, 0, "     0"},
+      {NumberFormat::kCount, 32767, "32,767"},
+      {NumberFormat::kCount, 1234, " 1,234"},
+      {NumberFormat::kLength, 206, "  206"},
+      {NumberFormat::kTwoDigits, 17, "17"},
+      {NumberFormat::kAmount, 0, "  0.00"},
+      {NumberFormat::kAmount, 12.5, " 12.50"},
+      {NumberFormat::kAmount, 0.5, "  0.50"},
+      {NumberFormat::kAmount, -5, " -5.00"},
+      {NumberFormat::kAmount, 999.99, "999.99"},
       // Too wide for the format: "%" and the number as it would be.
-      {NumberFormat::kTwoDigits, 123, "%123"}, {NumberFormat::kAmount, 1000, "%1000.00"},
+      {NumberFormat::kTwoDigits, 123, "%123"},
+      {NumberFormat::kAmount, 1000, "%1000.00"},
       {NumberFormat::kCount, 1234567, "%1,234,567"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.text, FormatNumber(c.format, c.value)) << c.value;

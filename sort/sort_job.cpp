@@ -17,8 +17,7 @@ constexpr int kCommandLines = 5;
 constexpr int64_t kMaxNumber = std::numeric_limits<int32_t>::max();
 
 std::string LineError(int line, const std::string& what) {
-  return std::string(kSortCommandFileName) + " line " + std::to_string(line) +
-         ": " + what;
+  return std::string(kSortCommandFileName) + " line " + std::to_string(line) + ": " + what;
 }
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -29,8 +28,7 @@ std::string_view TrimBlanks(std::string_view text) {
 
 // A whole number with blanks around it and an optional sign, as the report
 // program writes it (" 206 ", "-5 "). Empty error when it reads.
-std::string ReadWholeNumber(std::string_view line, int line_number,
-                            const std::string& name, int64_t& value) {
+std::string ReadWholeNumber(std::string_view line, int line_number, const std::string& name, int64_t& value) {
   std::string_view text = TrimBlanks(line);
   bool negative = false;
   if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
@@ -56,16 +54,14 @@ std::string ReadWholeNumber(std::string_view line, int line_number,
 // command file names, so a path there must not lead it elsewhere.
 std::string CheckDataFileName(std::string_view name) {
   if (name.empty()) return LineError(1, "no data file name");
-  bool unsafe = name.find('/') != std::string_view::npos ||
-                name.find('\\') != std::string_view::npos ||
+  bool unsafe = name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
                 name.find("..") != std::string_view::npos || name == ".";
   for (char c : name) {
     unsigned char byte = static_cast<unsigned char>(c);
     if (byte < 32 || byte == 127) unsafe = true;
   }
   if (unsafe) {
-    return LineError(1, "data file name \"" + Printable(name) +
-                            "\" is not a plain file name in this folder");
+    return LineError(1, "data file name \"" + Printable(name) + "\" is not a plain file name in this folder");
   }
   return {};
 }
@@ -110,8 +106,7 @@ CommandFileResult ParseCommandFile(std::string_view bytes) {
     lines.push_back(line);
   }
   if (lines.size() != kCommandLines) {
-    result.error = std::string(kSortCommandFileName) + ": " +
-                   std::to_string(lines.size()) + " lines, expected 5";
+    result.error = std::string(kSortCommandFileName) + ": " + std::to_string(lines.size()) + " lines, expected 5";
     return result;
   }
   // A last line without its line end may be a file cut short: " 8" could
@@ -128,9 +123,7 @@ CommandFileResult ParseCommandFile(std::string_view bytes) {
   }
   job.data_file_name = std::string(lines[0]);
 
-  if (std::string e =
-          ReadWholeNumber(lines[1], 2, "record length", job.record_length);
-      !e.empty()) {
+  if (std::string e = ReadWholeNumber(lines[1], 2, "record length", job.record_length); !e.empty()) {
     result.error = e;
     return result;
   }
@@ -145,14 +138,11 @@ CommandFileResult ParseCommandFile(std::string_view bytes) {
   } else if (type == "N") {
     job.type = SortType::kNumber;
   } else {
-    result.error = LineError(3, "sort type \"" + Printable(lines[2]) +
-                                    "\" is not A or N");
+    result.error = LineError(3, "sort type \"" + Printable(lines[2]) + "\" is not A or N");
     return result;
   }
 
-  if (std::string e =
-          ReadWholeNumber(lines[3], 4, "field length", job.field_length);
-      !e.empty()) {
+  if (std::string e = ReadWholeNumber(lines[3], 4, "field length", job.field_length); !e.empty()) {
     result.error = e;
     return result;
   }
@@ -161,9 +151,7 @@ CommandFileResult ParseCommandFile(std::string_view bytes) {
     return result;
   }
 
-  if (std::string e =
-          ReadWholeNumber(lines[4], 5, "field offset", job.field_offset);
-      !e.empty()) {
+  if (std::string e = ReadWholeNumber(lines[4], 5, "field offset", job.field_offset); !e.empty()) {
     result.error = e;
     return result;
   }
@@ -172,11 +160,9 @@ CommandFileResult ParseCommandFile(std::string_view bytes) {
     return result;
   }
   if (job.field_offset + job.field_length > job.record_length) {
-    result.error = LineError(
-        5, "field at offset " + std::to_string(job.field_offset) +
-               " of length " + std::to_string(job.field_length) +
-               " lies outside the record of " +
-               std::to_string(job.record_length) + " bytes");
+    result.error = LineError(5, "field at offset " + std::to_string(job.field_offset) + " of length " +
+                                    std::to_string(job.field_length) + " lies outside the record of " +
+                                    std::to_string(job.record_length) + " bytes");
     return result;
   }
   return result;
@@ -197,8 +183,7 @@ std::string PartRecordNote(uint64_t size, const SortJob& job) {
   if (job.record_length < 1) return {};
   const uint64_t part = size % static_cast<uint64_t>(job.record_length);
   if (part == 0) return {};
-  return Printable(job.data_file_name) + " ends in a part record of " + std::to_string(part) +
-         " bytes: it is ignored";
+  return Printable(job.data_file_name) + " ends in a part record of " + std::to_string(part) + " bytes: it is ignored";
 }
 
 SortResult SortRecords(const std::string& data_bytes, const SortJob& job) {
@@ -232,9 +217,8 @@ SortResult SortRecords(const std::string& data_bytes, const SortJob& job) {
   // stable_sort over the ascending record numbers keeps ties in
   // record-number order.
   if (job.type == SortType::kText) {
-    std::stable_sort(list.begin(), list.end(), [&](int16_t a, int16_t b) {
-      return std::memcmp(field(a), field(b), field_length) < 0;
-    });
+    std::stable_sort(list.begin(), list.end(),
+                     [&](int16_t a, int16_t b) { return std::memcmp(field(a), field(b), field_length) < 0; });
   } else {
     struct Keyed {
       double value;
@@ -245,13 +229,9 @@ SortResult SortRecords(const std::string& data_bytes, const SortJob& job) {
     for (int16_t number : list) {
       // The report program's own reading, so that the sorted order agrees
       // with its comparisons of the same field.
-      keyed.push_back(
-          {ReadNumberWithExponent({field(number), field_length}), number});
+      keyed.push_back({ReadNumberWithExponent({field(number), field_length}), number});
     }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const Keyed& a, const Keyed& b) {
-                       return a.value < b.value;
-                     });
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) { return a.value < b.value; });
     for (size_t i = 0; i < keyed.size(); ++i) list[i] = keyed[i].number;
   }
   return result;

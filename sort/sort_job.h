@@ -16,7 +16,6 @@
 
 namespace korvant {
 
-
 enum class SortType {
   kText,    // "A": by unsigned byte value
   kNumber,  // "N": by the decimal reading of the field's text

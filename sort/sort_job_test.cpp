@@ -24,8 +24,7 @@ using List = std::vector<int16_t>;
 // --- command file ---------------------------------------------------------
 
 TEST(ParseCommandFile, ReadsTheReportProgramsBytesForTheAmount) {
-  CommandFileResult r =
-      ParseCommandFile("KORVANT.DAT\r\n 206 \r\nN\r\n 6 \r\n 80 \r\n");
+  CommandFileResult r = ParseCommandFile("KORVANT.DAT\r\n 206 \r\nN\r\n 6 \r\n 80 \r\n");
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_EQ("KORVANT.DAT", r.job.data_file_name);
   EXPECT_EQ(206, r.job.record_length);
@@ -42,18 +41,13 @@ TEST(ParseCommandFile, AcceptsEveryFormOfASoundFile) {
     int64_t length, offset;
   };
   const Case cases[] = {
-      {"field 1", "KORVANT.DAT\r\n 206 \r\nA\r\n 25 \r\n 0 \r\n",
-       SortType::kText, 25, 0},
-      {"field 17, ends at the record's end",
-       "KORVANT.DAT\r\n 206 \r\nA\r\n 63 \r\n 143 \r\n", SortType::kText, 63,
+      {"field 1", "KORVANT.DAT\r\n 206 \r\nA\r\n 25 \r\n 0 \r\n", SortType::kText, 25, 0},
+      {"field 17, ends at the record's end", "KORVANT.DAT\r\n 206 \r\nA\r\n 63 \r\n 143 \r\n", SortType::kText, 63,
        143},
-      {"LF alone", "KORVANT.DAT\n 206 \nN\n 6 \n 80 \n", SortType::kNumber, 6,
-       80},
-      {"mixed line ends", "KORVANT.DAT\n 206 \r\nN\n 6 \r\n 80 \n",
+      {"LF alone", "KORVANT.DAT\n 206 \nN\n 6 \n 80 \n", SortType::kNumber, 6, 80},
+      {"mixed line ends", "KORVANT.DAT\n 206 \r\nN\n 6 \r\n 80 \n", SortType::kNumber, 6, 80},
+      {"no blanks, plus sign, blanks around the type", "KORVANT.DAT\r\n+206\r\n N \r\n6\r\n   80\r\n",
        SortType::kNumber, 6, 80},
-      {"no blanks, plus sign, blanks around the type",
-       "KORVANT.DAT\r\n+206\r\n N \r\n6\r\n   80\r\n", SortType::kNumber, 6,
-       80},
   };
   for (const Case& c : cases) {
     CommandFileResult r = ParseCommandFile(c.bytes);
@@ -68,10 +62,8 @@ TEST(ParseCommandFile, AcceptsEveryFormOfASoundFile) {
 
 TEST(ParseCommandFile, RefusesEachMalformedFileWithItsMessage) {
   // Lines 2 to 5 of a sound file, to vary one at a time.
-  auto file = [](std::string name, std::string length, std::string type,
-                 std::string field_length, std::string offset) {
-    return name + "\r\n" + length + "\r\n" + type + "\r\n" + field_length +
-           "\r\n" + offset + "\r\n";
+  auto file = [](std::string name, std::string length, std::string type, std::string field_length, std::string offset) {
+    return name + "\r\n" + length + "\r\n" + type + "\r\n" + field_length + "\r\n" + offset + "\r\n";
   };
   const std::string good = file("KORVANT.DAT", " 206 ", "A", " 25 ", " 0 ");
   struct Case {
@@ -81,16 +73,11 @@ TEST(ParseCommandFile, RefusesEachMalformedFileWithItsMessage) {
   };
   const Case cases[] = {
       {"empty", "", "QUIKSORT.CMD: 0 lines, expected 5"},
-      {"four lines", "KORVANT.DAT\r\n 206 \r\nA\r\n 25 \r\n",
-       "QUIKSORT.CMD: 4 lines, expected 5"},
-      {"an empty sixth line", good + "\r\n",
-       "QUIKSORT.CMD: 6 lines, expected 5"},
-      {"last line cut short", good.substr(0, good.size() - 3),
-       "QUIKSORT.CMD line 5: no line end"},
-      {"CR alone ends no line", "KORVANT.DAT\r 206 \rA\r 25 \r 0 \r",
-       "QUIKSORT.CMD: 1 lines, expected 5"},
-      {"no name", file("", " 206 ", "A", " 25 ", " 0 "),
-       "QUIKSORT.CMD line 1: no data file name"},
+      {"four lines", "KORVANT.DAT\r\n 206 \r\nA\r\n 25 \r\n", "QUIKSORT.CMD: 4 lines, expected 5"},
+      {"an empty sixth line", good + "\r\n", "QUIKSORT.CMD: 6 lines, expected 5"},
+      {"last line cut short", good.substr(0, good.size() - 3), "QUIKSORT.CMD line 5: no line end"},
+      {"CR alone ends no line", "KORVANT.DAT\r 206 \rA\r 25 \r 0 \r", "QUIKSORT.CMD: 1 lines, expected 5"},
+      {"no name", file("", " 206 ", "A", " 25 ", " 0 "), "QUIKSORT.CMD line 1: no data file name"},
       {"parent folder", file("../KORVANT.DAT", " 206 ", "A", " 25 ", " 0 "),
        "QUIKSORT.CMD line 1: data file name \"../KORVANT.DAT\" is not a plain "
        "file name in this folder"},
@@ -103,23 +90,20 @@ TEST(ParseCommandFile, RefusesEachMalformedFileWithItsMessage) {
       {"dot-dot alone", file("..", " 206 ", "A", " 25 ", " 0 "),
        "QUIKSORT.CMD line 1: data file name \"..\" is not a plain file name "
        "in this folder"},
-      {"control character, shown escaped",
-       file(std::string("KORVANT.DAT\0X", 13), " 206 ", "A", " 25 ", " 0 "),
+      {"control character, shown escaped", file(std::string("KORVANT.DAT\0X", 13), " 206 ", "A", " 25 ", " 0 "),
        "QUIKSORT.CMD line 1: data file name \"KORVANT.DAT\\x00X\" is not a "
        "plain file name in this folder"},
       {"record length a word", file("KORVANT.DAT", " 2O6 ", "A", " 25 ", " 0 "),
        "QUIKSORT.CMD line 2: record length is not a number"},
       {"record length blank", file("KORVANT.DAT", "  ", "A", " 25 ", " 0 "),
        "QUIKSORT.CMD line 2: record length is not a number"},
-      {"record length with a point",
-       file("KORVANT.DAT", " 206.0 ", "A", " 25 ", " 0 "),
+      {"record length with a point", file("KORVANT.DAT", " 206.0 ", "A", " 25 ", " 0 "),
        "QUIKSORT.CMD line 2: record length is not a number"},
       {"record length 0", file("KORVANT.DAT", " 0 ", "A", " 25 ", " 0 "),
        "QUIKSORT.CMD line 2: record length is below 1"},
       {"record length negative", file("KORVANT.DAT", "-206 ", "A", " 25 ", " 0 "),
        "QUIKSORT.CMD line 2: record length is below 1"},
-      {"record length huge",
-       file("KORVANT.DAT", " 99999999999999999999 ", "A", " 25 ", " 0 "),
+      {"record length huge", file("KORVANT.DAT", " 99999999999999999999 ", "A", " 25 ", " 0 "),
        "QUIKSORT.CMD line 2: record length is too large"},
       {"type Z", file("KORVANT.DAT", " 206 ", "Z", " 25 ", " 0 "),
        "QUIKSORT.CMD line 3: sort type \"Z\" is not A or N"},
@@ -137,8 +121,7 @@ TEST(ParseCommandFile, RefusesEachMalformedFileWithItsMessage) {
        "QUIKSORT.CMD line 5: field offset is not a number"},
       {"offset negative", file("KORVANT.DAT", " 206 ", "A", " 25 ", "-1 "),
        "QUIKSORT.CMD line 5: field offset is negative"},
-      {"field one byte past the record",
-       file("KORVANT.DAT", " 206 ", "A", " 64 ", " 143 "),
+      {"field one byte past the record", file("KORVANT.DAT", " 206 ", "A", " 64 ", " 143 "),
        "QUIKSORT.CMD line 5: field at offset 143 of length 64 lies outside "
        "the record of 206 bytes"},
       {"field beyond the record, largest numbers",
@@ -154,13 +137,8 @@ TEST(ParseCommandFile, RefusesEachMalformedFileWithItsMessage) {
 
 // --- sorting ----------------------------------------------------------------
 
-SortJob ProgramJob() {
-  return {"KORVANT.DAT", kRecordLength, SortType::kText, kProgramLength, 0};
-}
-SortJob AmountJob() {
-  return {"KORVANT.DAT", kRecordLength, SortType::kNumber, kAmountLength,
-          kAmountOffset};
-}
+SortJob ProgramJob() { return {"KORVANT.DAT", kRecordLength, SortType::kText, kProgramLength, 0}; }
+SortJob AmountJob() { return {"KORVANT.DAT", kRecordLength, SortType::kNumber, kAmountLength, kAmountOffset}; }
 
 List Sorted(const std::string& data, const SortJob& job) {
   SortResult r = SortRecords(data, job);
@@ -170,12 +148,13 @@ List Sorted(const std::string& data, const SortJob& job) {
 
 TEST(SortRecords, TextFieldByUnsignedByteValue) {
   std::string data = DataFile({
-      CatalogueRecord("beta"),             // 1
-      CatalogueRecord("Alpha"),            // 2
-      CatalogueRecord("\x82" "clair"),     // 3: above every ASCII letter
-      CatalogueRecord("alpha"),            // 4
-      CatalogueRecord(""),                 // 5: all blanks, still live
-      CatalogueRecord("Alpha2"),           // 6
+      CatalogueRecord("beta"),   // 1
+      CatalogueRecord("Alpha"),  // 2
+      CatalogueRecord("\x82"
+                      "clair"),   // 3: above every ASCII letter
+      CatalogueRecord("alpha"),   // 4
+      CatalogueRecord(""),        // 5: all blanks, still live
+      CatalogueRecord("Alpha2"),  // 6
   });
   EXPECT_EQ((List{5, 2, 6, 4, 1, 3}), Sorted(data, ProgramJob()));
 }
@@ -202,8 +181,7 @@ TEST(SortRecords, EqualFieldsKeepRecordNumberOrder) {
   List expected_a, expected_b;
   for (int n = 1; n <= 200; ++n) {
     bool a = n % 3 == 0;
-    data += CatalogueRecord(a ? "Same A" : "Same B",
-                            a ? "  1.00" : n % 2 ? "  2.00" : "2     ");
+    data += CatalogueRecord(a ? "Same A" : "Same B", a ? "  1.00" : n % 2 ? "  2.00" : "2     ");
     (a ? expected_a : expected_b).push_back(static_cast<int16_t>(n));
   }
   List expected = expected_a;
@@ -231,8 +209,7 @@ TEST(SortRecords, NumericFieldByItsDecimalReading) {
   };
   std::string data;
   for (const char* amount : amounts) data += CatalogueRecord("P", amount);
-  EXPECT_EQ((List{14, 3, 10, 5, 11, 13, 4, 2, 12, 9, 1, 8, 7, 6}),
-            Sorted(data, AmountJob()));
+  EXPECT_EQ((List{14, 3, 10, 5, 11, 13, 4, 2, 12, 9, 1, 8, 7, 6}), Sorted(data, AmountJob()));
 }
 
 TEST(SortRecords, NumericTiesAndTextWithoutNumberKeepRecordOrder) {
@@ -254,8 +231,7 @@ TEST(SortRecords, FieldAtTheRecordsLastBytes) {
 
 TEST(SortRecords, EmptyFileOrOnlyDeletedRecordsGiveAnEmptyList) {
   EXPECT_EQ(List{}, Sorted("", ProgramJob()));
-  EXPECT_EQ(List{}, Sorted(DataFile({DeletedRecordBytes(), DeletedRecordBytes()}),
-                           AmountJob()));
+  EXPECT_EQ(List{}, Sorted(DataFile({DeletedRecordBytes(), DeletedRecordBytes()}), AmountJob()));
 }
 
 TEST(SortRecords, HoldsUpTo32767Records) {
@@ -317,8 +293,7 @@ TEST(SortRecords, AJobBuiltByHandWithABadFieldIsRefused) {
 // --- the list's bytes ----------------------------------------------------
 
 TEST(EncodeList, SixteenBitLittleEndian) {
-  EXPECT_EQ(std::string("\x01\x00\x02\x01\xFF\x7F\x00\x01", 8),
-            EncodeList({1, 258, 32767, 256}));
+  EXPECT_EQ(std::string("\x01\x00\x02\x01\xFF\x7F\x00\x01", 8), EncodeList({1, 258, 32767, 256}));
   EXPECT_EQ("", EncodeList({}));
 }
 

@@ -32,8 +32,8 @@ std::string Sort(Files& files, std::string& note) {
   const SortJob& job = parsed.job;
 
   std::string data;
-  const Status data_read =
-      ReadSortInput(files, job.data_file_name, [&](uint64_t size) { return CheckDataSize(size, job); }, data);
+  const Status data_read = ReadSortInput(
+      files, job.data_file_name, [&](uint64_t size) { return CheckDataSize(size, job); }, data);
   if (!data_read.ok()) return said(data_read);
 
   SortResult sorted = SortRecords(data, job);

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "sort/sort_job.h"
-#include "sort/sort_test_support.h"
 #include "platform/files_memory.h"
 #include "platform/real/real_platform.h"
+#include "sort/sort_job.h"
+#include "sort/sort_test_support.h"
 #include "tests/support/temp_folder.h"
 
 namespace korvant {
@@ -54,22 +54,15 @@ class SortFolder : public ::testing::Test {
   void EmptyFolder() {
     for (const auto& entry : fs::directory_iterator(work_)) fs::remove_all(entry);
   }
-  static void Write(const fs::path& name, const std::string& bytes) {
-    std::ofstream(name, std::ios::binary) << bytes;
-  }
+  static void Write(const fs::path& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
   static std::optional<std::string> Read(const fs::path& name) {
     std::ifstream in(name, std::ios::binary);
     if (!in) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
-  static bool Exists(const fs::path& name) {
-    return fs::exists(fs::symlink_status(name));
-  }
+  static bool Exists(const fs::path& name) { return fs::exists(fs::symlink_status(name)); }
   // Nothing of a list is left: neither the list nor its temporary.
-  static bool NoList() {
-    return !Exists(kSortedListName) &&
-           !Exists(std::string(kSortedListName) + ".tmp");
-  }
+  static bool NoList() { return !Exists(kSortedListName) && !Exists(std::string(kSortedListName) + ".tmp"); }
 
   int Run() {
     std::ostringstream errors;
@@ -81,14 +74,11 @@ class SortFolder : public ::testing::Test {
 
   // Five records; by Program the order is 4, 1, 5, 2 (3 is deleted).
   static std::string SmallData() {
-    return DataFile({CatalogueRecord("Editor", " 12.50"),
-                     CatalogueRecord("Spreadsheet", "  3.00"), DeletedRecordBytes(),
-                     CatalogueRecord("Assembler", "100.00"),
+    return DataFile({CatalogueRecord("Editor", " 12.50"), CatalogueRecord("Spreadsheet", "  3.00"),
+                     DeletedRecordBytes(), CatalogueRecord("Assembler", "100.00"),
                      CatalogueRecord("Pascal", "\x04\x04\x04\x04\x04\x04")});
   }
-  static std::string ProgramCommand() {
-    return CommandFile("KORVANT.DAT", 206, 'A', 25, 0);
-  }
+  static std::string ProgramCommand() { return CommandFile("KORVANT.DAT", 206, 'A', 25, 0); }
 
   korvant::testing::TempFolder folder_{korvant::testing::TempFolder::Enter::kNo};
   fs::path root_, work_, old_folder_;
@@ -101,8 +91,7 @@ TEST_F(SortFolder, WritesTheListAndSaysNothing) {
   EXPECT_EQ(0, Run());
   EXPECT_EQ("", errors_);
   // By Amount: 5 (marker, 0), 2 (3.00), 1 (12.50), 4 (100.00).
-  EXPECT_EQ(std::string("\x05\x00\x02\x00\x01\x00\x04\x00", 8),
-            Read(kSortedListName));
+  EXPECT_EQ(std::string("\x05\x00\x02\x00\x01\x00\x04\x00", 8), Read(kSortedListName));
   EXPECT_FALSE(Exists(std::string(kSortedListName) + ".tmp"));
   EXPECT_EQ(SmallData(), Read("KORVANT.DAT"));  // read, never written
 }
@@ -112,8 +101,7 @@ TEST_F(SortFolder, ReplacesAnOldList) {
   Write("KORVANT.DAT", SmallData());
   Write(kSortCommandFileName, ProgramCommand());
   EXPECT_EQ(0, Run());
-  EXPECT_EQ(std::string("\x04\x00\x01\x00\x05\x00\x02\x00", 8),
-            Read(kSortedListName));
+  EXPECT_EQ(std::string("\x04\x00\x01\x00\x05\x00\x02\x00", 8), Read(kSortedListName));
 }
 
 TEST_F(SortFolder, NoLiveRecordGivesAnEmptyList) {
@@ -163,23 +151,17 @@ TEST_F(SortFolder, EveryBadInputFailsWithOneLineAndNoList) {
   };
   const std::string data = SmallData();
   const Case cases[] = {
-      {"no command file", [] {},
-       "QSORT: QUIKSORT.CMD: No such file or directory\n"},
-      {"command file is a folder",
-       [] { fs::create_directory(kSortCommandFileName); },
+      {"no command file", [] {}, "QSORT: QUIKSORT.CMD: No such file or directory\n"},
+      {"command file is a folder", [] { fs::create_directory(kSortCommandFileName); },
        "QSORT: QUIKSORT.CMD: not a regular file (a pipe, a device or a folder)\n"},
-      {"command file far too long",
-       with_command(std::string(5000, 'x'), data),
+      {"command file far too long", with_command(std::string(5000, 'x'), data),
        "QSORT: QUIKSORT.CMD: 5000 bytes, too long for a command file\n"},
-      {"malformed command file",
-       with_command("KORVANT.DAT\r\n 206 \r\nA\r\n 2S \r\n 0 \r\n", data),
+      {"malformed command file", with_command("KORVANT.DAT\r\n 206 \r\nA\r\n 2S \r\n 0 \r\n", data),
        "QSORT: QUIKSORT.CMD line 4: field length is not a number\n"},
-      {"field outside the record",
-       with_command(CommandFile("KORVANT.DAT", 206, 'A', 25, 190), data),
+      {"field outside the record", with_command(CommandFile("KORVANT.DAT", 206, 'A', 25, 190), data),
        "QSORT: QUIKSORT.CMD line 5: field at offset 190 of length 25 lies "
        "outside the record of 206 bytes\n"},
-      {"no data file",
-       [] { Write(kSortCommandFileName, CommandFile("KORVANT.DAT", 206, 'A', 25, 0)); },
+      {"no data file", [] { Write(kSortCommandFileName, CommandFile("KORVANT.DAT", 206, 'A', 25, 0)); },
        "QSORT: KORVANT.DAT: No such file or directory\n"},
       {"data file named in the folder above",
        [this, data] {
@@ -201,8 +183,7 @@ TEST_F(SortFolder, EveryBadInputFailsWithOneLineAndNoList) {
        },
        "QSORT: KORVANT.DAT: not a regular file (a pipe, a device or a folder)\n"},
       {"more records than a list holds",
-       with_command(CommandFile("KORVANT.DAT", 1, 'A', 1, 0),
-                    std::string(32768, 'x')),
+       with_command(CommandFile("KORVANT.DAT", 1, 'A', 1, 0), std::string(32768, 'x')),
        "QSORT: KORVANT.DAT: 32768 records, more than the 32767 a sorted list "
        "can hold\n"},
   };
@@ -222,8 +203,7 @@ TEST_F(SortFolder, AFolderThatCannotBeWrittenLeavesNoList) {
   Write(kSortCommandFileName, ProgramCommand());
   fs::permissions(work_, fs::perms::owner_read | fs::perms::owner_exec);
   EXPECT_EQ(1, Run());
-  EXPECT_EQ("QSORT: SRTDLIST.QP3.tmp: Permission denied\n",
-            errors_);
+  EXPECT_EQ("QSORT: SRTDLIST.QP3.tmp: Permission denied\n", errors_);
   EXPECT_TRUE(NoList());
 }
 
@@ -302,8 +282,7 @@ TEST_F(BuiltProgram, SortsTheDataFileNamedInTheCommandFile) {
   Outcome run = RunProgram();
   EXPECT_EQ(0, run.status);
   EXPECT_EQ("", run.errors);
-  EXPECT_EQ(std::string("\x04\x00\x01\x00\x05\x00\x02\x00", 8),
-            Read(kSortedListName));
+  EXPECT_EQ(std::string("\x04\x00\x01\x00\x05\x00\x02\x00", 8), Read(kSortedListName));
 }
 
 TEST_F(BuiltProgram, MalformedCommandFileGivesAMessageAndNoList) {
@@ -312,8 +291,7 @@ TEST_F(BuiltProgram, MalformedCommandFileGivesAMessageAndNoList) {
   Outcome run = RunProgram();
   EXPECT_NE(0, run.status);
   EXPECT_NE(-1, run.status) << "died of a signal";
-  EXPECT_EQ("QSORT: QUIKSORT.CMD line 4: field length is not a number\n",
-            run.errors);
+  EXPECT_EQ("QSORT: QUIKSORT.CMD line 4: field length is not a number\n", run.errors);
   EXPECT_TRUE(NoList());
 }
 
@@ -322,8 +300,7 @@ TEST_F(BuiltProgram, AListThatCannotBeWrittenWholeIsNotLeftAtAll) {
   Write(kSortCommandFileName, ProgramCommand());
   Outcome run = RunProgram(3);  // the list needs 8 bytes
   EXPECT_EQ(1, run.status);
-  EXPECT_EQ("QSORT: SRTDLIST.QP3.tmp: File too large\n",
-            run.errors);
+  EXPECT_EQ("QSORT: SRTDLIST.QP3.tmp: File too large\n", run.errors);
   EXPECT_TRUE(NoList());
 }
 

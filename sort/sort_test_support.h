@@ -18,8 +18,7 @@ inline constexpr int kAmountOffset = 80;
 inline constexpr int kAmountLength = 6;
 
 // A live record; `amount` is the stored text of the Amount field.
-inline std::string CatalogueRecord(std::string_view program,
-                                   std::string_view amount = "  0.00") {
+inline std::string CatalogueRecord(std::string_view program, std::string_view amount = "  0.00") {
   RecordFields fields;
   fields.program = program;
   fields.amount = amount;
@@ -33,11 +32,11 @@ inline std::string DataFile(std::initializer_list<std::string> records) {
 }
 
 // QUIKSORT.CMD as the report program writes it.
-inline std::string CommandFile(std::string_view data_file, int record_length,
-                               char type, int field_length, int field_offset) {
+inline std::string CommandFile(std::string_view data_file, int record_length, char type, int field_length,
+                               int field_offset) {
   auto number = [](int n) { return " " + std::to_string(n) + " \r\n"; };
-  return std::string(data_file) + "\r\n" + number(record_length) + type +
-         "\r\n" + number(field_length) + number(field_offset);
+  return std::string(data_file) + "\r\n" + number(record_length) + type + "\r\n" + number(field_length) +
+         number(field_offset);
 }
 
 }  // namespace korvant::testing

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files.h"
 #include "core/field_table.h"
 #include "core/record_buffer.h"
+#include "platform/files.h"
 #include "storage/catalogue_files.h"
 #include "storage/data_file.h"
 #include "storage/index.h"
@@ -35,7 +35,7 @@ struct CatalogueOpen {
 // A save's outcome: the programs word a status other than kOk.
 struct StoreResult {
   IndexStatus status = IndexStatus::kOk;
-  int record = 0;        // Add, change of key: the new record number
+  int record = 0;  // Add, change of key: the new record number
 };
 
 class Catalogue {
@@ -74,8 +74,7 @@ class Catalogue {
   StoreResult Rewrite(int record_number, const RecordBuffer& record);
   // Change with a new key: insert the new key, write the record there, delete
   // the old key at the old number, and write a deleted record there.
-  StoreResult ChangeKey(std::string_view old_key, int old_number, std::string_view new_key,
-                        const RecordBuffer& record);
+  StoreResult ChangeKey(std::string_view old_key, int old_number, std::string_view new_key, const RecordBuffer& record);
   // Delete: index deletion and a deleted record at its number.
   StoreResult Delete(std::string_view key, int record_number);
 
@@ -88,8 +87,7 @@ class Catalogue {
   Catalogue();
   // `finish_step`: a rebuild's pending renames are made first (a reader
   // sees them made through a view instead).
-  static CatalogueOpen OpenOn(Files& files, const FieldTable& table, std::unique_ptr<Catalogue>& cat,
-                              bool finish_step);
+  static CatalogueOpen OpenOn(Files& files, const FieldTable& table, std::unique_ptr<Catalogue>& cat, bool finish_step);
   void WriteDeletedRecord(int n);
   // Declared first, so that the files opened through them go before them.
   std::unique_ptr<Files> step_view_;

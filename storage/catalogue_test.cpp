@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/catalogue_bytes.h"
 #include "storage/storage_test_support.h"
+#include "tests/support/catalogue_bytes.h"
 
 namespace korvant {
 namespace {
@@ -86,18 +86,30 @@ struct DeletionCase {
 
 TEST_F(CatalogueTest, EachDeletionCaseGivesTheseBytes) {
   const DeletionCase cases[] = {
-      {"leaf on the left of its parent", "M", 4,
+      {"leaf on the left of its parent",
+       "M",
+       4,
        NodeBytes(2, 3, "M") + NodeBytes(0, 0, "D") + NodeBytes(0, 0, "T") + NodeBytes(0, 0, "M", 'D'),
-       MapBytes(1, 4, 3), {1}},
-      {"leaf D", "D", 2,
+       MapBytes(1, 4, 3),
+       {1}},
+      {"leaf D",
+       "D",
+       2,
        NodeBytes(0, 3, "M") + NodeBytes(0, 0, "D", 'D') + NodeBytes(4, 0, "T") + NodeBytes(0, 0, "M"),
-       MapBytes(1, 4, 3), {1, 4}},
-      {"node with one child", "T", 3,
+       MapBytes(1, 4, 3),
+       {1, 4}},
+      {"node with one child",
+       "T",
+       3,
        NodeBytes(2, 4, "M") + NodeBytes(0, 0, "D") + NodeBytes(4, 0, "T", 'D') + NodeBytes(0, 0, "M"),
-       MapBytes(1, 4, 3), {1, 4}},
-      {"root with two children", "M", 1,
+       MapBytes(1, 4, 3),
+       {1, 4}},
+      {"root with two children",
+       "M",
+       1,
        NodeBytes(2, 3, "M", 'D') + NodeBytes(0, 0, "D") + NodeBytes(4, 0, "T") + NodeBytes(2, 0, "M"),
-       MapBytes(3, 4, 3), {4}},
+       MapBytes(3, 4, 3),
+       {4}},
   };
   for (const DeletionCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -411,8 +423,7 @@ TEST_F(CatalogueTest, ShortDataFileAtTheLimitIsSaidInOneStatusLine) {
   WriteFullIndex(files_, 1, 1);
   files_.SetBytes(kDataFileName, RecordBytes("M") + std::string(12344u * 206, '\0'));
   Reopen();  // checks that every line fits 75 columns
-  EXPECT_NE(std::string::npos, opened_.warning.find("KORVANT.DAT holds 12,345 of 32,767 records"))
-      << opened_.warning;
+  EXPECT_NE(std::string::npos, opened_.warning.find("KORVANT.DAT holds 12,345 of 32,767 records")) << opened_.warning;
 }
 
 TEST(ReadLiveCount, ReadsTheMapOnlyWhenTheIndexHoldsNodesAndCreatesNothing) {

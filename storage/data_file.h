@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
 #include "core/record_buffer.h"
+#include "platform/files.h"
 #include "storage/catalogue_files.h"  // the name the data file is opened under
 
 namespace korvant {

@@ -97,8 +97,7 @@ TEST(RecordBlocks, GiveEachRecordsBytesAcrossBlockBoundaries) {
       RecordBlocks blocks(*data, last, block);
       int64_t n = 1;
       for (; blocks.Load(n); ++n) {
-        EXPECT_EQ(bytes.substr(static_cast<size_t>(n - 1) * 5, 5),
-                  std::string(AsText({blocks.Record(n), 5})))
+        EXPECT_EQ(bytes.substr(static_cast<size_t>(n - 1) * 5, 5), std::string(AsText({blocks.Record(n), 5})))
             << "record " << n << ", blocks of " << block << ", last " << last;
         EXPECT_LE(blocks.First(), n);
         EXPECT_LT(n, blocks.End());
@@ -109,7 +108,10 @@ TEST(RecordBlocks, GiveEachRecordsBytesAcrossBlockBoundaries) {
   RecordBlocks blocks(*data, 10, 4);
   EXPECT_TRUE(blocks.Load(9));  // going back re-reads
   EXPECT_TRUE(blocks.Load(2));
-  EXPECT_EQ("ccc" "c2", std::string(AsText({blocks.Record(2), 5})));
+  EXPECT_EQ(
+      "ccc"
+      "c2",
+      std::string(AsText({blocks.Record(2), 5})));
   EXPECT_FALSE(blocks.Load(0));
 }
 

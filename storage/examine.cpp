@@ -89,8 +89,7 @@ void Examiner::ControlAgainstIndex() {
     f.limit = limit;
   };
   if (control_.root < 0 || control_.root > nodes_) add(FindingKind::kRootOutOfRange, control_.root, nodes_);
-  if (control_.highest < 0 || control_.highest > nodes_)
-    add(FindingKind::kHighestOutOfRange, control_.highest, nodes_);
+  if (control_.highest < 0 || control_.highest > nodes_) add(FindingKind::kHighestOutOfRange, control_.highest, nodes_);
   if (control_.live < 0) add(FindingKind::kLiveNegative, control_.live, 0);
 }
 

@@ -23,14 +23,14 @@ namespace korvant {
 // the node count of the index file.
 enum class FindingKind {
   // The lengths of the files.
-  kPartNode,               // node: the number it would have; value: its bytes
-  kPartRecord,             // record: the number it would have; value: its bytes
-  kMapMissing,             // the index file holds nodes; limit: nodes
-  kMapPartRecord,          // record: of the map file; value: its bytes
+  kPartNode,       // node: the number it would have; value: its bytes
+  kPartRecord,     // record: the number it would have; value: its bytes
+  kMapMissing,     // the index file holds nodes; limit: nodes
+  kMapPartRecord,  // record: of the map file; value: its bytes
   // The control record against the index file.
-  kRootOutOfRange,         // value: the root; limit: nodes
-  kHighestOutOfRange,      // value: the highest record number; limit: nodes
-  kLiveNegative,           // value: the live count
+  kRootOutOfRange,     // value: the root; limit: nodes
+  kHighestOutOfRange,  // value: the highest record number; limit: nodes
+  kLiveNegative,       // value: the live count
   // The walk from the root, in its order: a node, then its left subtree,
   // then its right one.
   kStatusUnknown,          // node; value: its status byte (neither A nor D)
@@ -43,28 +43,28 @@ enum class FindingKind {
   kLinkedFromTwoPlaces,    // node; other: the parent met first (0: the root);
                            // value: the node whose link met it again
   // The nodes in use (1..highest as far as the index file goes).
-  kActiveUnreachable,      // node
+  kActiveUnreachable,  // node
   // The data file against the index.
-  kRecordBeyondLimit,      // record: 32768; value: the live records from it on
+  kRecordBeyondLimit,        // record: 32768; value: the live records from it on
   kActiveOverDeletedRecord,  // node = record
-  kActiveBeyondDataFile,   // node = record; limit: the data file's whole records
+  kActiveBeyondDataFile,     // node = record; limit: the data file's whole records
   kRecordWithoutActiveNode,  // record, live; key: its key value (the Program)
-  kKeyDiffersFromProgram,  // node = record; key: the node's; other_key: the Program
+  kKeyDiffersFromProgram,    // node = record; key: the node's; other_key: the Program
   // The counts.
-  kLiveCountDiffers,       // value: the live count; limit: the reachable active nodes
+  kLiveCountDiffers,  // value: the live count; limit: the reachable active nodes
 };
 
 enum class Side { kNone, kLeft, kRight };
 
 struct Finding {
   FindingKind kind = FindingKind::kPartNode;
-  int node = 0;          // the index node it is about (0: none)
-  int64_t record = 0;    // the record it is about (0: none)
+  int node = 0;        // the index node it is about (0: none)
+  int64_t record = 0;  // the record it is about (0: none)
   Side side = Side::kNone;
-  int other = 0;         // another node involved
-  int64_t value = 0;     // the number found
-  int64_t limit = 0;     // the number it is held against
-  std::string key;       // bytes as in the files, for the key kinds
+  int other = 0;      // another node involved
+  int64_t value = 0;  // the number found
+  int64_t limit = 0;  // the number it is held against
+  std::string key;    // bytes as in the files, for the key kinds
   std::string other_key;
 
   bool operator==(const Finding&) const = default;
@@ -101,7 +101,6 @@ Examination ExamineIndex(const IndexTree& tree, DataFile& data);
 // The data against the index as the open mends it, with the numbers in use
 // 1..in_use: only kRecordWithoutActiveNode and kRecordBeyondLimit, and only
 // the records that no active node in use describes are read.
-std::vector<Finding> FindUndescribedRecords(const IndexTree& tree, DataFile& data, const FieldTable& table,
-                                            int in_use);
+std::vector<Finding> FindUndescribedRecords(const IndexTree& tree, DataFile& data, const FieldTable& table, int in_use);
 
 }  // namespace korvant

@@ -29,8 +29,7 @@ std::unique_ptr<Loaded> Load(const std::string& index, const std::string& map, c
   return l;
 }
 
-Finding Make(FindingKind kind, int node, int other = 0, int64_t value = 0, int64_t limit = 0,
-             Side side = Side::kNone) {
+Finding Make(FindingKind kind, int node, int other = 0, int64_t value = 0, int64_t limit = 0, Side side = Side::kNone) {
   Finding f;
   f.kind = kind;
   f.node = node;
@@ -51,16 +50,41 @@ TEST(Examine, TheWalkReachesEachNodeOnceAndSaysWhereItMetALinkAgain) {
     int active;
     int highest;
   } cases[] = {
-      {"sound", NodeBytes(2, 3, "M") + NodeBytes(0, 0, "D", 'D') + NodeBytes(0, 0, "T"), MapBytes(1, 3, 2), {},
-       {0, 1, 1}, 2, 3},
-      {"node beyond the highest linked", NodeBytes(0, 2, "M") + NodeBytes(0, 0, "T"), MapBytes(1, 1, 2),
-       {Make(FindingKind::kReachableAboveHighest, 2, 0, 0, 1)}, {0, 1}, 2, 2},
-      {"a node linked from two places", NodeBytes(2, 3, "M") + NodeBytes(0, 0, "D") + NodeBytes(2, 0, "T"),
-       MapBytes(1, 3, 3), {Make(FindingKind::kLinkedFromTwoPlaces, 2, 1, 3)}, {0, 1, 1}, 3, 3},
-      {"a circle", NodeBytes(0, 2, "M") + NodeBytes(1, 0, "T"), MapBytes(1, 2, 2),
-       {Make(FindingKind::kLinkInACircle, 2, 1, 0, 0, Side::kLeft)}, {0, 1}, 2, 2},
-      {"a link beyond the file", NodeBytes(0, 3, "M") + NodeBytes(0, 0, "T"), MapBytes(1, 2, 1),
-       {Make(FindingKind::kLinkOutOfRange, 1, 3, 0, 2, Side::kRight)}, {0, 0}, 1, 1},
+      {"sound",
+       NodeBytes(2, 3, "M") + NodeBytes(0, 0, "D", 'D') + NodeBytes(0, 0, "T"),
+       MapBytes(1, 3, 2),
+       {},
+       {0, 1, 1},
+       2,
+       3},
+      {"node beyond the highest linked",
+       NodeBytes(0, 2, "M") + NodeBytes(0, 0, "T"),
+       MapBytes(1, 1, 2),
+       {Make(FindingKind::kReachableAboveHighest, 2, 0, 0, 1)},
+       {0, 1},
+       2,
+       2},
+      {"a node linked from two places",
+       NodeBytes(2, 3, "M") + NodeBytes(0, 0, "D") + NodeBytes(2, 0, "T"),
+       MapBytes(1, 3, 3),
+       {Make(FindingKind::kLinkedFromTwoPlaces, 2, 1, 3)},
+       {0, 1, 1},
+       3,
+       3},
+      {"a circle",
+       NodeBytes(0, 2, "M") + NodeBytes(1, 0, "T"),
+       MapBytes(1, 2, 2),
+       {Make(FindingKind::kLinkInACircle, 2, 1, 0, 0, Side::kLeft)},
+       {0, 1},
+       2,
+       2},
+      {"a link beyond the file",
+       NodeBytes(0, 3, "M") + NodeBytes(0, 0, "T"),
+       MapBytes(1, 2, 1),
+       {Make(FindingKind::kLinkOutOfRange, 1, 3, 0, 2, Side::kRight)},
+       {0, 0},
+       1,
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

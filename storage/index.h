@@ -18,8 +18,8 @@
 
 namespace korvant {
 
-inline constexpr int kNodeLength = 30;     // key length + 5
-inline constexpr int kMaxNodes = 32767;    // node numbers are 16-bit signed
+inline constexpr int kNodeLength = 30;   // key length + 5
+inline constexpr int kMaxNodes = 32767;  // node numbers are 16-bit signed
 
 // What became of an index operation; the programs word it.
 enum class IndexStatus {

@@ -87,9 +87,7 @@ void IndexTree::SaveControl() {
   if (sync_each_write_) map_->Sync();
 }
 
-void IndexTree::RereadControl() {
-  control_ = ReadControlRecord(*map_, reserved_);
-}
+void IndexTree::RereadControl() { control_ = ReadControlRecord(*map_, reserved_); }
 
 void IndexTree::Sync() {
   index_->Sync();
@@ -126,9 +124,7 @@ LookupResult IndexTree::SearchWalk(std::string_view key, int start) const {
 
 LookupResult IndexTree::Lookup(std::string_view key) const { return SearchWalk(key, control_.root); }
 
-LookupResult IndexTree::NextLookup(std::string_view key, int right_link) const {
-  return SearchWalk(key, right_link);
-}
+LookupResult IndexTree::NextLookup(std::string_view key, int right_link) const { return SearchWalk(key, right_link); }
 
 InsertPlan IndexTree::PlanInsert(std::string_view key, bool restart_when_empty) const {
   InsertPlan plan;
@@ -178,8 +174,10 @@ void IndexTree::FindLeafPlace(std::string_view key, InsertPlan& plan) const {
 }
 
 void IndexTree::ApplyInsert(const InsertPlan& plan, std::string_view key) {
-  if (plan.restart) control_ = ControlRecord{1, 0, 0};
-  else if (plan.parent == 0) control_.root = static_cast<int16_t>(plan.node);
+  if (plan.restart)
+    control_ = ControlRecord{1, 0, 0};
+  else if (plan.parent == 0)
+    control_.root = static_cast<int16_t>(plan.node);
   Node fresh;
   fresh.SetKey(key);
   fresh.status = kActive;
@@ -300,8 +298,10 @@ IndexStatus IndexTree::Delete(std::string_view key, int target) {
 IndexStatus IndexTree::Reactivate(int n, std::string_view key) {
   InsertPlan plan;
   plan.node = n;
-  if (n < 1 || n > Limit()) plan.status = IndexStatus::kDamaged;
-  else if (control_.root != 0) FindLeafPlace(key, plan);
+  if (n < 1 || n > Limit())
+    plan.status = IndexStatus::kDamaged;
+  else if (control_.root != 0)
+    FindLeafPlace(key, plan);
   if (plan.status != IndexStatus::kOk) return plan.status;
   Node fresh;
   fresh.SetKey(key);

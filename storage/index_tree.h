@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files.h"
 #include "core/field_table.h"
+#include "platform/files.h"
 #include "storage/index.h"
 
 namespace korvant {
@@ -48,10 +48,10 @@ Node DecodeNode(const uint8_t* in);
 // Where an insertion goes, worked out before anything is written.
 struct InsertPlan {
   IndexStatus status = IndexStatus::kOk;
-  int node = 0;         // the new node = the new record number
-  int parent = 0;       // 0: the new node becomes the root
-  bool right = false;   // the side of the parent it hangs on
-  bool restart = false; // the index was empty: numbering starts again at 1
+  int node = 0;          // the new node = the new record number
+  int parent = 0;        // 0: the new node becomes the root
+  bool right = false;    // the side of the parent it hangs on
+  bool restart = false;  // the index was empty: numbering starts again at 1
 };
 
 // What a deletion changes, worked out before anything is written.

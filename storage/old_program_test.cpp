@@ -9,8 +9,8 @@
 #include <map>
 #include <random>
 
-#include "tests/support/catalogue_bytes.h"
 #include "storage/storage_test_support.h"
+#include "tests/support/catalogue_bytes.h"
 
 namespace korvant {
 namespace {

@@ -54,16 +54,12 @@ class FinishedStepView : public FilesWrapper {
   }
   bool Exists(const std::string& name) override { return base().Exists(Map(name)); }
   Status Remove(const std::string& name) override { return base().Remove(Map(name)); }
-  Status Rename(const std::string& from, const std::string& to) override {
-    return base().Rename(Map(from), Map(to));
-  }
+  Status Rename(const std::string& from, const std::string& to) override { return base().Rename(Map(from), Map(to)); }
   FileKind Kind(const std::string& name) override { return base().Kind(Map(name)); }
   Status CreateNew(const std::string& name, std::unique_ptr<File>& out) override {
     return base().CreateNew(Map(name), out);
   }
-  bool LinkNew(const std::string& from, const std::string& to) override {
-    return base().LinkNew(Map(from), Map(to));
-  }
+  bool LinkNew(const std::string& from, const std::string& to) override { return base().LinkNew(Map(from), Map(to)); }
   Status OpenShared(const std::string& name, std::unique_ptr<File>& out) override {
     return base().OpenShared(Map(name), out);
   }

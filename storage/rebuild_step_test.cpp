@@ -67,7 +67,7 @@ TEST(RebuildStep, WhileTheLockIsHeldNothingIsRenamed) {
 
 TEST(RebuildStep, AnIntentFileNoRebuildWroteIsRefusedAndLeftAlone) {
   for (const std::string& text : {std::string("hello\n"), std::string("KORVANT REBUILD\nUSR.SCR\nEND\n"),
-                                 std::string("KORVANT REBUILD\nKORVANT.ISI\nEND")}) {
+                                  std::string("KORVANT REBUILD\nKORVANT.ISI\nEND")}) {
     MemoryFiles files;
     StoppedCompaction(files);
     files.SetBytes("KORVANT.INT", text);

@@ -22,7 +22,7 @@ struct RecoveryContext {
   IndexTree& tree;
   DataFile& data;
   const FieldTable& table;
-  RecordBuffer buffer;  // the record being looked at
+  RecordBuffer buffer;      // the record being looked at
   size_t ignored_ends = 0;  // rule 1's notes
   // The control record as mended so far; the tree walks the one it was
   // last handed (IndexTree::SetControl).
@@ -30,13 +30,13 @@ struct RecoveryContext {
   bool control_changed = false;  // rule 8 saves it
   bool damaged = false;
   std::vector<std::string> notes;
-  Examination index;              // the index as mended so far, examined
-  bool tree_damaged = false;      // rule 5 found the walk damaged
-  int64_t places = 0;             // whole records in the data file
-  int in_use = 0;                 // record numbers in use: 1..in_use
-  std::vector<Finding> undescribed;  // rule 7: the live records no active node in use describes
+  Examination index;                       // the index as mended so far, examined
+  bool tree_damaged = false;               // rule 5 found the walk damaged
+  int64_t places = 0;                      // whole records in the data file
+  int in_use = 0;                          // record numbers in use: 1..in_use
+  std::vector<Finding> undescribed;        // rule 7: the live records no active node in use describes
   std::vector<const Finding*> other_keys;  // rule 7b: records under a removed node of another key
-  int live_in_map = -1;           // rule 6 counted again: the count it had
+  int live_in_map = -1;                    // rule 6 counted again: the count it had
 
   // Examines the index with the control record as mended so far.
   void ExamineTheIndex() {
@@ -283,8 +283,10 @@ void IndexRecordsAboveTheNumbersInUse(RecoveryContext& r) {
   }
   if (unindexed.empty() && beyond_limit == 0) return;
   const bool rebuild = r.control.root == 0;
-  if (rebuild) r.control = ControlRecord{};
-  else r.control.highest = static_cast<int16_t>(r.in_use);
+  if (rebuild)
+    r.control = ControlRecord{};
+  else
+    r.control.highest = static_cast<int16_t>(r.in_use);
   r.tree.SetControl(r.control);
   int added = 0;
   bool stopped = false;

@@ -2,8 +2,8 @@
 // nothing is overwritten or extended without a word in the warning.
 #include <gtest/gtest.h>
 
-#include "tests/support/catalogue_bytes.h"
 #include "storage/storage_test_support.h"
+#include "tests/support/catalogue_bytes.h"
 
 namespace korvant {
 namespace {
@@ -127,17 +127,16 @@ TEST_F(RecoveryTest, RemovedNodeWhoseRecordHoldsItsKeyIsActiveAgainAndNoDataIsLo
       {"status byte damaged, node still linked", NodeBytes(0, 2, "Alpha") + NodeBytes(0, 0, "Beta", 'D'),
        MapBytes(1, 2, 2), alpha + beta, NodeBytes(0, 2, "Alpha") + NodeBytes(0, 0, "Beta"), MapBytes(1, 2, 2),
        "1 record marked deleted still held its data: it is active again"},
-      {"delete stopped before the zeroing", NodeBytes(0, 0, "Alpha") + NodeBytes(0, 0, "Beta", 'D'),
-       MapBytes(1, 2, 1), alpha + beta, NodeBytes(0, 2, "Alpha") + NodeBytes(0, 0, "Beta"), MapBytes(1, 2, 2),
+      {"delete stopped before the zeroing", NodeBytes(0, 0, "Alpha") + NodeBytes(0, 0, "Beta", 'D'), MapBytes(1, 2, 1),
+       alpha + beta, NodeBytes(0, 2, "Alpha") + NodeBytes(0, 0, "Beta"), MapBytes(1, 2, 2),
        "1 record marked deleted still held its data: it is active again"},
       {"unlinked, an equal key goes right of the one there",
        NodeBytes(0, 3, "Alpha") + NodeBytes(7, 7, "Beta", 'D') + NodeBytes(0, 0, "Beta"), MapBytes(1, 3, 2),
        alpha + beta + RecordBytes("Beta", "three"),
        NodeBytes(0, 3, "Alpha") + NodeBytes(0, 0, "Beta") + NodeBytes(0, 2, "Beta"), MapBytes(1, 3, 3),
        "1 record marked deleted still held its data: it is active again"},
-      {"unlinked, a smaller key goes left at its own number",
-       NodeBytes(0, 0, "Beta") + NodeBytes(0, 0, "Alpha", 'D'), MapBytes(1, 2, 1), beta + alpha,
-       NodeBytes(2, 0, "Beta") + NodeBytes(0, 0, "Alpha"), MapBytes(1, 2, 2),
+      {"unlinked, a smaller key goes left at its own number", NodeBytes(0, 0, "Beta") + NodeBytes(0, 0, "Alpha", 'D'),
+       MapBytes(1, 2, 1), beta + alpha, NodeBytes(2, 0, "Beta") + NodeBytes(0, 0, "Alpha"), MapBytes(1, 2, 2),
        "1 record marked deleted still held its data: it is active again"},
   };
   for (const auto& c : cases) {
@@ -156,9 +155,7 @@ TEST_F(RecoveryTest, RemovedNodeWhoseRecordHoldsItsKeyIsActiveAgainAndNoDataIsLo
   Files(NodeBytes(0, 0, "A") + NodeBytes(0, 0, "B", 'D') + NodeBytes(0, 0, "C", 'D'), MapBytes(1, 3, 1),
         RecordBytes("A") + RecordBytes("B") + RecordBytes("C"));
   Reopen();
-  EXPECT_EQ(
-      "2 records marked deleted still held their data: they are active again",
-      opened_.warning);
+  EXPECT_EQ("2 records marked deleted still held their data: they are active again", opened_.warning);
   EXPECT_EQ((std::vector<int>{3}), Chain(*cat_, "C"));
   EXPECT_EQ(RecordBytes("A") + RecordBytes("B") + RecordBytes("C"), Dat());
   EXPECT_TRUE(Sound(files_, *cat_));

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/files_memory.h"
 #include "core/bytes.h"
 #include "core/coding.h"
-#include "storage/data_file.h"
+#include "platform/files_memory.h"
 #include "storage/catalogue.h"
+#include "storage/data_file.h"
 #include "storage/examine.h"
 #include "storage/index_tree.h"
 #include "tests/support/catalogue_bytes.h"

@@ -63,8 +63,8 @@ int Get16(const std::string& bytes, size_t at) {
       const size_t at = static_cast<size_t>(n - 1) * 206;
       const std::string key = at + 206 <= dat.size() ? dat.substr(at, 25) : std::string();
       if (key != node.substr(4, 25))
-        return ::testing::AssertionFailure() << "node " << n << " '" << node.substr(4, 25)
-                                             << "' is reachable but its data record is not on disk";
+        return ::testing::AssertionFailure()
+               << "node " << n << " '" << node.substr(4, 25) << "' is reachable but its data record is not on disk";
     }
     to_visit.push_back(Get16(node, 0));
     to_visit.push_back(Get16(node, 2));
@@ -74,8 +74,8 @@ int Get16(const std::string& bytes, size_t at) {
 
 struct Scenario {
   const char* name;
-  std::vector<std::string> adds;                    // the base: these keys added in order
-  std::vector<std::pair<std::string, int>> deletes; // then these deleted
+  std::vector<std::string> adds;                     // the base: these keys added in order
+  std::vector<std::pair<std::string, int>> deletes;  // then these deleted
   // The save under test.
   enum Kind { kAdd, kChange, kDelete } kind;
   std::string key;      // add: the new key; change and delete: the old key
@@ -132,10 +132,23 @@ TEST_F(WriteOrderTest, EveryEarlierRecordSurvivesAStopAfterAnyWrite) {
       {"add to an empty index", {}, {}, Scenario::kAdd, "M", 0, "", "index was rebuilt"},
       {"add below a parent", {"M", "D", "T"}, {}, Scenario::kAdd, "P", 0, "", "taken into the count"},
       {"add of an equal key", {"M", "D", "T"}, {}, Scenario::kAdd, "M", 0, "", "not in the index"},
-      {"add after the index emptied", {"A", "B"}, {{"A", 1}, {"B", 2}}, Scenario::kAdd, "C", 0, "", "index was rebuilt"},
+      {"add after the index emptied",
+       {"A", "B"},
+       {{"A", 1}, {"B", 2}},
+       Scenario::kAdd,
+       "C",
+       0,
+       "",
+       "index was rebuilt"},
       {"change of key", {"M", "D", "T", "M"}, {}, Scenario::kChange, "T", 3, "A", "active again"},
       {"change of key below the old node", {"M"}, {}, Scenario::kChange, "M", 1, "X", "record count"},
-      {"change of key of a node with two children", {"M", "D", "T", "M"}, {}, Scenario::kChange, "M", 1, "Z",
+      {"change of key of a node with two children",
+       {"M", "D", "T", "M"},
+       {},
+       Scenario::kChange,
+       "M",
+       1,
+       "Z",
        "finished"},
       {"delete a leaf", {"M", "D", "T", "M"}, {}, Scenario::kDelete, "M", 4, "", "active again"},
       {"delete a node with one child", {"M", "D", "T", "M"}, {}, Scenario::kDelete, "T", 3, "", "active again"},
@@ -163,57 +176,57 @@ TEST_F(WriteOrderTest, EveryEarlierRecordSurvivesAStopAfterAnyWrite) {
     std::string warnings;
     // Each kind of crash, after each write in turn.
     for (const MemoryFiles::Crash kind : kCrashes)
-    for (int n = 0; n <= writes; ++n) {
-      SCOPED_TRACE(CrashName(kind) + " after write " + std::to_string(n) + " of " + std::to_string(writes));
-      Clear();
-      Put(files_, base);
-      Reopen();
-      files_.CrashAfterWrites(n, kind);
-      bool crashed = false;
-      try {
-        Run(s);
-      } catch (const SimulatedCrash&) {
-        crashed = true;
-      }
-      EXPECT_EQ(n < writes, crashed);
-      if (!crashed) {
-        // A save is on disk when it returns: a power cut now loses nothing.
-        if (kind == MemoryFiles::Crash::kPowerCut) files_.LoseUnsyncedWrites();
-        EXPECT_EQ(complete, Take(files_));
-      }
-      EXPECT_TRUE(EveryIndexedRecordIsOnDisk(files_));
-      files_.CrashAfterWrites(-1);
-      Reopen();
-      warnings += opened_.warning + "\n";
-      ASSERT_FALSE(cat_->Damaged()) << opened_.warning;
-      EXPECT_TRUE(Sound(files_, *cat_)) << opened_.warning;
+      for (int n = 0; n <= writes; ++n) {
+        SCOPED_TRACE(CrashName(kind) + " after write " + std::to_string(n) + " of " + std::to_string(writes));
+        Clear();
+        Put(files_, base);
+        Reopen();
+        files_.CrashAfterWrites(n, kind);
+        bool crashed = false;
+        try {
+          Run(s);
+        } catch (const SimulatedCrash&) {
+          crashed = true;
+        }
+        EXPECT_EQ(n < writes, crashed);
+        if (!crashed) {
+          // A save is on disk when it returns: a power cut now loses nothing.
+          if (kind == MemoryFiles::Crash::kPowerCut) files_.LoseUnsyncedWrites();
+          EXPECT_EQ(complete, Take(files_));
+        }
+        EXPECT_TRUE(EveryIndexedRecordIsOnDisk(files_));
+        files_.CrashAfterWrites(-1);
+        Reopen();
+        warnings += opened_.warning + "\n";
+        ASSERT_FALSE(cat_->Damaged()) << opened_.warning;
+        EXPECT_TRUE(Sound(files_, *cat_)) << opened_.warning;
 
-      bool old_kept = false;
-      for (const Record& r : before) {
-        if ((s.kind != Scenario::kAdd) && r.number == s.number) {
-          old_kept = Holds(r);
-          continue;
+        bool old_kept = false;
+        for (const Record& r : before) {
+          if ((s.kind != Scenario::kAdd) && r.number == s.number) {
+            old_kept = Holds(r);
+            continue;
+          }
+          EXPECT_TRUE(Holds(r)) << "record " << r.number << " '" << r.key << "' lost";
         }
-        EXPECT_TRUE(Holds(r)) << "record " << r.number << " '" << r.key << "' lost";
-      }
-      if (s.kind == Scenario::kChange) {
-        bool new_kept = false;
-        for (int m : Chain(*cat_, s.new_key)) {
-          RecordBuffer b(table_);
-          cat_->Data().Read(m, b);
-          new_kept = new_kept || b.Text() == MakeRecord(table_, s.new_key, "new").Text();
+        if (s.kind == Scenario::kChange) {
+          bool new_kept = false;
+          for (int m : Chain(*cat_, s.new_key)) {
+            RecordBuffer b(table_);
+            cat_->Data().Read(m, b);
+            new_kept = new_kept || b.Text() == MakeRecord(table_, s.new_key, "new").Text();
+          }
+          EXPECT_TRUE(old_kept || new_kept) << "neither version of the changed record is left";
         }
-        EXPECT_TRUE(old_kept || new_kept) << "neither version of the changed record is left";
+        // Work goes on: a further add is found, and a second open finds
+        // nothing more to mend.
+        const int extra = Add("EXTRA");
+        EXPECT_NE(std::vector<int>{}, Chain(*cat_, "EXTRA"));
+        EXPECT_GT(extra, 0);
+        EXPECT_TRUE(Sound(files_, *cat_));
+        Reopen();
+        EXPECT_EQ("", opened_.warning);
       }
-      // Work goes on: a further add is found, and a second open finds
-      // nothing more to mend.
-      const int extra = Add("EXTRA");
-      EXPECT_NE(std::vector<int>{}, Chain(*cat_, "EXTRA"));
-      EXPECT_GT(extra, 0);
-      EXPECT_TRUE(Sound(files_, *cat_));
-      Reopen();
-      EXPECT_EQ("", opened_.warning);
-    }
     EXPECT_NE(std::string::npos, warnings.find(s.mended)) << warnings;
   }
 }
@@ -281,19 +294,19 @@ TEST_F(WriteOrderTest, TheRepairsAtOpenSurviveAStopAfterAnyWrite) {
 
     // Each kind of crash, after each write in turn.
     for (const MemoryFiles::Crash kind : kCrashes)
-    for (int n = 0; n < writes; ++n) {
-      SCOPED_TRACE(CrashName(kind) + " after write " + std::to_string(n));
-      Clear();
-      Put(files_, base);
-      files_.CrashAfterWrites(n, kind);
-      std::unique_ptr<Catalogue> partial;
-      EXPECT_THROW(Catalogue::Open(files_, table_, partial), SimulatedCrash);
-      EXPECT_TRUE(EveryIndexedRecordIsOnDisk(files_));
-      files_.CrashAfterWrites(-1);
-      Reopen();
-      EXPECT_TRUE(Sound(files_, *cat_)) << opened_.warning;
-      for (const Record& r : before) EXPECT_TRUE(kept(r)) << "record " << r.number << " '" << r.key << "' lost";
-    }
+      for (int n = 0; n < writes; ++n) {
+        SCOPED_TRACE(CrashName(kind) + " after write " + std::to_string(n));
+        Clear();
+        Put(files_, base);
+        files_.CrashAfterWrites(n, kind);
+        std::unique_ptr<Catalogue> partial;
+        EXPECT_THROW(Catalogue::Open(files_, table_, partial), SimulatedCrash);
+        EXPECT_TRUE(EveryIndexedRecordIsOnDisk(files_));
+        files_.CrashAfterWrites(-1);
+        Reopen();
+        EXPECT_TRUE(Sound(files_, *cat_)) << opened_.warning;
+        for (const Record& r : before) EXPECT_TRUE(kept(r)) << "record " << r.number << " '" << r.key << "' lost";
+      }
   }
 }
 

@@ -11,8 +11,8 @@
 #include "platform/keys.h"
 #include "tests/support/scripted_platform.h"
 #include "tools/sample_records.h"
-#include "tools/tool_files.h"
 #include "tools/screen_svg.h"
+#include "tools/tool_files.h"
 
 namespace {
 
@@ -65,7 +65,10 @@ int main(int argc, char** argv) {
       {"record.svg", "Korvant: a record found by Get", "<C>hange, <D>elete"},
   };
   const std::vector<std::function<void()>> next_keys = {
-      [&] { line("g"); line(kRecords[0][0]); },
+      [&] {
+        line("g");
+        line(kRecords[0][0]);
+      },
   };
   size_t taken = 0;
   bool failed = false;
@@ -74,8 +77,8 @@ int main(int argc, char** argv) {
     const std::string path = folder + "/" + shot.file;
     const std::string status_line = p.console.Row(23);
     if (status_line.compare(0, shot.prompt.size(), shot.prompt) != 0) {
-      std::fprintf(stderr, "korvant_screenshots: %s: not the screen wanted; row 23 reads \"%s\"\n",
-                   shot.file.c_str(), status_line.c_str());
+      std::fprintf(stderr, "korvant_screenshots: %s: not the screen wanted; row 23 reads \"%s\"\n", shot.file.c_str(),
+                   status_line.c_str());
       failed = true;
     } else if (!WriteFile(path, korvant::tools::ScreenToSvg(p.console.screen(), shot.title))) {
       std::fprintf(stderr, "korvant_screenshots: cannot write %s\n", path.c_str());

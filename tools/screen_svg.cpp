@@ -13,13 +13,13 @@ namespace {
 // A cell of 10 x 20 units: about the proportions of a terminal's cells.
 constexpr double kCellWidth = 10;
 constexpr double kCellHeight = 20;
-constexpr double kMargin = 12;     // the border colour around the screen
+constexpr double kMargin = 12;  // the border colour around the screen
 constexpr double kFontSize = 16;
-constexpr double kBaseline = 15;   // from the cell's top
+constexpr double kBaseline = 15;  // from the cell's top
 // A monospaced glyph is 0.6 of the font size wide: centred in its cell.
 constexpr double kGlyphInset = (kCellWidth - 0.6 * kFontSize) / 2;
-constexpr double kLine = 1.5;      // width of a drawn line
-constexpr double kGap = 2.5;       // half the distance between double lines
+constexpr double kLine = 1.5;  // width of a drawn line
+constexpr double kGap = 2.5;   // half the distance between double lines
 constexpr double kCursorHeight = 3;
 
 constexpr std::string_view kDosColours[16] = {
@@ -51,8 +51,8 @@ class Shapes {
 
   void Rect(Layer layer, const std::string& paint, double x0, double y0, double x1, double y1) {
     if (x1 <= x0 || y1 <= y0) return;
-    layers_[layer][paint] += "M" + Num(x0) + " " + Num(y0) + "h" + Num(x1 - x0) + "v" + Num(y1 - y0) + "h" +
-                             Num(x0 - x1) + "z";
+    layers_[layer][paint] +=
+        "M" + Num(x0) + " " + Num(y0) + "h" + Num(x1 - x0) + "v" + Num(y1 - y0) + "h" + Num(x0 - x1) + "z";
   }
   void AppendTo(std::string& svg) const {
     for (const auto& layer : layers_)
@@ -115,24 +115,48 @@ bool DrawBlock(Shapes& shapes, uint8_t code, double x0, double y0, int fg) {
   const double x1 = x0 + kCellWidth, y1 = y0 + kCellHeight;
   const double xm = x0 + kCellWidth / 2, ym = y0 + kCellHeight / 2;
   switch (code) {
-    case 176: shapes.Rect(Shapes::kLines, Fill(fg, "0.25"), x0, y0, x1, y1); return true;
-    case 177: shapes.Rect(Shapes::kLines, Fill(fg, "0.5"), x0, y0, x1, y1); return true;
-    case 178: shapes.Rect(Shapes::kLines, Fill(fg, "0.75"), x0, y0, x1, y1); return true;
-    case 219: shapes.Rect(Shapes::kLines, Fill(fg), x0, y0, x1, y1); return true;
-    case 220: shapes.Rect(Shapes::kLines, Fill(fg), x0, ym, x1, y1); return true;
-    case 221: shapes.Rect(Shapes::kLines, Fill(fg), x0, y0, xm, y1); return true;
-    case 222: shapes.Rect(Shapes::kLines, Fill(fg), xm, y0, x1, y1); return true;
-    case 223: shapes.Rect(Shapes::kLines, Fill(fg), x0, y0, x1, ym); return true;
-    default: return false;
+    case 176:
+      shapes.Rect(Shapes::kLines, Fill(fg, "0.25"), x0, y0, x1, y1);
+      return true;
+    case 177:
+      shapes.Rect(Shapes::kLines, Fill(fg, "0.5"), x0, y0, x1, y1);
+      return true;
+    case 178:
+      shapes.Rect(Shapes::kLines, Fill(fg, "0.75"), x0, y0, x1, y1);
+      return true;
+    case 219:
+      shapes.Rect(Shapes::kLines, Fill(fg), x0, y0, x1, y1);
+      return true;
+    case 220:
+      shapes.Rect(Shapes::kLines, Fill(fg), x0, ym, x1, y1);
+      return true;
+    case 221:
+      shapes.Rect(Shapes::kLines, Fill(fg), x0, y0, xm, y1);
+      return true;
+    case 222:
+      shapes.Rect(Shapes::kLines, Fill(fg), xm, y0, x1, y1);
+      return true;
+    case 223:
+      shapes.Rect(Shapes::kLines, Fill(fg), x0, y0, x1, ym);
+      return true;
+    default:
+      return false;
   }
 }
 
 void AppendEscaped(std::string& out, char32_t cp) {
   switch (cp) {
-    case '&': out += "&amp;"; break;
-    case '<': out += "&lt;"; break;
-    case '>': out += "&gt;"; break;
-    default: cp437::AppendUtf8(out, cp);
+    case '&':
+      out += "&amp;";
+      break;
+    case '<':
+      out += "&lt;";
+      break;
+    case '>':
+      out += "&gt;";
+      break;
+    default:
+      cp437::AppendUtf8(out, cp);
   }
 }
 
@@ -146,8 +170,8 @@ std::string_view DosColour(int colour) { return kDosColours[colour & 15]; }
 std::string ScreenToSvg(const Screen& screen, std::string_view title) {
   const double width = 2 * kMargin + Screen::kCols * kCellWidth;
   const double height = 2 * kMargin + Screen::kRows * kCellHeight;
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Num(width) + "\" height=\"" +
-                    Num(height) + "\" viewBox=\"0 0 " + Num(width) + " " + Num(height) +
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Num(width) + "\" height=\"" + Num(height) +
+                    "\" viewBox=\"0 0 " + Num(width) + " " + Num(height) +
                     "\" font-family=\"'DejaVu Sans Mono', 'Liberation Mono', monospace\" font-size=\"" +
                     Num(kFontSize) + "\">\n<title>";
   for (unsigned char ch : title) AppendEscaped(svg, ch);
@@ -195,9 +219,8 @@ std::string ScreenToSvg(const Screen& screen, std::string_view title) {
 
   if (screen.CursorVisible()) {
     const int row = screen.CursorRow(), col = screen.CursorCol();
-    svg += "<rect x=\"" + Num(CellX(col)) + "\" y=\"" + Num(CellY(row) + kCellHeight - kCursorHeight) +
-           "\" width=\"" + Num(kCellWidth) + "\" height=\"" + Num(kCursorHeight) + "\" " +
-           Fill(screen.At(row, col).fg) + "/>\n";
+    svg += "<rect x=\"" + Num(CellX(col)) + "\" y=\"" + Num(CellY(row) + kCellHeight - kCursorHeight) + "\" width=\"" +
+           Num(kCellWidth) + "\" height=\"" + Num(kCursorHeight) + "\" " + Fill(screen.At(row, col).fg) + "/>\n";
   }
   svg += "</svg>\n";
   return svg;

@@ -21,8 +21,10 @@ TEST(ScreenSvg, TextSitsInItsCellsInItsColourOverItsBackground) {
   EXPECT_TRUE(Has(svg, "<title>a &amp; b</title>")) << svg;
   // Four yellow characters in cells 1 to 4 (10 units wide, a 9.6-unit glyph
   // centred, after a 12-unit border), on the first row's baseline.
-  EXPECT_TRUE(Has(svg, "<g fill=\"#FFFF55\"><text x=\"12.2\" y=\"27\">A</text><text x=\"22.2\" y=\"27\">&lt;</text>"
-                       "<text x=\"32.2\" y=\"27\">&amp;</text><text x=\"42.2\" y=\"27\">&gt;</text></g>")) << svg;
+  EXPECT_TRUE(Has(svg,
+                  "<g fill=\"#FFFF55\"><text x=\"12.2\" y=\"27\">A</text><text x=\"22.2\" y=\"27\">&lt;</text>"
+                  "<text x=\"32.2\" y=\"27\">&amp;</text><text x=\"42.2\" y=\"27\">&gt;</text></g>"))
+      << svg;
   // Blue behind them, black behind the rest of the row.
   EXPECT_TRUE(Has(svg, "<rect x=\"12\" y=\"12\" width=\"40\" height=\"20\" fill=\"#0000AA\"/>")) << svg;
   EXPECT_TRUE(Has(svg, "<rect x=\"52\" y=\"12\" width=\"760\" height=\"20\" fill=\"#000000\"/>")) << svg;

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <future>
 #include <vector>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include "core/bytes.h"
 #include "platform/real/real_platform.h"
@@ -54,7 +54,7 @@ TEST_F(RealFilesTest, ReadWriteCreatesAndWritesAtOffsets) {
   const Status opened = files_.Open("DATA.DAT", OpenMode::kReadWrite, r);
   ASSERT_TRUE(opened.ok()) << opened.ForStderr();
   EXPECT_EQ(0, r->Length());
-  r->WriteAt(4, AsBytes("abc"));     // past the end: the gap reads as zero bytes
+  r->WriteAt(4, AsBytes("abc"));  // past the end: the gap reads as zero bytes
   r->WriteAt(0, AsBytes("XY"));
   r->Sync();
   EXPECT_EQ(7, r->Length());
@@ -206,13 +206,14 @@ TEST_F(RealFilesTest, APipeADeviceOrAFolderIsRefusedWithoutWaiting) {
     bool shared;
   };
   const Case cases[] = {
-      {"PIPE.DAT", OpenMode::kReadOnly, false}, {"PIPE.DAT", OpenMode::kReadWrite, false},
-      {"PIPE.DAT", OpenMode::kTruncate, false}, {"PIPE.DAT", OpenMode::kReadOnly, true},
-      {"NULL.DAT", OpenMode::kReadWrite, false}, {"NULL.DAT", OpenMode::kReadOnly, true},
+      {"PIPE.DAT", OpenMode::kReadOnly, false},   {"PIPE.DAT", OpenMode::kReadWrite, false},
+      {"PIPE.DAT", OpenMode::kTruncate, false},   {"PIPE.DAT", OpenMode::kReadOnly, true},
+      {"NULL.DAT", OpenMode::kReadWrite, false},  {"NULL.DAT", OpenMode::kReadOnly, true},
       {"FOLDER.SCR", OpenMode::kReadOnly, false},
   };
   for (const Case& c : cases) {
-    const std::string where = std::string(c.name) + " mode " + std::to_string(int(c.mode)) + (c.shared ? " shared" : "");
+    const std::string where =
+        std::string(c.name) + " mode " + std::to_string(int(c.mode)) + (c.shared ? " shared" : "");
     std::unique_ptr<File> file;
     auto opened = std::async(std::launch::async, [&] {
       return c.shared ? files_.OpenShared(c.name, file) : files_.Open(c.name, c.mode, file, true);

@@ -49,7 +49,10 @@ TEST_F(RealPrinterTest, JobsAreAppendedToTheFile) {
   printer.EndJob();
   printer.Print("second");
   printer.EndJob();
-  EXPECT_EQ("EARLIER\x0f" "first\r\nsecond", TempFolder::Read("out.prn"));
+  EXPECT_EQ(
+      "EARLIER\x0f"
+      "first\r\nsecond",
+      TempFolder::Read("out.prn"));
   EXPECT_FALSE(printer.TakeError().has_value());
 }
 

@@ -1,11 +1,11 @@
 #include "platform/real/printer_targets.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 #include <optional>
 #include <vector>
@@ -78,9 +78,7 @@ void FileTarget::Abandon() { CloseFd(fd_); }
 
 bool FileTarget::Ending() const { return TerminationPending(); }
 
-CommandTarget::CommandTarget(std::string command_line) : command_line_(std::move(command_line)) {
-  IgnoreBrokenPipes();
-}
+CommandTarget::CommandTarget(std::string command_line) : command_line_(std::move(command_line)) { IgnoreBrokenPipes(); }
 
 CommandTarget::~CommandTarget() { Abandon(); }
 

@@ -27,8 +27,8 @@ std::optional<std::string> FindProgram(const std::string& name, bool shell_rules
 
 struct Child {
   int pid = -1;
-  int stdin_fd = -1;   // write end of the child's standard input, when piped
-  std::string error;   // set when the program could not be started
+  int stdin_fd = -1;  // write end of the child's standard input, when piped
+  std::string error;  // set when the program could not be started
 };
 
 struct StartOptions {

@@ -1,15 +1,15 @@
 #include "platform/real/process.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/syscall.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <poll.h>
-#include <unistd.h>
 
 #include "core/ascii_case.h"
 #include "platform/console.h"
@@ -26,7 +26,10 @@ bool StartableHead(const std::string& path) {
   char head[4] = {};
   ssize_t n = ::read(fd, head, sizeof head);
   ::close(fd);
-  return (n >= 2 && head[0] == '#' && head[1] == '!') || (n == 4 && std::memcmp(head, "\x7f" "ELF", 4) == 0);
+  return (n >= 2 && head[0] == '#' && head[1] == '!') || (n == 4 && std::memcmp(head,
+                                                                                "\x7f"
+                                                                                "ELF",
+                                                                                4) == 0);
 }
 
 bool IsProgram(const std::string& path) {

@@ -3,11 +3,11 @@
 // stays set for the process.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "platform/console.h"
 #include "platform/real/process.h"

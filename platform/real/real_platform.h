@@ -17,9 +17,9 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/real/terminal.h"
 #include "platform/shell.h"
 #include "platform/streams.h"
-#include "platform/real/terminal.h"
 
 namespace korvant {
 
@@ -57,7 +57,6 @@ class RealShell : public Shell {
   TerminalConsole& console_;
   std::vector<std::string> shipped_folders_;
 };
-
 
 // POSIX files in the current folder: positional reads and writes, fdatasync,
 // flock for the exclusive and the shared lock, rename, link and mkdir with

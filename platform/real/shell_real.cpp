@@ -1,8 +1,8 @@
+#include <sys/mman.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include "core/ascii_case.h"
 #include "platform/input.h"

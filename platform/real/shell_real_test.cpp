@@ -2,13 +2,13 @@
 // file for the time of the call.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <future>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/real/real_platform.h"
 #include "tests/support/temp_folder.h"
@@ -45,7 +45,8 @@ class RealShellTest : public ::testing::Test {
 };
 
 TEST_F(RealShellTest, TypeShowsTheTextUpToCtrlZAsUtf8) {
-  TempFolder::Write("USR.SCR", std::string("Hello \x04 world\r\n\xC9\xCD\xBB\tx\x0c\x01\r\nend\x1a" "HIDDEN\r\n"));
+  TempFolder::Write("USR.SCR", std::string("Hello \x04 world\r\n\xC9\xCD\xBB\tx\x0c\x01\r\nend\x1a"
+                                           "HIDDEN\r\n"));
   ShellResult result;
   std::string out = RunCapturingOutput("TYPE USR.SCR", &result);
   EXPECT_TRUE(result.started);
@@ -159,13 +160,16 @@ TEST_F(InstalledShellTest, ADosSortProgramInTheFolderIsPassedOver) {
   const Case cases[] = {
       {"no run bit", "MZ\x90\x00 old DOS program", false},
       {"a run bit, refused by the system", "MZ\x90\x00 old DOS program", true},
-      {"a broken program, refused at its start", std::string("\x7f" "ELF\x02\x01 truncated"), true},
+      {"a broken program, refused at its start",
+       std::string("\x7f"
+                   "ELF\x02\x01 truncated"),
+       true},
   };
   for (const Case& c : cases) {
     TempFolder::Write("QSORT.EXE", c.bytes);
-    std::filesystem::permissions("QSORT.EXE", c.run_bit ? std::filesystem::perms::owner_all
-                                                        : std::filesystem::perms::owner_read |
-                                                              std::filesystem::perms::owner_write);
+    std::filesystem::permissions("QSORT.EXE",
+                                 c.run_bit ? std::filesystem::perms::owner_all
+                                           : std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_TRUE(installed_.CanRun("QSORT")) << c.label;
     EXPECT_EQ("installed\n", RunSort()) << c.label;
   }

@@ -1,11 +1,11 @@
 #include "platform/real/signals.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <exception>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <exception>
 
 #include "platform/console.h"
 

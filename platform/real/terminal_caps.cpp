@@ -14,9 +14,8 @@ namespace korvant {
 namespace {
 
 // Terminfo's names, in the order of Cap.
-constexpr const char* kNames[] = {"cup",   "cr",    "cud1",  "cub1", "clear", "sgr0",  "bold",
-                                  "rev",   "setaf", "setab", "smacs", "rmacs", "el",   "rep",
-                                  "civis", "cnorm", "rmkx",  "rmcup"};
+constexpr const char* kNames[] = {"cup",   "cr",    "cud1",  "cub1", "clear", "sgr0",  "bold",  "rev",  "setaf",
+                                  "setab", "smacs", "rmacs", "el",   "rep",   "civis", "cnorm", "rmkx", "rmcup"};
 static_assert(std::size(kNames) == static_cast<size_t>(Cap::kCount));
 
 std::string WithoutPadding(const char* cap) {
@@ -40,6 +39,8 @@ bool Flag(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }
 
 // Line drawing in a locale without Unicode: the terminal's own line set,
 // as curses learnt it from the entry (ASCII where the entry has none).
+// One row per line character.
+// clang-format off
 chtype LineCharacter(uint8_t code) {
   switch (code) {
     case 0xB3: case 0xBA: return ACS_VLINE;
@@ -70,6 +71,7 @@ chtype LineCharacter(uint8_t code) {
     default: return static_cast<chtype>(static_cast<unsigned char>(cp437::ToAscii(code)));
   }
 }
+// clang-format on
 
 }  // namespace
 

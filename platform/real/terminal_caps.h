@@ -47,10 +47,10 @@ struct Glyph {
 
 struct TerminalCaps {
   std::array<std::string, static_cast<size_t>(Cap::kCount)> codes;  // "": the terminal has none
-  bool am = false;    // writing the last column wraps
-  bool xenl = false;  // ... only once the next character comes
-  bool bce = false;   // erasing fills in the current background colour
-  int colours = 0;    // 0: no colour
+  bool am = false;                                                  // writing the last column wraps
+  bool xenl = false;                                                // ... only once the next character comes
+  bool bce = false;                                                 // erasing fills in the current background colour
+  int colours = 0;                                                  // 0: no colour
   std::array<Glyph, 256> glyphs;
 
   const std::string& operator[](Cap cap) const { return codes[static_cast<size_t>(cap)]; }

@@ -44,10 +44,16 @@ DecodedKey Character(std::string_view bytes, bool utf8, bool quiet) {
   const auto lead = static_cast<unsigned char>(bytes[0]);
   if (lead < 0x80) {
     switch (lead) {
-      case 8: case 127: return Key(1, keys::kBackspace);  // ^H or ^?, by terminal
-      case 10: case 13: return Key(1, keys::kEnter);       // by icrnl/nl setting
-      case 0: return Key(1, "");                           // would read as an extended-key prefix
-      default: return Key(1, std::string(1, static_cast<char>(lead)));
+      case 8:
+      case 127:
+        return Key(1, keys::kBackspace);  // ^H or ^?, by terminal
+      case 10:
+      case 13:
+        return Key(1, keys::kEnter);  // by icrnl/nl setting
+      case 0:
+        return Key(1, "");  // would read as an extended-key prefix
+      default:
+        return Key(1, std::string(1, static_cast<char>(lead)));
     }
   }
   char32_t cp = lead;  // outside UTF-8, a byte is its Latin-1 character
@@ -124,7 +130,8 @@ const KeyTable& KeypadKeys() {
     KeyTable t;
     t["\x1bOM"] = keys::kEnter;
     const std::string_view finals = "pqrstuvwxy";  // keypad 0 to 9
-    for (size_t i = 0; i < finals.size(); ++i) t[std::string("\x1bO") + finals[i]] = std::string(1, static_cast<char>('0' + i));
+    for (size_t i = 0; i < finals.size(); ++i)
+      t[std::string("\x1bO") + finals[i]] = std::string(1, static_cast<char>('0' + i));
     t["\x1bOn"] = ".";
     t["\x1bOm"] = "-";
     t["\x1bOk"] = "+";

@@ -11,12 +11,12 @@ namespace {
 
 KeyTable Table() {
   KeyTable t = KeypadKeys();
-  t["\x1bOA"] = std::string("\0H", 2);     // Up, application mode
-  t["\x1b[A"] = std::string("\0H", 2);     // Up, cursor mode
-  t["\x1b[3~"] = std::string("\0S", 2);    // Del
-  t["\x1bOP"] = std::string("\0;", 2);     // F1, xterm
-  t["\x1b[[A"] = std::string("\0;", 2);    // F1, Linux console
-  t["\x1b[11~"] = std::string("\0;", 2);   // F1, rxvt
+  t["\x1bOA"] = std::string("\0H", 2);    // Up, application mode
+  t["\x1b[A"] = std::string("\0H", 2);    // Up, cursor mode
+  t["\x1b[3~"] = std::string("\0S", 2);   // Del
+  t["\x1bOP"] = std::string("\0;", 2);    // F1, xterm
+  t["\x1b[[A"] = std::string("\0;", 2);   // F1, Linux console
+  t["\x1b[11~"] = std::string("\0;", 2);  // F1, rxvt
   return t;
 }
 
@@ -51,11 +51,11 @@ TEST(TerminalDecoder, StreamsBecomeTheProgramsKeys) {
   } cases[] = {
       {"ab", {"97 ", "98 "}},
       {"\r\n\x7f\b", {"13 ", "13 ", "8 ", "8 "}},
-      {std::string("\0x", 2), {"120 "}},                          // code 0 is dropped
-      {"\x1b", {"27 "}},                                           // a lone Esc
-      {"\x1bOA\x1b[A", {"0 72 ", "0 72 "}},                        // Up in both modes
+      {std::string("\0x", 2), {"120 "}},     // code 0 is dropped
+      {"\x1b", {"27 "}},                     // a lone Esc
+      {"\x1bOA\x1b[A", {"0 72 ", "0 72 "}},  // Up in both modes
       {"\x1b[3~x", {"0 83 ", "120 "}},
-      {"\x1b[[A", {"0 59 "}},                                      // Linux F1, not Esc [ [ and "A"
+      {"\x1b[[A", {"0 59 "}},  // Linux F1, not Esc [ [ and "A"
       {"\x1b[11~", {"0 59 "}},
       // The keypad in application mode: Enter, digits, point, minus.
       {"\x1bOM\x1bOq\x1bOr\x1bOp\x1bOn\x1bOm", {"13 ", "49 ", "50 ", "48 ", "46 ", "45 "}},
@@ -63,18 +63,22 @@ TEST(TerminalDecoder, StreamsBecomeTheProgramsKeys) {
       {"\x1b[99~z", {no_meaning, "122 "}},
       {"\x1b[1;5A", {no_meaning}},
       {"\x1bO2Pz", {no_meaning, "122 "}},
-      {"\x1b[?", {no_meaning}},                                    // cut short, then quiet
-      {"\x1b[1\rq", {no_meaning, "13 ", "113 "}},                  // a control ends it early
+      {"\x1b[?", {no_meaning}},                    // cut short, then quiet
+      {"\x1b[1\rq", {no_meaning, "13 ", "113 "}},  // a control ends it early
       // Alt chords: the old keyboard's two-character keys.
-      {"\x1bx\x1b" "A\x1b" "1\x1b" "0", {"0 45 ", "0 30 ", "0 120 ", "0 129 "}},
+      {"\x1bx\x1b"
+       "A\x1b"
+       "1\x1b"
+       "0",
+       {"0 45 ", "0 30 ", "0 120 ", "0 129 "}},
       {"\x1b;", {no_meaning}},
-      {"\x1b\xc3\xa9z", {no_meaning, "122 "}},                     // Alt-é takes the whole character
-      {"\x1b\x1b[A", {no_meaning}},                                // Alt with Up
+      {"\x1b\xc3\xa9z", {no_meaning, "122 "}},  // Alt-é takes the whole character
+      {"\x1b\x1b[A", {no_meaning}},             // Alt with Up
       {"\x1b\x1b", {no_meaning}},
       // UTF-8 as code page 437; what it has no code for is dropped.
       {"\xc3\xa9\xe2\x99\xa6", {"130 ", "4 "}},
-      {"\xe2\x82\xac.", {"46 "}},                                  // the euro sign
-      {"\xff\xc3(", {"40 "}},                                      // broken characters
+      {"\xe2\x82\xac.", {"46 "}},  // the euro sign
+      {"\xff\xc3(", {"40 "}},      // broken characters
   };
   for (const auto& c : cases) {
     List shown;
@@ -111,7 +115,9 @@ TEST(TerminalDecoder, APartialKeyWaitsUntilTheEscDelayHasPassed) {
 }
 
 TEST(TerminalDecoder, OutsideUtf8HighBytesAreLatin1) {
-  EXPECT_EQ(List({"130 ", "97 "}), Keys("\xe9" "a", false));  // é
+  EXPECT_EQ(List({"130 ", "97 "}), Keys("\xe9"
+                                        "a",
+                                        false));  // é
 }
 
 }  // namespace

@@ -185,7 +185,8 @@ std::string Frame(const TerminalCaps& caps, RendererState& state, const Screen& 
       for (int c = 0; c < cols; ++c) {
         const std::string* line = r < 2 ? &lines[r] : nullptr;
         want[static_cast<size_t>(c)] = ShownCell{};
-        if (line && c < static_cast<int>(line->size())) want[static_cast<size_t>(c)].glyph = static_cast<char32_t>((*line)[c]);
+        if (line && c < static_cast<int>(line->size()))
+          want[static_cast<size_t>(c)].glyph = static_cast<char32_t>((*line)[c]);
       }
       frame.Row(r, want);
     }

@@ -57,8 +57,7 @@ struct RendererState {
 // The bytes that bring a terminal of `rows` x `cols` from what `state` says
 // it shows to `screen`, with the cursor where the screen has it; `state`
 // then says what the terminal shows after them.
-std::string Frame(const TerminalCaps& caps, RendererState& state, const Screen& screen, int rows, int cols,
-                  bool force);
+std::string Frame(const TerminalCaps& caps, RendererState& state, const Screen& screen, int rows, int cols, bool force);
 
 // Before the terminal is handed back: the pen reset and the cursor shown;
 // the next frame is drawn whole.

@@ -14,7 +14,8 @@ namespace {
 
 // ASCII as itself, and the few line-drawing codes the rows use.
 TerminalCaps WithGlyphs(TerminalCaps caps, bool unicode) {
-  for (int code = 32; code < 127; ++code) caps.glyphs[static_cast<size_t>(code)] = Glyph{static_cast<char32_t>(code), false};
+  for (int code = 32; code < 127; ++code)
+    caps.glyphs[static_cast<size_t>(code)] = Glyph{static_cast<char32_t>(code), false};
   caps.glyphs[0xC4] = unicode ? Glyph{U'\u2500', false} : Glyph{U'q', true};
   caps.glyphs[0xCD] = unicode ? Glyph{U'\u2550', false} : Glyph{U'q', true};
   return caps;
@@ -51,9 +52,24 @@ TerminalCaps XtermLike(bool bce, bool rep) {
 // UTF-8: line drawing through the terminal's own set.
 TerminalCaps ScreenLike() {
   TerminalCaps caps;
-  caps.codes = {"\x1b[%i%p1%d;%p2%dH", "\r", "\n", "\b", "\x1b[H\x1b[J", "\x1b[m\x0f", "\x1b[1m", "\x1b[7m",
-                "\x1b[3%p1%dm", "\x1b[4%p1%dm", "\x0e", "\x0f", "\x1b[K", "", "\x1b[?25l", "\x1b[34h\x1b[?25h",
-                "\x1b[?1l\x1b>", "\x1b[?1049l"};
+  caps.codes = {"\x1b[%i%p1%d;%p2%dH",
+                "\r",
+                "\n",
+                "\b",
+                "\x1b[H\x1b[J",
+                "\x1b[m\x0f",
+                "\x1b[1m",
+                "\x1b[7m",
+                "\x1b[3%p1%dm",
+                "\x1b[4%p1%dm",
+                "\x0e",
+                "\x0f",
+                "\x1b[K",
+                "",
+                "\x1b[?25l",
+                "\x1b[34h\x1b[?25h",
+                "\x1b[?1l\x1b>",
+                "\x1b[?1049l"};
   caps.am = caps.xenl = true;
   caps.colours = 8;
   return WithGlyphs(caps, false);
@@ -101,10 +117,10 @@ TEST(TerminalFrame, SendsOnlyWhatChanged) {
     Change before, after;
     std::string bytes;
   } rows[] = {
-      {"a typed key's echo in the pen already set", XtermLike(true, true),
-       [](Screen& s) { Text(s, 3, 1, "Choice: "); }, [](Screen& s) { s.Write("x"); }, "x"},
-      {"a typed key's echo in a field of other colours", XtermLike(true, true), Form,
-       [](Screen& s) { s.Write("x"); }, "\x1b[97m\x1b[44mx"},
+      {"a typed key's echo in the pen already set", XtermLike(true, true), [](Screen& s) { Text(s, 3, 1, "Choice: "); },
+       [](Screen& s) { s.Write("x"); }, "x"},
+      {"a typed key's echo in a field of other colours", XtermLike(true, true), Form, [](Screen& s) { s.Write("x"); },
+       "\x1b[97m\x1b[44mx"},
       {"a colour change", XtermLike(true, true), Form,
        [](Screen& s) {
          s.SetColours(12, 0);
@@ -176,9 +192,10 @@ TEST(TerminalFrame, SendsOnlyWhatChanged) {
          Text(s, 5, 1, std::string(3, '\xC4') + "ab");
          s.Locate(1, 1);
        },
-       "\x1b[5;1H\x0eqqq\x0f" "ab\x1b[1;1H"},
-      {"the cursor to a row and column", XtermLike(true, true), [](Screen&) {},
-       [](Screen& s) { s.Locate(12, 40); }, "\x1b[12;40H"},
+       "\x1b[5;1H\x0eqqq\x0f"
+       "ab\x1b[1;1H"},
+      {"the cursor to a row and column", XtermLike(true, true), [](Screen&) {}, [](Screen& s) { s.Locate(12, 40); },
+       "\x1b[12;40H"},
       {"the cursor one column left", XtermLike(true, true), [](Screen& s) { s.Locate(3, 10); },
        [](Screen& s) { s.Locate(3, 9); }, "\b"},
       {"the cursor to the start of the next row", XtermLike(true, true), [](Screen& s) { s.Locate(3, 10); },

@@ -66,18 +66,19 @@ KeyTable TerminfoKeyTable() {
   // The cursor keys in cursor and application mode, and F1 to F4 as the
   // VT100's PF keys, for terminals (and terminal emulators in between, as
   // tmux) that send them whatever the entry says.
-  const std::pair<char, unsigned char> kCursor[] = {{'A', kUp}, {'B', kDown}, {'C', kRight},
+  const std::pair<char, unsigned char> kCursor[] = {{'A', kUp},   {'B', kDown}, {'C', kRight},
                                                     {'D', kLeft}, {'H', kHome}, {'F', kEnd}};
   for (auto [final, code] : kCursor) {
     table[std::string("\x1b[") + final] = Scan(code);
     table[std::string("\x1bO") + final] = Scan(code);
   }
-  for (char final : {'P', 'Q', 'R', 'S'}) table[std::string("\x1bO") + final] = Scan(static_cast<unsigned char>(kF1 + (final - 'P')));
+  for (char final : {'P', 'Q', 'R', 'S'})
+    table[std::string("\x1bO") + final] = Scan(static_cast<unsigned char>(kF1 + (final - 'P')));
   const std::pair<const char*, std::string> kCapabilities[] = {
-      {"kcuu1", Scan(kUp)},    {"kcud1", Scan(kDown)}, {"kcub1", Scan(kLeft)}, {"kcuf1", Scan(kRight)},
-      {"khome", Scan(kHome)},  {"kend", Scan(kEnd)},   {"kpp", Scan(kPgUp)},   {"knp", Scan(kPgDn)},
-      {"kich1", Scan(kIns)},   {"kdch1", Scan(kDel)},  {"kcbt", Scan(15)},     {"kent", kEnter},
-      {"kbs", kBackspace},     {"kf11", Scan(kF11)},   {"kf12", Scan(kF12)},
+      {"kcuu1", Scan(kUp)},   {"kcud1", Scan(kDown)}, {"kcub1", Scan(kLeft)}, {"kcuf1", Scan(kRight)},
+      {"khome", Scan(kHome)}, {"kend", Scan(kEnd)},   {"kpp", Scan(kPgUp)},   {"knp", Scan(kPgDn)},
+      {"kich1", Scan(kIns)},  {"kdch1", Scan(kDel)},  {"kcbt", Scan(15)},     {"kent", kEnter},
+      {"kbs", kBackspace},    {"kf11", Scan(kF11)},   {"kf12", Scan(kF12)},
   };
   for (const auto& [name, key] : kCapabilities) AddCapability(table, name, key);
   for (int n = 1; n <= 10; ++n) {

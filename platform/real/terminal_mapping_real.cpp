@@ -10,9 +10,14 @@ std::string MapCursesKey(int ch, bool is_key_code) {
   using namespace keys;
   if (!is_key_code) {
     switch (ch) {
-      case 8: case 127: return kBackspace;   // ^H or ^?, by terminal
-      case 10: case 13: return kEnter;       // by icrnl/nl setting
-      case 0: return "";                     // would read as an extended-key prefix
+      case 8:
+      case 127:
+        return kBackspace;  // ^H or ^?, by terminal
+      case 10:
+      case 13:
+        return kEnter;  // by icrnl/nl setting
+      case 0:
+        return "";  // would read as an extended-key prefix
       default:
         if (ch > 0 && ch < 128) return std::string(1, static_cast<char>(ch));
         return "";
@@ -20,22 +25,42 @@ std::string MapCursesKey(int ch, bool is_key_code) {
   }
   if (ch >= KEY_F(1) && ch <= KEY_F(10)) return Scan(static_cast<unsigned char>(kF1 + (ch - KEY_F(1))));
   switch (ch) {
-    case KEY_BACKSPACE: return kBackspace;
-    case KEY_ENTER: return kEnter;
-    case KEY_F(11): return Scan(kF11);
-    case KEY_F(12): return Scan(kF12);
-    case KEY_UP: return Scan(kUp);
-    case KEY_DOWN: return Scan(kDown);
-    case KEY_LEFT: return Scan(kLeft);
-    case KEY_RIGHT: return Scan(kRight);
-    case KEY_HOME: case KEY_A1: return Scan(kHome);
-    case KEY_END: case KEY_C1: return Scan(kEnd);
-    case KEY_PPAGE: case KEY_A3: return Scan(kPgUp);
-    case KEY_NPAGE: case KEY_C3: return Scan(kPgDn);
-    case KEY_IC: return Scan(kIns);
-    case KEY_DC: return Scan(kDel);
-    case KEY_BTAB: return Scan(15);  // Shift-Tab
-    default: return "";
+    case KEY_BACKSPACE:
+      return kBackspace;
+    case KEY_ENTER:
+      return kEnter;
+    case KEY_F(11):
+      return Scan(kF11);
+    case KEY_F(12):
+      return Scan(kF12);
+    case KEY_UP:
+      return Scan(kUp);
+    case KEY_DOWN:
+      return Scan(kDown);
+    case KEY_LEFT:
+      return Scan(kLeft);
+    case KEY_RIGHT:
+      return Scan(kRight);
+    case KEY_HOME:
+    case KEY_A1:
+      return Scan(kHome);
+    case KEY_END:
+    case KEY_C1:
+      return Scan(kEnd);
+    case KEY_PPAGE:
+    case KEY_A3:
+      return Scan(kPgUp);
+    case KEY_NPAGE:
+    case KEY_C3:
+      return Scan(kPgDn);
+    case KEY_IC:
+      return Scan(kIns);
+    case KEY_DC:
+      return Scan(kDel);
+    case KEY_BTAB:
+      return Scan(15);  // Shift-Tab
+    default:
+      return "";
   }
 }
 

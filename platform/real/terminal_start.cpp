@@ -1,11 +1,11 @@
 #include "platform/real/terminal_start.h"
 
+#include <termios.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
-#include <termios.h>
-#include <unistd.h>
 
 #include "platform/real/signals.h"
 #include "platform/real/terminal_keys.h"

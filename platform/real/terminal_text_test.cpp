@@ -19,8 +19,14 @@ TEST(TerminalText, ControlCodesAreGlyphsOnTheScreenAndActInTypedText) {
     Controls controls;
     std::string expected;
   } cases[] = {
-      {"a\x07" "b\tc\r\n", true, Controls::kGlyphs, "a\u2022b\u25CBc\u266A\u25D9"},
-      {"a\x07" "b\tc\r\n", true, Controls::kConsole, "a\x07" "b\tc\r\n"},
+      {"a\x07"
+       "b\tc\r\n",
+       true, Controls::kGlyphs, "a\u2022b\u25CBc\u266A\u25D9"},
+      {"a\x07"
+       "b\tc\r\n",
+       true, Controls::kConsole,
+       "a\x07"
+       "b\tc\r\n"},
       {"\x08\x0c\x01", true, Controls::kConsole, "\x08\u2640\u263A"},
       {"\x08\x0c\x01", true, Controls::kGlyphs, "\u25D8\u2640\u263A"},
       {std::string("\x00|\x00", 3), true, Controls::kGlyphs, " | "},
@@ -39,7 +45,9 @@ TEST(TerminalText, ControlCodesAreGlyphsOnTheScreenAndActInTypedText) {
 TEST(TerminalText, TypedTextComesBackAsCodePage437) {
   EXPECT_EQ("Caf\x82 \xC9", FromTerminalText("Caf\u00E9 \u2554", true));
   EXPECT_EQ("ab", FromTerminalText("a\u4E2Db", true));  // not in code page 437: dropped
-  EXPECT_EQ("ab", FromTerminalText("a\xE9" "b", false));  // no UTF-8: only ASCII is kept
+  EXPECT_EQ("ab", FromTerminalText("a\xE9"
+                                   "b",
+                                   false));  // no UTF-8: only ASCII is kept
 }
 
 TEST(CellLook, GlyphAndColoursOfACell) {

@@ -3,6 +3,7 @@
 // from the pane and from the files it leaves.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -12,7 +13,6 @@
 #include <optional>
 #include <random>
 #include <sstream>
-#include <sys/stat.h>
 #include <thread>
 
 #include "tests/e2e/end_to_end_test_support.h"
@@ -83,7 +83,6 @@ class CatalogueTest : public EndToEnd {
     }
     return 0;
   }
-
 };
 
 TEST_F(CatalogueTest, StartUpShowsTextFormNoticeBoxAndMenuThenEnds) {
@@ -129,9 +128,9 @@ TEST_F(CatalogueTest, ATerminalThatCannotMoveTheCursorIsRefused) {
   for (const char* term : {"dumb", "no-such-terminal"}) {
     TmuxSession t;
     // tmux sets TERM itself: the program's own environment names the entry.
-    ASSERT_TRUE(t.Start("env TERM=" + std::string(term) + " " + ShellQuote(program_.string()) +
-                            "; echo korvant ended $?",
-                        folder_.string(), {{"LANG", "C.UTF-8"}}));
+    ASSERT_TRUE(
+        t.Start("env TERM=" + std::string(term) + " " + ShellQuote(program_.string()) + "; echo korvant ended $?",
+                folder_.string(), {{"LANG", "C.UTF-8"}}));
     ASSERT_TRUE(t.WaitFor("Press Enter to begin")) << term << "\n" << t.Capture();
     t.Keys({"Enter"});
     ASSERT_TRUE(t.WaitFor("korvant ended ")) << term << "\n" << t.History();
@@ -148,8 +147,8 @@ TEST_F(CatalogueTest, ATerminalThatCannotMoveTheCursorIsRefused) {
 TEST_F(CatalogueTest, TypedKeysShowAsAWholeRedrawShowsThem) {
   for (const char* term : {"tmux-256color", "screen", "xterm-256color"}) {
     TmuxSession t;
-    ASSERT_TRUE(t.Start("env TERM=" + std::string(term) + " " + ShellQuote(program_.string()),
-                        folder_.string(), {{"LANG", "C.UTF-8"}}, 100, 30));
+    ASSERT_TRUE(t.Start("env TERM=" + std::string(term) + " " + ShellQuote(program_.string()), folder_.string(),
+                        {{"LANG", "C.UTF-8"}}, 100, 30));
     ToMainMenu(t);
     Answer(t, "a");
     ASSERT_TRUE(t.WaitFor("Press backspace key to back up")) << t.Capture();
@@ -177,8 +176,8 @@ TEST_F(CatalogueTest, TypedKeysShowAsAWholeRedrawShowsThem) {
     // The redraw reaches the pane piece by piece: wait until it is all there
     // (or, when it never matches, compare what there is).
     std::vector<std::vector<StyledCell>> redrawn;
-    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-         std::chrono::steady_clock::now() < end; std::this_thread::sleep_for(std::chrono::milliseconds(30))) {
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10); std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(std::chrono::milliseconds(30))) {
       redrawn = t.StyledRows();
       if (redrawn.size() < 25) continue;
       redrawn.resize(25);
@@ -190,12 +189,12 @@ TEST_F(CatalogueTest, TypedKeysShowAsAWholeRedrawShowsThem) {
       for (size_t c = 0; c < typed[r].size(); ++c) {
         const StyledCell &a = typed[r][c], &b = redrawn[r][c];
         EXPECT_TRUE(a.text == b.text && a.fg == b.fg && a.bg == b.bg && a.bold == b.bold)
-            << term << " row " << r + 1 << " column " << c + 1 << ": typed '" << a.text << "' " << a.fg << "/"
-            << a.bg << (a.bold ? " bold" : "") << ", redrawn '" << b.text << "' " << b.fg << "/" << b.bg
+            << term << " row " << r + 1 << " column " << c + 1 << ": typed '" << a.text << "' " << a.fg << "/" << a.bg
+            << (a.bold ? " bold" : "") << ", redrawn '" << b.text << "' " << b.fg << "/" << b.bg
             << (b.bold ? " bold" : "");
       }
     }
-    EXPECT_EQ(0u, t.Rows()[2].find("║ Program:Hello World■■■■■") ) << t.Rows()[2];
+    EXPECT_EQ(0u, t.Rows()[2].find("║ Program:Hello World■■■■■")) << t.Rows()[2];
   }
 }
 
@@ -208,8 +207,10 @@ TEST_F(CatalogueTest, MissingStartUpTextSaysSoAndEnds) {
   ASSERT_TRUE(t.WaitForExit()) << t.Capture();
   ExpectSaneTerminal(t);
   // On the restored terminal, how to set the folder up.
-  ASSERT_TRUE(t.WaitFor("korvant: this folder has no USR.SCR; korvant init sets it up for a catalogue\n"
-                        "korvant ended 0")) << t.History();
+  ASSERT_TRUE(
+      t.WaitFor("korvant: this folder has no USR.SCR; korvant init sets it up for a catalogue\n"
+                "korvant ended 0"))
+      << t.History();
   EXPECT_FALSE(fs::exists(folder_ / "KORVANT.DAT")) << "nothing is opened";
 }
 
@@ -599,9 +600,9 @@ TEST_F(ReportTest, InstalledKorvantSetsUpAFolderAndSortsWithItsOwnSortProgram) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ((std::vector<std::string>{"KORVANT.DAT", "KORVANT.ISI", "KORVANT.MAP", "LPT1.PRN", "QUIKSORT.CMD",
-                                      "USR.SCR"}),
-            names);
+  EXPECT_EQ(
+      (std::vector<std::string>{"KORVANT.DAT", "KORVANT.ISI", "KORVANT.MAP", "LPT1.PRN", "QUIKSORT.CMD", "USR.SCR"}),
+      names);
   EXPECT_EQ(3u * 206, ReadFile(folder_ / "KORVANT.DAT").size());
   EXPECT_EQ("KORVANT.DAT\r\n 206 \r\nN\r\n 6 \r\n 80 \r\n", ReadFile(folder_ / "QUIKSORT.CMD"));
 }
@@ -613,8 +614,7 @@ TEST_F(ReportTest, APrinterCommandThatDoesNotEndIsWaitedForOnScreenAndAKeyGivesI
   RetrieveAllUnsortedWith(t, "|sleep 100");
   ASSERT_TRUE(t.WaitFor("Waiting for the printer - any key gives up this report")) << t.Capture();
   t.Type("x");
-  ASSERT_TRUE(t.WaitFor("Printer command failed: still running after the report, given up (sleep 100)"))
-      << t.Capture();
+  ASSERT_TRUE(t.WaitFor("Printer command failed: still running after the report, given up (sleep 100)")) << t.Capture();
   ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
   Answer(t, "e");
   ASSERT_TRUE(t.WaitFor("korvant ended 0")) << t.History();

@@ -36,9 +36,10 @@ TEST_F(CommandsEndToEnd, ExitStatusesAndWhereTheFilesAreRead) {
   // FILE is read from where korvant started, the catalogue from --folder.
   Ran bad = Run(scratch, "import bad.csv --folder " + ShellQuote(folder.string()));
   EXPECT_EQ(1, bad.status);
-  EXPECT_EQ("bad.csv:2: Amount ($): not a number the form accepts (12a)\n"
-            "korvant: bad.csv: 1 problem; nothing imported\n",
-            bad.err);
+  EXPECT_EQ(
+      "bad.csv:2: Amount ($): not a number the form accepts (12a)\n"
+      "korvant: bad.csv: 1 problem; nothing imported\n",
+      bad.err);
   EXPECT_EQ("<missing><missing><missing>", CatalogueFiles(folder));
 
   Ran good = Run(scratch, "import --folder " + ShellQuote(folder.string()) + " good.csv");

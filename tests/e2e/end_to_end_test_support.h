@@ -50,9 +50,7 @@ class EndToEnd : public ::testing::Test {
   }
 
   // The shipped start-up text (data/USR.SCR) into the data folder.
-  void CopyStartUpText() const {
-    std::filesystem::copy_file(source_ / "data" / "USR.SCR", folder_ / "USR.SCR");
-  }
+  void CopyStartUpText() const { std::filesystem::copy_file(source_ / "data" / "USR.SCR", folder_ / "USR.SCR"); }
   // The built sort program into the data folder, as scripts/run puts it.
   void CopySortProgram() const { std::filesystem::copy_file(build_ / "QSORT.EXE", folder_ / "QSORT.EXE"); }
 

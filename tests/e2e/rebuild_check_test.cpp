@@ -29,25 +29,27 @@ class RebuildCheckTest : public EndToEnd {
 TEST_F(RebuildCheckTest, CheckFindsTheDamageRebuildMendsItAndCheckThenPasses) {
   // Node 2's left link points at node 7 of 3.
   const std::string isi = NodeBytes(2, 3, "MIDDLE") + NodeBytes(7, 0, "ALPHA") + NodeBytes(0, 0, "ZULU");
-  WriteFile(folder_ / "KORVANT.DAT", RecordBytes("MIDDLE") + RecordBytes("ALPHA") + DeletedRecordBytes() +
-                                         RecordBytes("ZULU"));
+  WriteFile(folder_ / "KORVANT.DAT",
+            RecordBytes("MIDDLE") + RecordBytes("ALPHA") + DeletedRecordBytes() + RecordBytes("ZULU"));
   WriteFile(folder_ / "KORVANT.ISI", isi);
   WriteFile(folder_ / "KORVANT.MAP", MapBytes(1, 3, 3));
 
   Ran ran = Korvant("check");
   EXPECT_EQ(1, ran.status);
-  EXPECT_EQ("KORVANT.ISI: node 2: its left link to node 7 is outside 1..3\n"
-            "KORVANT.ISI: node 3: active, but record 3 is deleted\n"
-            "KORVANT.DAT: record 4: live, but no active index node describes it\n",
-            ran.out);
+  EXPECT_EQ(
+      "KORVANT.ISI: node 2: its left link to node 7 is outside 1..3\n"
+      "KORVANT.ISI: node 3: active, but record 3 is deleted\n"
+      "KORVANT.DAT: record 4: live, but no active index node describes it\n",
+      ran.out);
   EXPECT_EQ("", ran.err);
   EXPECT_EQ(isi, ReadFile(folder_ / "KORVANT.ISI"));
 
   ran = Korvant("rebuild");
   EXPECT_EQ(0, ran.status) << ran.err;
-  EXPECT_EQ("Rebuilt KORVANT.ISI and KORVANT.MAP from KORVANT.DAT: 3 live records, 1 deleted.\n"
-            "The old files are kept as KORVANT.ISI.BAK and KORVANT.MAP.BAK.\n",
-            ran.out);
+  EXPECT_EQ(
+      "Rebuilt KORVANT.ISI and KORVANT.MAP from KORVANT.DAT: 3 live records, 1 deleted.\n"
+      "The old files are kept as KORVANT.ISI.BAK and KORVANT.MAP.BAK.\n",
+      ran.out);
   EXPECT_EQ(isi, ReadFile(folder_ / "KORVANT.ISI.BAK"));
   ran = Korvant("check");
   EXPECT_EQ(0, ran.status) << ran.out;

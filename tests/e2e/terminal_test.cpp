@@ -60,7 +60,8 @@ TEST_F(TerminalTest, DrawsCodePageGlyphsInDosColours) {
     auto rows = t.StyledRows();
     ASSERT_GT(rows.size(), 27u) << c.env;
     ASSERT_GT(rows[1].size(), 90u) << c.env;
-    EXPECT_TRUE(RowText(rows[1]).starts_with("  \u2554\u2550\u2557 \u2666 \u25A0 demo")) << c.env << ": " << RowText(rows[1]);
+    EXPECT_TRUE(RowText(rows[1]).starts_with("  \u2554\u2550\u2557 \u2666 \u25A0 demo"))
+        << c.env << ": " << RowText(rows[1]);
 
     const StyledCell& diamond = rows[1][6];
     EXPECT_EQ(4, diamond.bg) << c.env << ": DOS blue background is ANSI blue (SGR 44)";
@@ -117,9 +118,17 @@ TEST_F(TerminalTest, KeypadUnknownSequencesAndAltChordsUnderEveryTerminal) {
       std::vector<std::string> keys;  // tmux key names; "-H" sends the bytes that follow
       std::string codes;
     } steps[] = {
-        {{"KPEnter"}, "13"}, {{"KP1"}, "49"}, {{"KP2"}, "50"}, {{"KP0"}, "48"}, {{"KP."}, "46"},
-        {{"KP-"}, "45"},     {{"-H", "1b", "5b", "39", "39", "7e"}, "0;255"}, {{"z"}, "122"},
-        {{"M-x"}, "0;45"},   {{"Up"}, "0;72"},  {{"F1"}, "0;59"},
+        {{"KPEnter"}, "13"},
+        {{"KP1"}, "49"},
+        {{"KP2"}, "50"},
+        {{"KP0"}, "48"},
+        {{"KP."}, "46"},
+        {{"KP-"}, "45"},
+        {{"-H", "1b", "5b", "39", "39", "7e"}, "0;255"},
+        {{"z"}, "122"},
+        {{"M-x"}, "0;45"},
+        {{"Up"}, "0;72"},
+        {{"F1"}, "0;59"},
     };
     int n = 0;
     for (const auto& step : steps) {
@@ -138,14 +147,15 @@ TEST_F(TerminalTest, TheTerminalIsGivenBackSaneHoweverTheProgramEnds) {
     std::string key;  // typed, or ""
     bool crash;       // a crash ends the program with a failure status
   } cases[] = {
-      {"SIGTERM", SIGTERM, "", false}, {"SIGHUP", SIGHUP, "", false},     {"Ctrl-C", 0, "C-c", false},
+      {"SIGTERM", SIGTERM, "", false}, {"SIGHUP", SIGHUP, "", false},        {"Ctrl-C", 0, "C-c", false},
       {"abort", 0, "!", true},         {"uncaught exception", 0, "x", true}, {"SIGSEGV", SIGSEGV, "", true},
   };
   for (const auto& c : cases) {
     TmuxSession t;
     // The mark at the end: tmux may show the pane as dead before it has
     // read all that the pane wrote.
-    std::string command = "ulimit -c 0; " + ShellQuote(program_.string()) + "; echo demo ended $?; stty -a; echo settings shown";
+    std::string command =
+        "ulimit -c 0; " + ShellQuote(program_.string()) + "; echo demo ended $?; stty -a; echo settings shown";
     ASSERT_TRUE(t.Start(command, folder_.string(), {{"LANG", "C.UTF-8"}}));
     ASSERT_TRUE(t.WaitFor("PID ")) << t.Capture();
     if (c.signal != 0) {

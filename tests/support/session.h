@@ -67,7 +67,7 @@ class Session {
   std::thread thread_;
   std::mutex mu_;
   std::condition_variable cv_;
-  bool running_ = false;   // the program thread has the platform
+  bool running_ = false;  // the program thread has the platform
   bool ended_ = false;
   bool stopping_ = false;
   std::exception_ptr failure_;

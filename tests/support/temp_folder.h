@@ -14,7 +14,8 @@ namespace korvant::testing {
 class TempFolder {
  public:
   enum class Enter { kYes, kNo };
-  explicit TempFolder(Enter enter = Enter::kYes) : old_(std::filesystem::current_path()), entered_(enter == Enter::kYes) {
+  explicit TempFolder(Enter enter = Enter::kYes)
+      : old_(std::filesystem::current_path()), entered_(enter == Enter::kYes) {
     std::random_device rd;
     do {
       path_ = std::filesystem::temp_directory_path() / ("korvant-test-" + std::to_string(rd()) + std::to_string(rd()));

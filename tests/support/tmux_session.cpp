@@ -1,17 +1,17 @@
 #include "tests/support/tmux_session.h"
 
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace korvant::testing {
 
@@ -67,22 +67,38 @@ size_t Utf8Length(unsigned char lead) {
 // A character of the VT100 line-drawing set as its Unicode glyph.
 std::string LineDrawing(unsigned char ch) {
   switch (ch) {
-    case 'j': return "\u2518";
-    case 'k': return "\u2510";
-    case 'l': return "\u250C";
-    case 'm': return "\u2514";
-    case 'n': return "\u253C";
-    case 'q': return "\u2500";
-    case 't': return "\u251C";
-    case 'u': return "\u2524";
-    case 'v': return "\u2534";
-    case 'w': return "\u252C";
-    case 'x': return "\u2502";
-    case '`': return "\u25C6";
-    case 'a': return "\u2592";
-    case '0': return "\u2588";
-    case '~': return "\u00B7";
-    default: return std::string(1, static_cast<char>(ch));
+    case 'j':
+      return "\u2518";
+    case 'k':
+      return "\u2510";
+    case 'l':
+      return "\u250C";
+    case 'm':
+      return "\u2514";
+    case 'n':
+      return "\u253C";
+    case 'q':
+      return "\u2500";
+    case 't':
+      return "\u251C";
+    case 'u':
+      return "\u2524";
+    case 'v':
+      return "\u2534";
+    case 'w':
+      return "\u252C";
+    case 'x':
+      return "\u2502";
+    case '`':
+      return "\u25C6";
+    case 'a':
+      return "\u2592";
+    case '0':
+      return "\u2588";
+    case '~':
+      return "\u00B7";
+    default:
+      return std::string(1, static_cast<char>(ch));
   }
 }
 
@@ -205,7 +221,7 @@ std::string TmuxSession::Tmux(const std::vector<std::string>& args, int* status)
 
 bool TmuxSession::Start(const std::string& shell_command, const std::string& folder,
                         const std::map<std::string, std::string>& env, int cols, int rows) {
-  std::vector<std::string> args{"new-session", "-d", "-s", "main", "-x", std::to_string(cols), "-y",
+  std::vector<std::string> args{"new-session",        "-d", "-s",  "main", "-x", std::to_string(cols), "-y",
                                 std::to_string(rows), "-c", folder};
   for (const auto& [name, value] : env) {
     args.push_back("-e");
@@ -213,7 +229,8 @@ bool TmuxSession::Start(const std::string& shell_command, const std::string& fol
   }
   args.push_back(shell_command);
   // Set in the same command list, before the server looks at the pane again.
-  args.insert(args.end(), {";", "set-option", "-g", "escape-time", "0", ";", "set-option", "-g", "remain-on-exit", "on"});
+  args.insert(args.end(),
+              {";", "set-option", "-g", "escape-time", "0", ";", "set-option", "-g", "remain-on-exit", "on"});
   int status = -1;
   Tmux(args, &status);
   started_ = true;

@@ -4,10 +4,10 @@
 // "q" ends it; "!" aborts and "x" throws an exception nobody catches, to see
 // the terminal given back on a crash.
 //   console_demo [file]
+#include <unistd.h>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 
 #include "platform/real/real_platform.h"
 
