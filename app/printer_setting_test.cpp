@@ -31,8 +31,8 @@ using testing::TempFolder;
 
 // The program's printer: the target `setting` names, or KORVANT_PRINTER's.
 struct RealPrinter {
-  explicit RealPrinter(std::optional<std::string> setting = std::nullopt)
-      : setting(files, ::getpid(), std::move(setting)) {}
+  explicit RealPrinter(std::optional<std::string> target = std::nullopt)
+      : setting(files, ::getpid(), std::move(target)) {}
   RealClock clock;
   RealFiles files;
   PrinterSetting setting;
@@ -104,7 +104,7 @@ TEST_F(PdfTargetTest, ThePrintersStateCarriesFromOneJobToTheNext) {
     const pdf_testing::Word* w = pdf.Find(word);
     ASSERT_NE(nullptr, w) << file;
     EXPECT_NEAR(37.8, w->x_min, 2.0) << file << ": 9 condensed cells of margin";
-    EXPECT_NEAR(4.2 * std::string(word).size(), w->x_max - w->x_min, 2.0) << file << ": condensed cells";
+    EXPECT_NEAR(4.2 * static_cast<double>(std::string(word).size()), w->x_max - w->x_min, 2.0) << file << ": condensed cells";
     EXPECT_LE((w->y_min + w->y_max) / 2, 12.0) << file << ": each job starts at the top of its page";
   }
 }

@@ -66,7 +66,7 @@ void BM_PdfRawWrite(benchmark::State& state) {
   const Clock::time_point start = Clock::now();
   for (auto _ : state) WriteFile("LPT1.PRN", report.bytes);
   SetRatio(state, report, Seconds(start));
-  state.counters["prn_kb"] = report.bytes.size() / 1024.0;
+  state.counters["prn_kb"] = static_cast<double>(report.bytes.size()) / 1024.0;
 }
 BENCHMARK(BM_PdfRawWrite)->Arg(51)->Arg(32767)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -102,7 +102,7 @@ void BM_PdfRender(benchmark::State& state) {
     pages = job.pages.size();
   }
   SetRatio(state, report, Seconds(start));
-  state.counters["pdf_kb"] = size / 1024.0;
+  state.counters["pdf_kb"] = static_cast<double>(size) / 1024.0;
   state.counters["pages"] = static_cast<double>(pages);
 }
 BENCHMARK(BM_PdfRender)->Arg(51)->Arg(32767)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -69,7 +69,7 @@ class Folder {
       } else {
         for (int i = 0; i < 12; ++i) record[i] = static_cast<char>('A' + random() % 26);
         char amount[16];
-        std::snprintf(amount, sizeof amount, "%6.2f", (random() % 100000) / 100.0);
+        std::snprintf(amount, sizeof amount, "%6.2f", static_cast<double>(random() % 100000) / 100.0);
         record.replace(80, 6, amount, 6);
       }
       data_ += record;

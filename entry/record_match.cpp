@@ -54,7 +54,7 @@ bool PassesSearchTest(const FieldTable& table, const RecordBuffer& buffer, const
 
 SearchScan::SearchScan(DataFile& data, const FieldTable& table, const RecordBuffer& layout, const SearchTest& test,
                        int64_t after, int64_t places, int block_records)
-    : blocks_(data, places, block_records), table_(table), layout_(layout), test_(test), next_(after + 1) {
+    : blocks_(data, places, block_records), layout_(layout), test_(test), next_(after + 1) {
   if (test.mode == SearchMode::kField) {
     field_ = layout.FieldViewPlace(table.StoredNumber(test.field));
     numeric_ = table.Row(test.field).type != FieldType::kText;

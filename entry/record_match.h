@@ -54,7 +54,6 @@ class SearchScan {
   bool Passes(const uint8_t* record) const;
 
   RecordBlocks blocks_;
-  const FieldTable& table_;
   const RecordBuffer& layout_;
   const SearchTest& test_;
   View field_{};          // kField: the field's place in the record

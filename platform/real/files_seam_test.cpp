@@ -191,8 +191,8 @@ class FailingReads : public FilesWrapper {
 
  private:
   struct Failing : File {
-    Failing(std::string name, std::unique_ptr<File> file, int64_t fail_at)
-        : name(std::move(name)), file(std::move(file)), fail_at(fail_at) {}
+    Failing(std::string file_name, std::unique_ptr<File> base_file, int64_t fail_from)
+        : name(std::move(file_name)), file(std::move(base_file)), fail_at(fail_from) {}
     int64_t Length() override { return file->Length(); }
     size_t ReadAt(int64_t offset, std::span<uint8_t> bytes) override {
       if (offset >= fail_at) throw FileError(name, "Input/output error");
