@@ -68,14 +68,18 @@ class Catalogue {
   // before its form; a change of key at its save.
   bool Full() const;
 
-  // Add: index insertion, control-record save, write record at the new number.
+  // Add: the data record at the new number first (nothing points at it
+  // yet), then the node, its parent's link and the control record, each
+  // synced before the next (doc/files.md, "Write order").
   StoreResult Add(std::string_view key, const RecordBuffer& record);
   // Change with the key unchanged: write record at its own number.
   StoreResult Rewrite(int record_number, const RecordBuffer& record);
-  // Change with a new key: insert the new key, write the record there, delete
-  // the old key at the old number, and write a deleted record there.
+  // Change with a new key: the record at a new number as an Add makes it,
+  // then the old key deleted at the old number and a deleted record written
+  // there, as a Delete makes them.
   StoreResult ChangeKey(std::string_view old_key, int old_number, std::string_view new_key, const RecordBuffer& record);
-  // Delete: index deletion and a deleted record at its number.
+  // Delete: the node marked removed first, then the links and the control
+  // record, the deleted record at its number last.
   StoreResult Delete(std::string_view key, int record_number);
 
   // The index as held in memory (tests and the statistics read it).
