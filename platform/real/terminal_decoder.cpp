@@ -107,6 +107,15 @@ DecodedKey Escape(std::string_view bytes, const KeyTable& table, bool utf8, bool
   if (!quiet && StartsAKey(bytes, table)) return Wait();
   if (const auto* known = LongestMatch(bytes, table)) return Key(known->first.size(), known->second);
   const char second = bytes[1];
+  if (second == '[' && bytes.size() >= 3 && bytes[2] == '[') {
+    // The Linux console's function keys (Esc [ [ and a letter) under a
+    // table that does not name them: "[" would end the sequence by the
+    // general rule and the letter be typed. A control or Esc in the fourth
+    // place is a key of its own.
+    if (bytes.size() == 3) return quiet ? Key(3, kNoMeaningKey) : Wait();
+    const auto last = static_cast<unsigned char>(bytes[3]);
+    return Key(last >= 0x20 && last <= 0x7E ? 4 : 3, kNoMeaningKey);
+  }
   if (second == '[' || second == 'O') {
     size_t end = SequenceEnd(bytes);
     if (end == 0) return quiet ? Key(bytes.size(), kNoMeaningKey) : Wait();

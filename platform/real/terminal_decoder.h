@@ -4,8 +4,9 @@
 // the last of them. No terminal is needed, so it is unit-tested and fuzzed
 // on arbitrary byte streams. The rules:
 // - Esc followed by "[" or "O" begins a sequence that runs up to its final
-//   byte (0x40 to 0x7E). A sequence in the key table is its key; any other
-//   is a two-character key with no meaning (never text).
+//   byte (0x40 to 0x7E); Esc [ [ and one more byte (the Linux console's
+//   function keys) is a whole sequence. A sequence in the key table is its
+//   key; any other is a two-character key with no meaning (never text).
 // - Esc followed by any other byte (that arrived within the Esc delay: it is
 //   in the same bytes) is an Alt chord, a two-character key; a lone Esc
 //   stays Esc once the delay has passed.

@@ -114,6 +114,39 @@ TEST(TerminalDecoder, APartialKeyWaitsUntilTheEscDelayHasPassed) {
   EXPECT_EQ(Show(std::string("\0-", 2)), Show(alt.key));
 }
 
+// Under a terminal type other than Linux's the table has no Esc [ [ keys:
+// the console's function key is still one key, its letter never typed.
+TEST(TerminalDecoder, ALinuxFunctionKeyUnderAnotherTerminalTypeIsOneKeyWithNoMeaning) {
+  KeyTable xterm = KeypadKeys();
+  xterm["\x1bOP"] = std::string("\0;", 2);
+  const std::string no_meaning = "0 255 ";
+  const struct {
+    std::string bytes;
+    List keys;
+  } cases[] = {
+      {"\x1b[[A", {no_meaning}},
+      {"\x1b[[Ez", {no_meaning, "122 "}},
+      {"\x1b[[[x", {no_meaning, "120 "}},
+      {"\x1b[[\rq", {no_meaning, "13 ", "113 "}},  // a control is a key of its own
+  };
+  for (const auto& c : cases) {
+    List keys;
+    std::string_view rest = c.bytes;
+    while (!rest.empty()) {
+      DecodedKey d = DecodeKey(rest, xterm, true, true);
+      ASSERT_TRUE(d.complete);
+      ASSERT_GE(d.used, 1u);
+      if (!d.key.empty()) keys.push_back(Show(d.key));
+      rest.remove_prefix(d.used);
+    }
+    EXPECT_EQ(c.keys, keys) << Show(c.bytes);
+  }
+  // Its last byte may still come within the Esc delay.
+  DecodedKey part = DecodeKey("\x1b[[", xterm, true, false);
+  EXPECT_FALSE(part.complete);
+  EXPECT_EQ(0u, part.used);
+}
+
 TEST(TerminalDecoder, OutsideUtf8HighBytesAreLatin1) {
   EXPECT_EQ(List({"130 ", "97 "}), Keys("\xe9"
                                         "a",

@@ -129,6 +129,11 @@ TEST_F(TerminalTest, KeypadUnknownSequencesAndAltChordsUnderEveryTerminal) {
         {{"M-x"}, "0;45"},
         {{"Up"}, "0;72"},
         {{"F1"}, "0;59"},
+        // The Linux console's F1 is its F1 there and one key with no
+        // meaning elsewhere: its letter is never typed (the next key shown
+        // would be numbered one more).
+        {{"-H", "1b", "5b", "5b", "41"}, std::string(term) == "linux" ? "0;59" : "0;255"},
+        {{"z"}, "122"},
     };
     int n = 0;
     for (const auto& step : steps) {
