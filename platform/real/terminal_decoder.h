@@ -13,9 +13,15 @@
 // - The keypad's application-mode sequences that terminfo entries seldom
 //   name (keypad Enter, digits, point, minus, ...) are built into the table
 //   (KeypadKeys), so keypad Enter is Enter and the digits are digits.
-// - 8 and 127 are Backspace, 10 and 13 Enter, 0 is dropped; other bytes are
-//   characters, UTF-8 ones given as their code page 437 code (dropped when
-//   code page 437 has none).
+// - 8 and 127 are Backspace, 10 and 13 Enter, 0 is dropped; other ASCII
+//   bytes are their characters.
+// - Under a UTF-8 locale a character beyond ASCII is its code page 437 code
+//   (128 to 255), the no-break space a blank; one the code page lacks, one
+//   whose code there is a control (below 32, or 127) and bytes that are no
+//   character are each the refused-character key (keys::kRefusedCharacter),
+//   never a control key. A character's bytes may come in several reads
+//   within the Esc delay. Outside a UTF-8 locale every byte of 128 or more
+//   is a refused character.
 #pragma once
 
 #include <cstddef>

@@ -100,6 +100,12 @@ TEST_F(TerminalTest, KeysArriveInTheProgramsCodes) {
   ExpectKey(8, {"PPage"}, "0;73");
   t_.Type("\u00e9");  // é is code 130
   EXPECT_TRUE(t_.WaitFor("KEY#9=130 ")) << t_.Capture();
+  // The euro sign (no code page 437 character) and the note (whose code
+  // is 13, Enter) are each the refused-character key.
+  t_.Type("\u20ac");
+  EXPECT_TRUE(t_.WaitFor("KEY#10=0;254 ")) << t_.Capture();
+  t_.Type("\u266a");
+  EXPECT_TRUE(t_.WaitFor("KEY#11=0;254 ")) << t_.Capture();
   t_.Type("q");
   EXPECT_TRUE(t_.WaitForExit()) << t_.Capture();
   EXPECT_EQ(0, t_.ExitStatus());
