@@ -73,6 +73,8 @@ const std::vector<Typed>& Cases() {
       {"euro refused", {"Euro € Sum"}, "Euro  Sum", 1},
       {"emoji refused", {"Fun 😀 Game"}, "Fun  Game", 1},
       {"note refused, not Enter", {"Song ♪ Book"}, "Song  Book", 1},
+      {"pilcrow refused, not Ctrl-T", {"Mark ¶ Two"}, "Mark  Two", 1},
+      {"left arrow refused, not Esc", {"Go ← Back"}, "Go  Back", 1},
       {"split across two reads", {"Caf\xC3", "\xA9 Manager"}, "Caf\x82 Manager", 0},
       {"backspace after e acute",
        {"Caf\xC3\xA9\x7F"
