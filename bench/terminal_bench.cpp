@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -228,6 +229,51 @@ void BM_EchoBytes(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EchoBytes)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Bytes sent to echo a letter beyond ASCII typed into a field, as the
+// field's first key and as its second, against an ASCII key typed in the
+// same place of a session that went the same way; the limit is the ASCII
+// key's echo and the extra bytes of the letter's UTF-8 form (é: one).
+void BM_EchoLetterBytes(benchmark::State& state) {
+  static const char* const kTerms[] = {"xterm-256color", "tmux-256color", "screen"};
+  const char* term = kTerms[state.range(0)];
+  korvant::testing::TempFolder temp(korvant::testing::TempFolder::Enter::kNo);
+  const fs::path folder = Folder(temp);
+  const std::string ascii = "x", letter = "\xC3\xA9";
+  // The echo of `key` typed twice into the Add form's first field.
+  auto echoes = [&](const std::string& key, double& first, double& second) {
+    Child child;
+    if (!StartAtMainMenu(child, folder, term)) return false;
+    child.Drain(300);
+    child.Send("a\r");
+    child.Drain(300);
+    child.Send(key);
+    first = static_cast<double>(child.Drain(300));
+    child.Send(key);
+    second = static_cast<double>(child.Drain(300));
+    Stop(child);
+    return true;
+  };
+  for (auto _ : state) {
+    double ascii_first = 0, ascii_second = 0, letter_first = 0, letter_second = 0;
+    if (!echoes(ascii, ascii_first, ascii_second) || !echoes(letter, letter_first, letter_second)) {
+      state.SkipWithError("korvant did not reach the main menu");
+      break;
+    }
+    const double extra = static_cast<double>(letter.size() - ascii.size());
+    state.counters["echo_bytes_first_ascii"] = ascii_first;
+    state.counters["echo_bytes_first_letter"] = letter_first;
+    state.counters["echo_bytes_second_ascii"] = ascii_second;
+    state.counters["echo_bytes_second_letter"] = letter_second;
+    state.counters["letter_over_limit_bytes"] =
+        std::max(letter_first - (ascii_first + extra), letter_second - (ascii_second + extra));
+    std::printf(
+        "%s: e acute echoed in %.0f bytes as a field's first key (x: %.0f, limit %.0f), "
+        "%.0f as its second (x: %.0f, limit %.0f)\n",
+        term, letter_first, ascii_first, ascii_first + extra, letter_second, ascii_second, ascii_second + extra);
+  }
+}
+BENCHMARK(BM_EchoLetterBytes)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,12 +2,16 @@
 // pieces (the first input byte chooses the piece sizes and the locale), with
 // the Esc delay passing between some of them. Every key takes at least one
 // byte and at most what is there, is one character or a two-character key,
-// and the whole stream is taken in the end.
+// and the whole stream is taken in the end. A byte of 128 or more that
+// begins a key never gives a control key. And the same stream with no pause
+// between its pieces (a paste) gives the keys it gives arriving at once.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/keys.h"
 #include "platform/real/terminal_decoder.h"
 
 namespace {
@@ -25,6 +29,27 @@ korvant::KeyTable Table() {
 
 void Check(bool ok) {
   if (!ok) __builtin_trap();
+}
+
+// The keys of `stream` arriving `piece` bytes at a time with no pause
+// between the pieces, the Esc delay passing only at the end.
+std::vector<std::string> PastedKeys(std::string_view stream, size_t piece, bool utf8, const korvant::KeyTable& table) {
+  std::vector<std::string> keys;
+  std::string pending;
+  auto take = [&](bool quiet) {
+    for (;;) {
+      korvant::DecodedKey d = korvant::DecodeKey(pending, table, utf8, quiet);
+      if (!d.complete) return;
+      if (!d.key.empty()) keys.push_back(d.key);
+      pending.erase(0, d.used);
+    }
+  };
+  for (size_t fed = 0; fed < stream.size(); fed += piece) {
+    pending.append(stream.substr(fed, piece));
+    take(false);
+  }
+  take(true);
+  return keys;
 }
 
 }  // namespace
@@ -57,7 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(d.used >= 1 && d.used <= pending.size());
     Check(d.key.size() <= 2);
     Check(d.key.size() < 2 || d.key[0] == '\0');
+    if (static_cast<unsigned char>(pending[0]) >= 0x80) {
+      Check(d.key == korvant::keys::kRefusedCharacter || d.key == " " ||
+            (d.key.size() == 1 && static_cast<unsigned char>(d.key[0]) >= 0x80));
+    }
     pending.erase(0, d.used);
   }
+  Check(PastedKeys(stream, piece, utf8, table) == PastedKeys(stream, stream.size(), utf8, table));
   return 0;
 }

@@ -14,6 +14,12 @@ inline const std::string kCtrlT = "\x14";
 
 inline std::string Scan(unsigned char code) { return std::string(1, '\0') + static_cast<char>(code); }
 
+// A typed character that cannot be taken: one code page 437 lacks, or one
+// whose code there is a control (below 32, or 127). A two-character key
+// with a code no PC key has, so that no field types it and no control runs;
+// the field line editor refuses it with the error tone.
+inline const std::string kRefusedCharacter = Scan(254);
+
 // PC scan codes of the extended keys.
 enum ScanCode : unsigned char {
   kF1 = 59,

@@ -4,15 +4,21 @@
 #include <utility>
 
 #include "core/number.h"
+#include "platform/keys.h"
 
 namespace korvant {
 
 namespace {
 
+// A key that types its character: the blank, ASCII's printable characters
+// and code page 437's letters, signs and box pieces (128 to 255), which
+// names imported from files hold. Deliberately wider than the old
+// program's 32 to 126, under which such a record could never be reached by
+// Get. Two-character keys start with code 0.
 bool IsPrintable(const std::string& key) {
-  if (key.size() != 1) return false;  // two-character keys start with code 0
+  if (key.size() != 1) return false;
   unsigned char ch = static_cast<unsigned char>(key[0]);
-  return ch >= 32 && ch <= 126;
+  return ch >= 32 && ch != 127;
 }
 
 }  // namespace
@@ -40,6 +46,18 @@ std::string FieldEditor::PollKey(int row, int col, int& mark_step) {
   }
 }
 
+// The keys, first row that fits:
+//   Esc (27)                     nothing
+//   Ctrl-T (20)                  the statistics display (not in report entry)
+//   Backspace (8)                the last character off; on an empty text
+//                                the back-up signal, and the entry ends
+//   Enter (13)                   a blank on the insertion cell; the entry ends
+//   refused character            the error tone; the key is dropped
+//   other controls, 127, other
+//   two-character keys           nothing
+//   32 to 126, 128 to 255,
+//   the field full               the error tone; the key is dropped
+//   32 to 126, 128 to 255        appended and echoed; one cell each
 std::string FieldEditor::Run(Member member, int width, int row, int col, std::string key, int mark_step) {
   const bool report = member == Member::kReport;
   std::string text;
@@ -69,8 +87,10 @@ std::string FieldEditor::Run(Member member, int width, int row, int col, std::st
       console_.Locate(row, col);
       console_.Write(" ");
       return text;
+    } else if (key == keys::kRefusedCharacter) {
+      ErrorTone(console_);  // typed, but no code page 437 character
     } else if (!IsPrintable(key)) {
-      // Other control codes, 127 to 255 and every two-character key.
+      // Other control codes, 127 and every other two-character key.
     } else if (static_cast<int>(text.size()) >= width) {
       ErrorTone(console_);
     } else {

@@ -3,7 +3,9 @@
 // removed from the end. Fresh entry and edit entry serve the data-entry
 // program; report entry is the report program's member of the family.
 // Results: "" (Enter with nothing typed), the back-up signal ("\b", Backspace
-// on an empty text), or the typed text (codes 32..126, not padded).
+// on an empty text), or the typed text (code page 437 bytes 32..126 and
+// 128..255, one per character, not padded). A refused character
+// (keys::kRefusedCharacter) sounds the error tone, as a key at a full field.
 #pragma once
 
 #include <functional>

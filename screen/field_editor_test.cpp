@@ -124,6 +124,7 @@ std::string Marks(int n) { return std::string(n, kFillMark); }
 
 TEST(FieldEditorKeys, EveryRowOfTheKeyTable) {
   const std::string up = keys::Scan(keys::kUp), f1 = keys::Scan(keys::kF1);
+  const std::string refused("\0\xfe", 2);
   const EntryCase cases[] = {
       // Fresh entry.
       {"enter first", Member::kFresh, 6, "", {kEnter}, "", " " + Marks(5) + " "},
@@ -159,18 +160,59 @@ TEST(FieldEditorKeys, EveryRowOfTheKeyTable) {
        Member::kFresh,
        6,
        "",
-       {"a", up, f1, "\x7f", "\x01", "\xe9", "\n", "b", kEnter},
+       {"a", up, f1, "\x7f", "\x01", "\n", "b", kEnter},
        "ab",
        "ab " + Marks(3) + " "},
       {"width one", Member::kFresh, 1, "", {"y", "z", kEnter}, "y", "y ", 1},
       {"width one backspace", Member::kFresh, 1, "", {"y", kBs, kEnter}, "", "  "},
       {"blank is printable", Member::kFresh, 6, "", {" ", " ", kEnter}, "  ", "   " + Marks(3) + " "},
+      // Code page 437's letters and signs beyond ASCII are typed as any
+      // letter is, one cell each; a refused character sounds the tone.
+      {"letters beyond ascii",
+       Member::kFresh,
+       6,
+       "",
+       {"\x82", "\x81", "\xab", "\xce", "\x9c", "\xe9", kEnter},
+       "\x82\x81\xab\xce\x9c\xe9",
+       "\x82\x81\xab\xce\x9c\xe9 "},
+      {"backspace removes one letter beyond ascii",
+       Member::kFresh,
+       6,
+       "",
+       {"C", "\x82", kBs, "e", kEnter},
+       "Ce",
+       "Ce " + Marks(3) + " "},
+      {"refused character", Member::kFresh, 6, "", {"a", refused, "b", kEnter}, "ab", "ab " + Marks(3) + " ", 1},
+      {"refused character at a full field", Member::kFresh, 1, "", {"a", refused, kEnter}, "a", "a ", 1},
+      {"refused characters one tone each",
+       Member::kFresh,
+       6,
+       "",
+       {refused, refused, "x", kEnter},
+       "x",
+       "x " + Marks(4) + " ",
+       2},
       // Edit entry, the field holding "abc" and three blanks.
       {"edit enter first keeps the value", Member::kEdit, 6, "abc   ", {kEnter}, "abc   ", " bc    "},
       {"edit backspace first", Member::kEdit, 6, "abc   ", {kBs}, "\b", " " + Marks(5) + " "},
       {"edit printable first starts anew", Member::kEdit, 6, "abc   ", {"x", kEnter}, "x", "x " + Marks(4) + " "},
       {"edit esc first clears", Member::kEdit, 6, "abc   ", {kEsc, kEnter}, "", " " + Marks(5) + " "},
       {"edit arrow first clears", Member::kEdit, 6, "abc   ", {up, kEnter}, "", " " + Marks(5) + " "},
+      {"edit letter beyond ascii first starts anew",
+       Member::kEdit,
+       6,
+       "abc   ",
+       {"\x82", kEnter},
+       "\x82",
+       "\x82 " + Marks(4) + " "},
+      {"edit refused first clears with the tone",
+       Member::kEdit,
+       6,
+       "abc   ",
+       {refused, kEnter},
+       "",
+       " " + Marks(5) + " ",
+       1},
       {"edit of blanks is a fresh entry", Member::kEdit, 6, "      ", {kEnter}, "", " " + Marks(5) + " "},
       {"edit full value, enter", Member::kEdit, 3, "xyz", {kEnter}, "xyz", " yz "},
       // Report entry: nothing printed on entry, blanks for backspace.
@@ -179,6 +221,16 @@ TEST(FieldEditorKeys, EveryRowOfTheKeyTable) {
       {"report backspace blank", Member::kReport, 6, "......", {"a", "b", kBs, kEnter}, "a", "a  ... "},
       {"report full tone", Member::kReport, 2, "", {"a", "b", "c", kEnter}, "ab", "ab ", 1},
       {"report esc", Member::kReport, 6, "", {kEsc, "q", kEnter}, "q", "q      "},
+      {"report letters beyond ascii",
+       Member::kReport,
+       6,
+       "",
+       {"\x9c", "5", kEnter},
+       "\x9c"
+       "5",
+       "\x9c"
+       "5     "},
+      {"report refused character", Member::kReport, 6, "", {refused, "q", kEnter}, "q", "q      ", 1},
   };
   for (const EntryCase& c : cases) {
     EntryRun run = RunEntry(c.member, c.width, c.current, c.keys);

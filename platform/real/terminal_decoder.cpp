@@ -39,6 +39,23 @@ size_t Utf8Length(unsigned char lead) {
   return 0;
 }
 
+// Whether `cp`, written in `length` bytes, is a character: not an overlong
+// form (which could smuggle in a control), a surrogate or beyond Unicode.
+bool IsCharacter(char32_t cp, size_t length) {
+  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  return cp >= kLeast[length] && (cp < 0xD800 || cp > 0xDFFF) && cp <= 0x10FFFF;
+}
+
+// The key of a character beyond ASCII: its code page 437 code where that is
+// not a control, a blank for the no-break space (which looks like one and
+// would otherwise be code 255), the refused-character key for the rest.
+std::string KeyOfCharacter(char32_t cp) {
+  if (cp == 0xA0) return " ";
+  const auto code = cp437::FromUnicode(cp);
+  if (!code || *code < 32 || *code == 127) return keys::kRefusedCharacter;
+  return std::string(1, static_cast<char>(*code));
+}
+
 // One character that is not part of an Esc sequence.
 DecodedKey Character(std::string_view bytes, bool utf8, bool quiet) {
   const auto lead = static_cast<unsigned char>(bytes[0]);
@@ -56,21 +73,20 @@ DecodedKey Character(std::string_view bytes, bool utf8, bool quiet) {
         return Key(1, std::string(1, static_cast<char>(lead)));
     }
   }
-  char32_t cp = lead;  // outside UTF-8, a byte is its Latin-1 character
-  size_t length = 1;
-  if (utf8) {
-    length = Utf8Length(lead);
-    if (length == 0) return Key(1, "");
-    cp = lead & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) {
-      if (i >= bytes.size()) return quiet ? Key(i, "") : Wait();
-      const auto next = static_cast<unsigned char>(bytes[i]);
-      if ((next & 0xC0) != 0x80) return Key(i, "");  // a broken character
-      cp = (cp << 6) | (next & 0x3F);
-    }
+  // Outside UTF-8 the terminal's character set is unknown: only ASCII is
+  // sure to be what was typed.
+  if (!utf8) return Key(1, keys::kRefusedCharacter);
+  const size_t length = Utf8Length(lead);
+  if (length == 0) return Key(1, keys::kRefusedCharacter);
+  char32_t cp = lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    if (i >= bytes.size()) return quiet ? Key(i, keys::kRefusedCharacter) : Wait();
+    const auto next = static_cast<unsigned char>(bytes[i]);
+    if ((next & 0xC0) != 0x80) return Key(i, keys::kRefusedCharacter);  // a broken character
+    cp = (cp << 6) | (next & 0x3F);
   }
-  auto code = cp437::FromUnicode(cp);
-  return Key(length, code ? std::string(1, static_cast<char>(*code)) : std::string());
+  if (!IsCharacter(cp, length)) return Key(length, keys::kRefusedCharacter);
+  return Key(length, KeyOfCharacter(cp));
 }
 
 // Where the sequence that `bytes` begins with (Esc, then "[" or "O") ends:
@@ -107,6 +123,15 @@ DecodedKey Escape(std::string_view bytes, const KeyTable& table, bool utf8, bool
   if (!quiet && StartsAKey(bytes, table)) return Wait();
   if (const auto* known = LongestMatch(bytes, table)) return Key(known->first.size(), known->second);
   const char second = bytes[1];
+  if (second == '[' && bytes.size() >= 3 && bytes[2] == '[') {
+    // The Linux console's function keys (Esc [ [ and a letter) under a
+    // table that does not name them: "[" would end the sequence by the
+    // general rule and the letter be typed. A control or Esc in the fourth
+    // place is a key of its own.
+    if (bytes.size() == 3) return quiet ? Key(3, kNoMeaningKey) : Wait();
+    const auto last = static_cast<unsigned char>(bytes[3]);
+    return Key(last >= 0x20 && last <= 0x7E ? 4 : 3, kNoMeaningKey);
+  }
   if (second == '[' || second == 'O') {
     size_t end = SequenceEnd(bytes);
     if (end == 0) return quiet ? Key(bytes.size(), kNoMeaningKey) : Wait();

@@ -4,17 +4,24 @@
 // the last of them. No terminal is needed, so it is unit-tested and fuzzed
 // on arbitrary byte streams. The rules:
 // - Esc followed by "[" or "O" begins a sequence that runs up to its final
-//   byte (0x40 to 0x7E). A sequence in the key table is its key; any other
-//   is a two-character key with no meaning (never text).
+//   byte (0x40 to 0x7E); Esc [ [ and one more byte (the Linux console's
+//   function keys) is a whole sequence. A sequence in the key table is its
+//   key; any other is a two-character key with no meaning (never text).
 // - Esc followed by any other byte (that arrived within the Esc delay: it is
 //   in the same bytes) is an Alt chord, a two-character key; a lone Esc
 //   stays Esc once the delay has passed.
 // - The keypad's application-mode sequences that terminfo entries seldom
 //   name (keypad Enter, digits, point, minus, ...) are built into the table
 //   (KeypadKeys), so keypad Enter is Enter and the digits are digits.
-// - 8 and 127 are Backspace, 10 and 13 Enter, 0 is dropped; other bytes are
-//   characters, UTF-8 ones given as their code page 437 code (dropped when
-//   code page 437 has none).
+// - 8 and 127 are Backspace, 10 and 13 Enter, 0 is dropped; other ASCII
+//   bytes are their characters.
+// - Under a UTF-8 locale a character beyond ASCII is its code page 437 code
+//   (128 to 255), the no-break space a blank; one the code page lacks, one
+//   whose code there is a control (below 32, or 127) and bytes that are no
+//   character are each the refused-character key (keys::kRefusedCharacter),
+//   never a control key. A character's bytes may come in several reads
+//   within the Esc delay. Outside a UTF-8 locale every byte of 128 or more
+//   is a refused character.
 #pragma once
 
 #include <cstddef>

@@ -75,10 +75,6 @@ TEST(TerminalDecoder, StreamsBecomeTheProgramsKeys) {
       {"\x1b\xc3\xa9z", {no_meaning, "122 "}},  // Alt-é takes the whole character
       {"\x1b\x1b[A", {no_meaning}},             // Alt with Up
       {"\x1b\x1b", {no_meaning}},
-      // UTF-8 as code page 437; what it has no code for is dropped.
-      {"\xc3\xa9\xe2\x99\xa6", {"130 ", "4 "}},
-      {"\xe2\x82\xac.", {"46 "}},  // the euro sign
-      {"\xff\xc3(", {"40 "}},      // broken characters
   };
   for (const auto& c : cases) {
     List shown;
@@ -114,10 +110,141 @@ TEST(TerminalDecoder, APartialKeyWaitsUntilTheEscDelayHasPassed) {
   EXPECT_EQ(Show(std::string("\0-", 2)), Show(alt.key));
 }
 
-TEST(TerminalDecoder, OutsideUtf8HighBytesAreLatin1) {
-  EXPECT_EQ(List({"130 ", "97 "}), Keys("\xe9"
-                                        "a",
-                                        false));  // é
+// Under a terminal type other than Linux's the table has no Esc [ [ keys:
+// the console's function key is still one key, its letter never typed.
+TEST(TerminalDecoder, ALinuxFunctionKeyUnderAnotherTerminalTypeIsOneKeyWithNoMeaning) {
+  KeyTable xterm = KeypadKeys();
+  xterm["\x1bOP"] = std::string("\0;", 2);
+  const std::string no_meaning = "0 255 ";
+  const struct {
+    std::string bytes;
+    List keys;
+  } cases[] = {
+      {"\x1b[[A", {no_meaning}},
+      {"\x1b[[Ez", {no_meaning, "122 "}},
+      {"\x1b[[[x", {no_meaning, "120 "}},
+      {"\x1b[[\rq", {no_meaning, "13 ", "113 "}},  // a control is a key of its own
+  };
+  for (const auto& c : cases) {
+    List keys;
+    std::string_view rest = c.bytes;
+    while (!rest.empty()) {
+      DecodedKey d = DecodeKey(rest, xterm, true, true);
+      ASSERT_TRUE(d.complete);
+      ASSERT_GE(d.used, 1u);
+      if (!d.key.empty()) keys.push_back(Show(d.key));
+      rest.remove_prefix(d.used);
+    }
+    EXPECT_EQ(c.keys, keys) << Show(c.bytes);
+  }
+  // Its last byte may still come within the Esc delay.
+  DecodedKey part = DecodeKey("\x1b[[", xterm, true, false);
+  EXPECT_FALSE(part.complete);
+  EXPECT_EQ(0u, part.used);
+}
+
+// A typed character is its code page 437 code where the code page holds it
+// beyond ASCII; every other character beyond ASCII is the refused-character
+// key, never a control key nor nothing.
+TEST(TerminalDecoder, Utf8CharactersAreTheirCodePageCodeOrRefused) {
+  const std::string refused = "0 254 ";
+  struct Case {
+    const char* label;
+    std::string bytes;
+    List keys;
+  } cases[] = {
+      {"e acute", "\xc3\xa9", {"130 "}},
+      {"u umlaut", "\xc3\xbc", {"129 "}},
+      {"one half", "\xc2\xbd", {"171 "}},
+      {"box cross", "\xe2\x95\xac", {"206 "}},
+      {"pound", "\xc2\xa3", {"156 "}},
+      {"capital E acute", "\xc3\x89", {"144 "}},
+      {"no-break space is a blank",
+       "a\xc2\xa0"
+       "b",
+       {"97 ", "32 ", "98 "}},
+      {"euro", "\xe2\x82\xac.", {refused, "46 "}},
+      {"o macron", "\xc5\x8d", {refused}},
+      {"a CJK letter", "\xe6\xbc\xa2", {refused}},
+      {"an emoji", "\xf0\x9f\x98\x80!", {refused, "33 "}},
+      // Glyphs whose code is a control: never Enter, Backspace, Ctrl-T or Esc.
+      {"note is not Enter", "\xe2\x99\xaa", {refused}},
+      {"inverse bullet is not Backspace", "\xe2\x97\x98", {refused}},
+      {"pilcrow is not Ctrl-T", "\xc2\xb6", {refused}},
+      {"left arrow is not Esc", "\xe2\x86\x90", {refused}},
+      {"diamond", "\xe2\x99\xa6", {refused}},
+      {"house", "\xe2\x8c\x82", {refused}},
+      {"a C1 control", "\xc2\x85", {refused}},
+      // Bytes that are no character: one refused key up to the break.
+      {"stray bytes", "\xff\x80", {refused, refused}},
+      {"cut short by ASCII", "\xc3(", {refused, "40 "}},
+      {"cut short by a lead byte", "\xe2\x82\xc3\xa9", {refused, "130 "}},
+      {"overlong Enter", "\xe0\x80\x8d", {refused}},
+      {"overlong letter", "\xe0\x81\x81", {refused}},
+      {"a surrogate", "\xed\xa0\x80", {refused}},
+      {"beyond Unicode", "\xf4\x90\x80\x80", {refused}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.keys, Keys(c.bytes)) << c.label;
+}
+
+TEST(TerminalDecoder, OutsideUtf8EveryHighByteIsARefusedCharacter) {
+  const std::string refused = "0 254 ";
+  EXPECT_EQ(List({refused, "97 "}), Keys("\xe9"
+                                         "a",
+                                         false));
+  EXPECT_EQ(List({refused, refused, "13 "}), Keys("\xc3\xa9\r", false));  // é in UTF-8: two bytes
+  EXPECT_EQ(List({refused}), Keys("\xa0", false));
+  EXPECT_EQ(List({refused}), Keys("\x82", false));
+}
+
+// A character split across reads is one character when its rest comes
+// within the Esc delay; cut off by the delay, it is refused once.
+TEST(TerminalDecoder, ASplitCharacterIsOneKey) {
+  const KeyTable table = Table();
+  DecodedKey first = DecodeKey("\xe2\x95", table, true, false);
+  EXPECT_FALSE(first.complete);
+  DecodedKey whole = DecodeKey("\xe2\x95\xac", table, true, false);
+  ASSERT_TRUE(whole.complete);
+  EXPECT_EQ(3u, whole.used);
+  EXPECT_EQ("206 ", Show(whole.key));
+  DecodedKey cut = DecodeKey("\xe2\x95", table, true, true);
+  ASSERT_TRUE(cut.complete);
+  EXPECT_EQ(2u, cut.used);
+  EXPECT_EQ("0 254 ", Show(cut.key));
+}
+
+// A paste: hundreds of characters at once, in reads cut anywhere (a
+// character's bytes across two reads among them), give the keys of the text
+// typed one character at a time: no byte lost or doubled.
+TEST(TerminalDecoder, APasteCutIntoReadsAnywhereGivesTheSameKeys) {
+  const std::string piece = "Caf\xc3\xa9 \xe2\x95\xac \xe2\x82\xac\xf0\x9f\x98\x80\xc2\xbd\xe2\x99\xaa\xc2\xa0x\x7f";
+  List expected;
+  for (const char* key :
+       {"67 ", "97 ", "102 ", "130 ", "32 ", "206 ", "32 ", "0 254 ", "0 254 ", "171 ", "0 254 ", "32 ", "120 ", "8 "})
+    expected.push_back(key);
+  std::string paste;
+  List all;
+  for (int i = 0; i < 30; ++i) {
+    paste += piece;
+    all.insert(all.end(), expected.begin(), expected.end());
+  }
+  ASSERT_GT(paste.size(), 500u);
+  const KeyTable table = Table();
+  for (size_t read_size = 1; read_size <= 9; ++read_size) {
+    std::string pending;
+    List keys;
+    for (size_t at = 0; at < paste.size(); at += read_size) {
+      pending += paste.substr(at, read_size);
+      for (;;) {
+        DecodedKey d = DecodeKey(pending, table, true, false);
+        if (!d.complete) break;
+        if (!d.key.empty()) keys.push_back(Show(d.key));
+        pending.erase(0, d.used);
+      }
+    }
+    EXPECT_EQ("", Show(pending)) << "reads of " << read_size;
+    EXPECT_EQ(all, keys) << "reads of " << read_size;
+  }
 }
 
 }  // namespace

@@ -56,33 +56,6 @@ class CatalogueTest : public EndToEnd {
     // The program ends on a cleared screen, not on the start-up text.
     EXPECT_EQ(std::string::npos, t.Capture().find("Press Enter to begin")) << t.Capture();
   }
-
-  static constexpr const char* kSettingsShown = "terminal settings shown";
-
-  void ExpectSaneTerminal(TmuxSession& t) {
-    ASSERT_TRUE(t.WaitFor(kSettingsShown)) << t.History();
-    std::string history = t.History();
-    EXPECT_NE(std::string::npos, history.find(" icanon")) << history;
-    EXPECT_NE(std::string::npos, history.find(" echo ")) << history;
-  }
-
-  // The pid of the catalogue running in this test's folder.
-  int CataloguePid() {
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-      std::error_code ec;
-      // Other tests' processes come and go meanwhile: one that has gone
-      // cannot be read (and reading it throws).
-      std::string comm;
-      try {
-        comm = ReadFile(entry.path() / "comm");
-      } catch (const std::exception&) {
-        continue;
-      }
-      if (comm != "korvant\n") continue;
-      if (fs::read_symlink(entry.path() / "cwd", ec) == folder_) return std::atoi(entry.path().filename().c_str());
-    }
-    return 0;
-  }
 };
 
 TEST_F(CatalogueTest, StartUpShowsTextFormNoticeBoxAndMenuThenEnds) {

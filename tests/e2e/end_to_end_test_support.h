@@ -128,6 +128,37 @@ class EndToEnd : public ::testing::Test {
     return all;
   }
 
+  // What a pane's shell shows after the program once `stty -a` has run
+  // (started with "; stty -a; echo " + kSettingsShown after it).
+  static constexpr const char* kSettingsShown = "terminal settings shown";
+
+  // The terminal the program left behind is in its ordinary modes.
+  static void ExpectSaneTerminal(TmuxSession& t) {
+    ASSERT_TRUE(t.WaitFor(kSettingsShown)) << t.History();
+    std::string history = t.History();
+    EXPECT_NE(std::string::npos, history.find(" icanon")) << history;
+    EXPECT_NE(std::string::npos, history.find(" echo ")) << history;
+  }
+
+  // The pid of the catalogue running in this test's folder.
+  int CataloguePid() const {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+      std::error_code ec;
+      // Other tests' processes come and go meanwhile: one that has gone
+      // cannot be read (and reading it throws).
+      std::string comm;
+      try {
+        comm = TempFolder::Read(entry.path() / "comm");
+      } catch (const std::exception&) {
+        continue;
+      }
+      if (comm != "korvant\n") continue;
+      if (std::filesystem::read_symlink(entry.path() / "cwd", ec) == folder_)
+        return std::atoi(entry.path().filename().c_str());
+    }
+    return 0;
+  }
+
   const std::filesystem::path source_ = KORVANT_TEST_SOURCE_DIR;
   std::filesystem::path build_;
   std::filesystem::path program_;  // the program the tests run: the build's unless a test says otherwise

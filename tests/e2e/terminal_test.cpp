@@ -100,6 +100,12 @@ TEST_F(TerminalTest, KeysArriveInTheProgramsCodes) {
   ExpectKey(8, {"PPage"}, "0;73");
   t_.Type("\u00e9");  // é is code 130
   EXPECT_TRUE(t_.WaitFor("KEY#9=130 ")) << t_.Capture();
+  // The euro sign (no code page 437 character) and the note (whose code
+  // is 13, Enter) are each the refused-character key.
+  t_.Type("\u20ac");
+  EXPECT_TRUE(t_.WaitFor("KEY#10=0;254 ")) << t_.Capture();
+  t_.Type("\u266a");
+  EXPECT_TRUE(t_.WaitFor("KEY#11=0;254 ")) << t_.Capture();
   t_.Type("q");
   EXPECT_TRUE(t_.WaitForExit()) << t_.Capture();
   EXPECT_EQ(0, t_.ExitStatus());
@@ -129,6 +135,11 @@ TEST_F(TerminalTest, KeypadUnknownSequencesAndAltChordsUnderEveryTerminal) {
         {{"M-x"}, "0;45"},
         {{"Up"}, "0;72"},
         {{"F1"}, "0;59"},
+        // The Linux console's F1 is its F1 there and one key with no
+        // meaning elsewhere: its letter is never typed (the next key shown
+        // would be numbered one more).
+        {{"-H", "1b", "5b", "5b", "41"}, std::string(term) == "linux" ? "0;59" : "0;255"},
+        {{"z"}, "122"},
     };
     int n = 0;
     for (const auto& step : steps) {
