@@ -1,6 +1,7 @@
 // The catalogue: wires the real backends together and runs the two programs
-// in the current folder, which holds the catalogue's files; or, given a
-// command word, runs that command (app/command_line.h).
+// in the current folder, which holds the catalogue's files (or in the one
+// --folder names); or, given a command word, runs that command
+// (app/command_line.h).
 #include <cstdio>
 #include <exception>
 
@@ -11,24 +12,9 @@
 
 namespace {
 
-int RunCommand(int argc, char** argv) {
+// The two programs in the current folder, on the real terminal.
+int RunTheCatalogue() {
   using namespace korvant;
-  RealFiles files;
-  RealStreams streams;
-  CommandEnv env{files, streams, ProgramPath()};
-  try {
-    return RunCommandLine(argc, argv, env, ChangeFolder);
-  } catch (const std::exception& e) {
-    SayError(env, e.what());
-    return kExitCannot;
-  }
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  using namespace korvant;
-  if (argc > 1) return RunCommand(argc, argv);
   RunOutcome outcome;
   try {
     TerminalConsole console;
@@ -53,4 +39,24 @@ int main(int argc, char** argv) {
   // The console's destructor has given the terminal back by now.
   if (!outcome.message.empty()) std::fprintf(stderr, "%s\n", outcome.message.c_str());
   return outcome.exit_status;
+}
+
+int RunCommand(int argc, char** argv) {
+  using namespace korvant;
+  RealFiles files;
+  RealStreams streams;
+  CommandEnv env{files, streams, ProgramPath()};
+  try {
+    return RunCommandLine(argc, argv, env, ChangeFolder, RunTheCatalogue);
+  } catch (const std::exception& e) {
+    SayError(env, e.what());
+    return kExitCannot;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) return RunCommand(argc, argv);
+  return RunTheCatalogue();
 }

@@ -95,6 +95,21 @@ TEST_F(CatalogueTest, StartUpShowsTextFormNoticeBoxAndMenuThenEnds) {
   EndProgram(t);
 }
 
+// `korvant --folder DIR`, started elsewhere, is the catalogue in DIR.
+TEST_F(CatalogueTest, TheFolderOptionAloneRunsTheCatalogueInThatFolder) {
+  TmuxSession t;
+  const fs::path elsewhere = scratch_->path();
+  ASSERT_TRUE(
+      t.Start(ShellQuote(program_.string()) + " --folder " + ShellQuote(folder_.string()) + "; echo korvant ended $?",
+              elsewhere.string(), {{"LANG", "C.UTF-8"}}));
+  ASSERT_NO_FATAL_FAILURE(ToMainMenu(t));
+  ASSERT_NO_FATAL_FAILURE(AddRecord(t, "Elsewhere", "Game", "", 1));
+  Answer(t, "e");
+  ASSERT_TRUE(t.WaitFor("korvant ended 0")) << t.History();
+  EXPECT_EQ(206u, ReadFile(folder_ / "KORVANT.DAT").size());
+  EXPECT_FALSE(fs::exists(elsewhere / "KORVANT.DAT"));
+}
+
 // A terminal that cannot put the cursor at a place is refused as an unknown
 // one is, after the start-up text and before the form.
 TEST_F(CatalogueTest, ATerminalThatCannotMoveTheCursorIsRefused) {

@@ -143,6 +143,49 @@ void ApplySgr(const std::string& params, StyledCell& style) {
   }
 }
 
+// Starts the guard of a tmux server: a process of its own that kills the
+// server by its socket when the test process ends without having done so
+// (killed at ctest's time limit, by a signal, or crashed), so that neither
+// the server nor the program in its pane outlives the test. The program
+// ends on the hang-up of its terminal. The guard waits on a pipe whose only
+// writer is the test: a line on it is the test's own kill-server, its end
+// of file the test's end. It is not the test's child (ctest kills a test
+// with its children, the guard among them, before it could act) and not in
+// its session (Ctrl-C to the test reaches it not). Returns the pipe's
+// write end, -1 when no guard could be started.
+int StartServerGuard(const std::string& socket) {
+  int pipe_fds[2];
+  if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return -1;
+  // Made before the fork: the child only calls what is safe after one.
+  const char* const script = "read -r word || { unset TMUX; exec tmux -S \"$0\" -f /dev/null kill-server; }";
+  const char* const argv[] = {"sh", "-c", script, socket.c_str(), nullptr};
+  const pid_t middle = ::fork();
+  if (middle == 0) {
+    ::setsid();
+    if (::fork() != 0) ::_exit(0);  // the guard is the grandchild, adopted by init
+    ::dup2(pipe_fds[0], 0);
+    const int null_fd = ::open("/dev/null", O_RDWR);
+    if (null_fd >= 0) {
+      ::dup2(null_fd, 1);
+      ::dup2(null_fd, 2);
+    }
+    // Nothing else of the test's: an output pipe kept open here would hold
+    // ctest waiting for its end.
+    ::close_range(3, ~0U, 0);
+    ::execv("/bin/sh", const_cast<char* const*>(argv));
+    ::_exit(127);
+  }
+  ::close(pipe_fds[0]);
+  if (middle < 0) {
+    ::close(pipe_fds[1]);
+    return -1;
+  }
+  int st = 0;
+  while (::waitpid(middle, &st, 0) < 0 && errno == EINTR) {
+  }
+  return pipe_fds[1];
+}
+
 }  // namespace
 
 std::vector<std::vector<StyledCell>> ParseStyled(const std::string& captured) {
@@ -205,6 +248,12 @@ TmuxSession::TmuxSession() : socket_((socket_folder_.path() / "tmux").string()) 
 
 TmuxSession::~TmuxSession() {
   if (started_) Tmux({"kill-server"});
+  if (guard_ >= 0) {
+    // The server is gone: the guard ends without a word to tmux.
+    ssize_t ignored = ::write(guard_, "done\n", 5);
+    (void)ignored;
+    ::close(guard_);
+  }
 }
 
 bool TmuxSession::Available() {
@@ -231,6 +280,9 @@ bool TmuxSession::Start(const std::string& shell_command, const std::string& fol
   // Set in the same command list, before the server looks at the pane again.
   args.insert(args.end(),
               {";", "set-option", "-g", "escape-time", "0", ";", "set-option", "-g", "remain-on-exit", "on"});
+  // Guarded before the server exists, so that no moment is left unguarded.
+  if (guard_ < 0) guard_ = StartServerGuard(socket_);
+  if (guard_ < 0) return false;
   int status = -1;
   Tmux(args, &status);
   started_ = true;

@@ -1,6 +1,7 @@
 // A program running in a terminal for end-to-end tests: a detached tmux
 // server of its own (own socket, removed with it; no config, no Esc delay)
-// holding one pane.
+// holding one pane. The server, and with its terminal the program, ends
+// with the session, or with the test process however that ends.
 // Tests type into it and read the pane back as text or with colours.
 //
 //   TmuxSession t;
@@ -79,6 +80,7 @@ class TmuxSession {
   TempFolder socket_folder_{TempFolder::Enter::kNo};
   std::string socket_;
   bool started_ = false;
+  int guard_ = -1;  // the write end of the server guard's pipe
 };
 
 // Parses the output of capture-pane -e into cells, the VT100 line-drawing
