@@ -198,6 +198,31 @@ TEST_F(CatalogueTest, TypedKeysShowAsAWholeRedrawShowsThem) {
   }
 }
 
+// One column short, only the request to enlarge the terminal shows: keys
+// typed then are dropped, not kept for later, so "e" Enter at the menu does
+// not end the program once the screen is back. Ctrl-C still ends it.
+TEST_F(CatalogueTest, KeysTypedWhileTheTerminalIsTooSmallAreDropped) {
+  TmuxSession t;
+  StartAtMainMenu(t);
+  const int pid = CataloguePid();
+  ASSERT_GT(pid, 0);
+  t.Resize(79, 25);
+  ASSERT_TRUE(t.WaitFor("Please make the terminal at least 80 x 25")) << t.Capture();
+  Answer(t, "e");
+  ASSERT_TRUE(TmuxSession::WaitForKeyWait(pid)) << t.Capture();
+  t.Resize(100, 30);
+  ASSERT_TRUE(t.WaitFor("<A>dd Record, <G>et Record")) << t.Capture();
+  ASSERT_TRUE(TmuxSession::WaitForKeyWait(pid)) << t.Capture();
+  EXPECT_FALSE(t.Exited()) << "a key typed unseen was acted on\n" << t.History();
+  const std::vector<std::string> rows = t.Rows();
+  ASSERT_GE(rows.size(), 23u);
+  EXPECT_EQ(std::string::npos, rows[22].find("e", rows[22].find("<E>nd Program: ") + 15)) << t.Capture();
+  t.Resize(79, 25);
+  ASSERT_TRUE(t.WaitFor("Please make the terminal at least 80 x 25")) << t.Capture();
+  t.Keys({"C-c"});
+  ASSERT_TRUE(t.WaitFor("korvant ended 0")) << t.History();
+}
+
 TEST_F(CatalogueTest, MissingStartUpTextSaysSoAndEnds) {
   fs::remove(folder_ / "USR.SCR");
   TmuxSession t;
