@@ -396,11 +396,12 @@ TEST_F(CatalogueTest, ARepairAtOpenKeepsTheRecordAndShowsItsLineBeforeTheForm) {
   Launch(t);
   ASSERT_TRUE(t.WaitFor("Press Enter to begin")) << t.Capture();
   t.Keys({"Enter"});
-  ASSERT_TRUE(t.WaitFor("active again")) << t.Capture();
+  ASSERT_TRUE(t.WaitFor("Beta is in the catalogue again")) << t.Capture();
   const std::vector<std::string> rows = t.Rows();
   ASSERT_GE(rows.size(), 25u);
-  EXPECT_EQ("1 record marked deleted still held its data: it is active again", rows[0].substr(0, 63)) << t.Capture();
-  EXPECT_EQ(std::string::npos, rows[1].find_first_not_of(' ')) << t.Capture();
+  EXPECT_EQ("Beta was marked deleted but its data was never removed:", rows[0].substr(0, 55)) << t.Capture();
+  EXPECT_EQ("Beta is in the catalogue again", rows[1].substr(0, 30)) << t.Capture();
+  EXPECT_EQ(std::string::npos, rows[2].find_first_not_of(' ')) << t.Capture();
   EXPECT_EQ("Strike any key to continue....", rows[24].substr(0, 30)) << t.Capture();
   EXPECT_EQ(std::string::npos, t.Capture().find("KORVANT keeps a catalogue")) << "no form yet";
   t.Type("x");
