@@ -640,8 +640,9 @@ TEST_F(ReportTest, APrinterCommandThatDoesNotEndIsWaitedForOnScreenAndAKeyGivesI
   RetrieveAllUnsortedWith(t, "|sleep 100");
   ASSERT_TRUE(t.WaitFor("Waiting for the printer - any key gives up this report")) << t.Capture();
   t.Type("x");
-  ASSERT_TRUE(t.WaitFor("Printer command failed: still running after the report, given up (sleep 100)")) << t.Capture();
+  // The user's word, no failure: the command is stopped and the menu asks.
   ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
+  EXPECT_EQ(std::string::npos, t.History().find("Printer command failed")) << t.History();
   Answer(t, "e");
   ASSERT_TRUE(t.WaitFor("korvant ended 0")) << t.History();
 }
