@@ -236,6 +236,23 @@ struct StuckFifo {
   }
 };
 
+// A job that went to a file names the file it went to (the report program
+// shows it on row 24); one that went to a device or a FIFO went to a
+// printer, and names nothing.
+TEST_F(RealPrinterTest, AJobToAFileNamesTheFileAndOneToADeviceNothing) {
+  RealPrinter file(std::string("out.prn"));
+  file.printer.Print("a report");
+  file.printer.EndJob();
+  EXPECT_EQ("out.prn", file.printer.TakeDelivered().value_or("none"));
+  EXPECT_FALSE(file.printer.TakeDelivered().has_value()) << "taken once";
+  StuckFifo fifo;
+  RealPrinter device(std::string("fifo"));
+  device.printer.Print("a report");
+  device.printer.EndJob();
+  EXPECT_EQ("none", device.printer.TakeDelivered().value_or("none"));
+  EXPECT_EQ("a report", fifo.Read());
+}
+
 // A device that stopped taking bytes mid-line, given up: the next job to it
 // begins by ending that line, so that nothing is printed onto its end.
 TEST_F(RealPrinterTest, ALineCutByAGiveUpIsEndedBeforeTheNextJob) {

@@ -500,6 +500,9 @@ TEST_F(ReportTest, RetrieveAllPrintsToLpt1AndReturnsToDataEntry) {
   ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
   Answer(t, "n");
   ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
+  // Row 24 names the file the report went to, until the next key.
+  ASSERT_TRUE(t.WaitFor("Report written to LPT1.PRN")) << t.Capture();
+  EXPECT_EQ(0u, t.Rows()[23].find("Report written to LPT1.PRN")) << t.Capture();
   Answer(t, "d");
   ASSERT_TRUE(t.WaitFor("<A>dd Record, <G>et Record")) << t.Capture();
   EXPECT_EQ(std::string::npos, t.Capture().find("Strike any key")) << "no notice box after a report";
