@@ -199,20 +199,34 @@ TEST_F(CatalogueTest, TypedKeysShowAsAWholeRedrawShowsThem) {
 }
 
 // One column short, only the request to enlarge the terminal shows: keys
-// typed then are dropped, not kept for later, so "e" Enter at the menu does
-// not end the program once the screen is back. Ctrl-C still ends it.
+// typed then are dropped, not kept for later, so "d" Enter "y" Enter at a
+// match deletes nothing and "e" Enter at the menu does not end the program
+// once the screen is back. Ctrl-C still ends it.
 TEST_F(CatalogueTest, KeysTypedWhileTheTerminalIsTooSmallAreDropped) {
   TmuxSession t;
   StartAtMainMenu(t);
+  AddRecord(t, "Alpha Writer", "", "", 1);
   const int pid = CataloguePid();
   ASSERT_GT(pid, 0);
-  t.Resize(79, 25);
-  ASSERT_TRUE(t.WaitFor("Please make the terminal at least 80 x 25")) << t.Capture();
-  Answer(t, "e");
-  ASSERT_TRUE(TmuxSession::WaitForKeyWait(pid)) << t.Capture();
-  t.Resize(100, 30);
+  // Typed unseen, then the screen back as the program's state then is.
+  const auto typed_unseen = [&](const std::vector<std::string>& answers, const std::string& shown_again) {
+    t.Resize(79, 25);
+    ASSERT_TRUE(t.WaitFor("Please make the terminal at least 80 x 25")) << t.Capture();
+    for (const std::string& answer : answers) Answer(t, answer);
+    ASSERT_TRUE(TmuxSession::WaitForKeyWait(pid)) << t.Capture();
+    t.Resize(100, 30);
+    ASSERT_TRUE(t.WaitFor(shown_again)) << t.Capture();
+    ASSERT_TRUE(TmuxSession::WaitForKeyWait(pid)) << t.Capture();
+  };
+  Answer(t, "g");
+  Answer(t, "Alpha Writer");
+  ASSERT_TRUE(t.WaitFor("<C>hange, <D>elete, <S>top or Enter to continue:")) << t.Capture();
+  ASSERT_NO_FATAL_FAILURE(typed_unseen({"d", "y"}, "<C>hange, <D>elete, <S>top or Enter to continue:"));
+  EXPECT_EQ(std::string::npos, t.Capture().find("Are You Sure")) << t.Capture();
+  t.Keys({"Enter"});
   ASSERT_TRUE(t.WaitFor("<A>dd Record, <G>et Record")) << t.Capture();
-  ASSERT_TRUE(TmuxSession::WaitForKeyWait(pid)) << t.Capture();
+  ASSERT_TRUE(t.WaitFor(Count(1))) << "the record is kept\n" << t.Capture();
+  ASSERT_NO_FATAL_FAILURE(typed_unseen({"e"}, "<A>dd Record, <G>et Record"));
   EXPECT_FALSE(t.Exited()) << "a key typed unseen was acted on\n" << t.History();
   const std::vector<std::string> rows = t.Rows();
   ASSERT_GE(rows.size(), 23u);
