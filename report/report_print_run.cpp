@@ -152,8 +152,8 @@ ReportProgram::Step ReportProgram::AbortRun() {
 }
 
 ReportProgram::Step ReportProgram::StopRun(Printing printing) {
-  // A job given up at the user's word has ended already; what is left of
-  // it goes as an abort's does.
+  // A job given up at the user's word is the user's abort: the run ends as
+  // A ends it.
   return printing == Printing::kFault ? ShowSortError(SortError::kPrinterFailed) : AbortRun();
 }
 

@@ -148,7 +148,8 @@ std::string NextKey(TerminalState& s, const Screen& screen) {
       const double deadline = MonotonicNow() + kEscDelaySeconds;
       bool more = false;
       while (!(more = WaitForTerminal(true, deadline)) && MonotonicNow() < deadline) {
-        // A signal cut the wait short; an end signal is met at the next check.
+        // A signal cut the wait short: an end signal ends the program here,
+        // a resize waits until these bytes are taken.
         ThrowIfTerminationRequested();
       }
       if (more) continue;
