@@ -133,7 +133,7 @@ std::string RoomProblem(const ImportInput& input, size_t rows, int room) {
 }
 
 // Why the catalogue refused an add, in the program's words for the same.
-std::string RefusedAdd(IndexStatus status) {
+std::string RefusedAdd(IndexStatus status, const Catalogue& catalogue) {
   switch (status) {
     case IndexStatus::kOk:
       return "";
@@ -142,7 +142,7 @@ std::string RefusedAdd(IndexStatus status) {
     case IndexStatus::kDamaged:
       return "Index file KORVANT.ISI is damaged - nothing changed: run korvant rebuild";
     case IndexStatus::kFull:
-      return "Catalogue full: deleted records keep their numbers - korvant rebuild --compact";
+      return catalogue.FullWords();
   }
   return "";
 }
@@ -218,7 +218,8 @@ int RunImport(CommandEnv& env, const ImportOptions& options, const ImportInput& 
   for (const Row& row : rows) {
     const StoreResult stored = catalogue->Add(KeyValue(row.record.FieldView(1)), row.record);
     if (stored.status != IndexStatus::kOk) {
-      SayError(env, input.name + ":" + std::to_string(row.line) + ": not added: " + RefusedAdd(stored.status) + " (" +
+      SayError(env, input.name + ":" + std::to_string(row.line) +
+                        ": not added: " + RefusedAdd(stored.status, *catalogue) + " (" +
                         Counted(added, "record", "records") + " before it added)");
       return kExitCannot;
     }

@@ -76,7 +76,7 @@ void DataEntry::ShowStoreProblem(IndexStatus status) {
     HintAndWait();
     return;
   }
-  ShowProblem(messages::StoreProblem(status));
+  ShowProblem(messages::StoreProblem(status, catalogue_->DeletedCount()));
 }
 
 // The key pause leaves the text cursor visible and the colours 15 on 0.

@@ -99,6 +99,12 @@ class DataEntry {
   // unless it holds the overflow marker, which shows as it is.
   void ShowField(int field, const std::string& text);
 
+  // form_entry.cpp
+  // A full catalogue met by a change of key, as the Program field is left:
+  // the problem and a key, then the form as it was, the Program field
+  // holding `stored` (the record's key) again.
+  void RefuseNewKey(const std::string& stored);
+
   // start_up.cpp
   // Shows the start-up text (not after a restart from the report program)
   // and opens the catalogue. An outcome when the program ends right there.

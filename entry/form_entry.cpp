@@ -4,6 +4,8 @@
 // and record buffer) and replaces the record in hand. Nothing is written
 // before the store, so backing out of the Program field discards the entry.
 // Both end at the main screen.
+#include <vector>
+
 #include "core/number.h"
 #include "entry/data_entry.h"
 #include "entry/messages.h"
@@ -81,18 +83,41 @@ DataEntry::Step DataEntry::FormEntry(const std::optional<RecordInHand>& changing
     }
     if (!numeric) PadTo(values_.text[field], width);
     ShowField(field, values_.text[field]);
-    if (field == kKeyField) key = KeyValue(values_.text[field]);
+    if (field == kKeyField) {
+      key = KeyValue(values_.text[field]);
+      // A new key takes a new record number: at the limit that is said now,
+      // not after sixteen more fields typed for nothing.
+      if (changing && key != changing->key && catalogue_->Full()) {
+        RefuseNewKey(view);
+        continue;
+      }
+    }
     ++field;
   }
   Store(key, changing);
   return Step::kMainScreen;
 }
 
+void DataEntry::RefuseNewKey(const std::string& stored) {
+  // The key hint goes where the form keeps its own row 25.
+  std::vector<Cell> row_25(messages::kProblemKeyHint.size());
+  for (size_t c = 0; c < row_25.size(); ++c) row_25[c] = console_.screen().At(25, static_cast<int>(c) + 1);
+  ShowProblem(catalogue_->FullWords());
+  for (size_t c = 0; c < row_25.size(); ++c) {
+    console_.Locate(25, static_cast<int>(c) + 1);
+    console_.SetColours(row_25[c].fg, row_25[c].bg);
+    console_.Write(std::string(1, static_cast<char>(row_25[c].ch)));
+  }
+  StatusLine(messages::kFormEntryHelp);
+  values_.text[kKeyField] = stored;
+  ShowField(kKeyField, stored);
+}
+
 // One walk serves both; only the store tells them apart.
 DataEntry::Step DataEntry::AddRecord() {
   // At the limit nothing typed could be stored: said before the form.
   if (catalogue_->Full()) {
-    ShowProblem(messages::kCatalogueFull);
+    ShowProblem(catalogue_->FullWords());
     return Step::kMainScreen;
   }
   return FormEntry(std::nullopt);

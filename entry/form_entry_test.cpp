@@ -304,35 +304,86 @@ TEST_F(FormEntry, StoredNegativeAmountIsKeptWithEnter) {
   }
 }
 
-// Record numbers 1 to 32767 all given out (node 1 live, the rest deleted):
-// an Add is refused before its form, a change of key at its save.
-TEST_F(FormEntry, AtTheLastRecordNumberAddIsRefusedBeforeTheForm) {
-  const std::string full = "Catalogue full: deleted records keep their numbers - korvant rebuild --compact";
-  std::string index = std::string(4, '\0') + "ABC" + std::string(22, ' ') + "A";
-  index.reserve(32767u * 30);
-  for (int n = 2; n <= 32767; ++n) index += std::string(4, '\0') + "OLD" + std::string(22, ' ') + "D";
-  files.SetBytes(kIndexFile, index);
-  files.SetBytes(kMapFile, std::string("\x01\0\xff\x7f\x01\0", 6) + std::string(50, '\0'));
-  files.SetBytes(kDataFile, RecordImage({{1, "ABC"}}));
-  StartPastOpenWarnings();
-  const std::string data = DataBytes();
-  Forget();
-  Lines({"a"});
-  EXPECT_EQ(full, Status()) << Dump();
-  EXPECT_FALSE(StatusShowed(kFormEntryHelp)) << "no form was offered";
-  EXPECT_EQ(kProblemKeyHint, Text(25, 1, static_cast<int>(kProblemKeyHint.size())));
-  Key(" ");
-  RunUntilWaiting();
-  ASSERT_TRUE(AtMenu()) << Dump();
+// Record numbers 1 to 32767 all given out: `live` of them live (node n's
+// key "K" and its record), the rest deleted; the program at its main menu.
+struct FullCatalogue : EntryDriver {
+  explicit FullCatalogue(int live) {
+    std::string index, data;
+    index.reserve(32767u * 30);
+    data.reserve(static_cast<size_t>(live) * 206);
+    const std::string key = "K" + std::string(24, ' ');
+    for (int n = 1; n <= 32767; ++n) {
+      const int right = n < live ? n + 1 : 0;  // a chain of equal keys, each right of the last
+      index += std::string{'\0', '\0', static_cast<char>(right & 0xff), static_cast<char>(right >> 8)} +
+               (n <= live ? key + "A" : "OLD" + std::string(22, ' ') + "D");
+      if (n <= live) data += RecordImage({{1, "K"}});
+    }
+    files.SetBytes(kIndexFile, index);
+    files.SetBytes(kMapFile, std::string{'\x01', '\0', '\xff', '\x7f', static_cast<char>(live & 0xff),
+                                         static_cast<char>(live >> 8)} +
+                                 std::string(50, '\0'));
+    files.SetBytes(kDataFile, data);
+  }
+};
 
-  ChangeOf("ABC");
-  Lines({"XYZ"});
-  Enters(16);
-  EXPECT_EQ(full, Status()) << Dump();
-  Key(" ");
-  RunUntilWaiting();
-  ASSERT_TRUE(AtMenu()) << Dump();
-  EXPECT_EQ(data, DataBytes());
+// No number free: an Add is refused before its form, saying what is true
+// (with none deleted, compacting would free nothing); a key ends it.
+TEST(FullCatalogueAdd, IsRefusedBeforeTheFormWithWhatIsTrue) {
+  const struct {
+    int live;
+    std::string said;
+  } cases[] = {
+      {32767, "Catalogue full: 32,767 records, the most the files can hold"},
+      {1, "Catalogue full: korvant rebuild --compact frees 32,766 record numbers"},
+      {32766, "Catalogue full: korvant rebuild --compact frees 1 record number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.live);
+    FullCatalogue d(c.live);
+    d.StartPastOpenWarnings();
+    const Cell past_the_status_line = d.At(23, 76);
+    d.Forget();
+    d.Lines({"a"});
+    EXPECT_EQ(c.said, d.Status()) << d.Dump();
+    EXPECT_EQ(past_the_status_line, d.At(23, 76)) << "nothing painted past the 75-column status line";
+    EXPECT_FALSE(d.StatusShowed(kFormEntryHelp)) << "no form was offered";
+    EXPECT_EQ(kProblemKeyHint, d.Text(25, 1, static_cast<int>(kProblemKeyHint.size())));
+    d.Key(" ");
+    d.RunUntilWaiting();
+    ASSERT_TRUE(d.AtMenu()) << d.Dump();
+  }
+}
+
+// A change of key needs a new number: refused as the Program field is left
+// with a new key, before the other sixteen fields are typed for nothing.
+// After a key the Program field is offered again with the stored key; the
+// check runs each time it is left with a changed key, and the stored key
+// goes on to a change in place.
+TEST(FullCatalogueChange, ANewKeyIsRefusedRightAfterTheProgramField) {
+  FullCatalogue d(1);
+  d.StartPastOpenWarnings();
+  const std::string full = "Catalogue full: korvant rebuild --compact frees 32,766 record numbers";
+  const std::string hint_row = d.Row(25);
+  d.Lines({"g", "K", "c"});
+  ASSERT_EQ(kFormEntryHelp, d.Status()) << d.Dump();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    d.Lines({"XYZ"});
+    EXPECT_EQ(full, d.Status()) << d.Dump();
+    EXPECT_EQ(kProblemKeyHint, d.Text(25, 1, static_cast<int>(kProblemKeyHint.size())));
+    d.Key(" ");
+    d.RunUntilWaiting();
+    EXPECT_EQ(kFormEntryHelp, d.Status()) << d.Dump();
+    EXPECT_EQ(hint_row, d.Row(25)) << "the key hint is gone";
+    EXPECT_EQ("K" + std::string(24, ' '), d.Text(3, 11, 25)) << "the stored key is offered again";
+    EXPECT_EQ(3, d.console.CursorRow());
+    EXPECT_EQ(11, d.console.CursorCol());
+  }
+  d.Lines({"", "Game"});  // the stored key kept; the Type typed
+  for (int i = 0; i < 15; ++i) d.Key(keys::kEnter);
+  d.RunUntilWaiting();
+  ASSERT_TRUE(d.AtMenu()) << d.Dump();
+  EXPECT_EQ(d.RecordImage({{1, "K"}, {2, "Game"}}), d.Record(1));
 }
 
 TEST_F(FormEntry, BlankProgramAfterARestartFromTheReportDoesNotWait) {

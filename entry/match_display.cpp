@@ -54,7 +54,7 @@ DataEntry::Step DataEntry::ShowGetMatches(const std::string& key, LookupResult l
       lookup.status = IndexStatus::kDamaged;
     }
     if (lookup.status != IndexStatus::kOk) {
-      ShowProblem(messages::StoreProblem(lookup.status));
+      ShowProblem(messages::StoreProblem(lookup.status, catalogue_->DeletedCount()));
       return Step::kMainScreen;
     }
     if (!lookup.found) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "storage/index.h"
+#include "storage/catalogue.h"
 
 namespace korvant::messages {
 
@@ -40,26 +40,24 @@ inline const std::string kNotDeleted = "--> Not Deleted <--";
 inline const std::string kDeleted = "--> Deleted <--";
 inline const std::string kIndexNotFound = "NOT FOUND";
 
-// The catalogue refused a save or a lookup. At the limit: why, and what to
-// do about it (it fits the 79-column status line).
-inline const std::string kCatalogueFull =
-    "Catalogue full: deleted records keep their numbers - korvant rebuild --compact";
+// The catalogue refused a save or a lookup. A full one says why, in the
+// words every program shows (storage/catalogue.h, CatalogueFullWords).
 inline const std::string kIndexDamaged = "Index file KORVANT.ISI is damaged - nothing changed: run korvant rebuild";
 
-// The words for a status of the catalogue other than kOk.
-inline const std::string& StoreProblem(IndexStatus status) {
-  static const std::string none;
+// The words for a status of the catalogue other than kOk; a full
+// catalogue's name the record numbers deleted records hold.
+inline std::string StoreProblem(IndexStatus status, int deleted_numbers) {
   switch (status) {
     case IndexStatus::kOk:
-      return none;
+      return "";
     case IndexStatus::kNotFound:
       return kIndexNotFound;
     case IndexStatus::kDamaged:
       return kIndexDamaged;
     case IndexStatus::kFull:
-      return kCatalogueFull;
+      return CatalogueFullWords(deleted_numbers);
   }
-  return none;
+  return "";
 }
 
 // Notice box and problem notices.

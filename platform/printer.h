@@ -51,6 +51,17 @@ class Printer {
   // of input and its exit status is checked, a file or device is closed, a
   // rendered job is rendered and written. The next byte starts a new job.
   void EndJob();
+  // Ends the current print job at the user's word: of what is held, what
+  // the target takes at once goes out and the rest is dropped, as giving a
+  // job up drops it. A command that took it all is then ended as EndJob
+  // ends it; one that did not is stopped. A rendered job is rendered as at
+  // its end. No fault is made of it.
+  void Abort();
+  // The current job, or one since ended, was given up at the wait watcher's
+  // word (or by an end signal) since the last call: no fault is made of it.
+  // Taken once; the next job starts afresh.
+  bool TakeGivenUp();
+  bool GivenUp() const { return given_up_; }
   // The file the last ended job went to, when the target makes a file of
   // each job (a PDF); taken once, like the fault.
   std::optional<std::string> TakeDelivered();
@@ -68,14 +79,20 @@ class Printer {
   // While the printer waits for the target to take bytes, or for a command
   // to end, it calls this with true when the wait begins and then at every
   // look (about every 50 ms), and with false once when the wait is over.
-  // Returning true (to a call with true) gives the job up at once: the job
-  // fails with "Printer not responding". May throw (an end signal): the job
-  // is then given up too.
+  // Returning true (to a call with true) gives the job up at once, at the
+  // user's word: no fault, GivenUp() says so. May throw (an end signal):
+  // the job is then given up too.
+  //
+  // A job given up drops what the target has not taken. A file or a device
+  // left with a line cut (its last byte taken not a line feed) gets CR LF
+  // before anything else of the next job to it; a command's job ends with
+  // it, and the next goes to a new command.
   using WaitWatcher = std::function<bool(bool waiting)>;
   void SetWaitWatcher(WaitWatcher watcher) { watcher_ = std::move(watcher); }
   // A target that takes no byte for this long, or a command still running
-  // this long after its input ended, is given up with a message: printing
-  // never hangs the program. Measured on the Clock's monotonic time.
+  // this long after its input ended, is given up with a message (the one
+  // fault of a wait): printing never hangs the program. Measured on the
+  // Clock's monotonic time.
   void SetStallSeconds(int seconds) { stall_seconds_ = seconds; }
   // Bytes are gathered into blocks this large before they are offered
   // (64 KiB); a test makes them small to meet the target at every item, as
@@ -91,8 +108,9 @@ class Printer {
   void WriteOut();
   void FinishJob();
   void GiveUp(const std::string& reason);
+  void DropTheRest();
   template <typename Ready>
-  bool AwaitTarget(Ready ready, const std::string& reason, const std::string& given_up);
+  bool AwaitTarget(Ready ready, const std::string& reason);
   void Fail(std::string reason, std::string target);
   bool Watch(bool waiting);
 
@@ -108,6 +126,9 @@ class Printer {
   int width_ = 80;
   int column_ = 0;
   std::optional<std::string> error_;
+  bool given_up_ = false;
+  // The file or device whose last line a given-up job cut ("": none).
+  std::string cut_line_of_;
   std::optional<std::string> delivered_;
   std::string error_target_;
   WaitWatcher watcher_;

@@ -2,6 +2,7 @@
 // the blocks, the wait for room, the wait for a command to end, giving up,
 // and the words of every fault.
 #include <string>
+#include <utility>
 
 #include "platform/printer.h"
 
@@ -32,6 +33,8 @@ struct Printer::Job {
   bool open = false;             // opened and neither closed nor given up
   bool failed = false;           // bytes are dropped until the job ends
   bool stopped_reading = false;  // a command closed its input
+  // The last byte the target took; a line feed while no line is cut.
+  char last_taken = '\n';
 };
 
 Printer::Printer(Clock& clock, ByteTarget& target) : clock_(clock), only_target_(&target) {}
@@ -50,9 +53,18 @@ Printer::~Printer() {
 void Printer::StartJob() {
   const JobTarget chosen = chooser_ ? chooser_->ForJob() : JobTarget{only_target_, nullptr};
   job_ = std::make_unique<Job>(Job{*chosen.target, chosen.renderer});
+  given_up_ = false;
   // A rendered job meets its target only at its end, and only when it drew
   // something.
-  if (!job_->renderer) OpenTarget();
+  if (job_->renderer || !OpenTarget()) return;
+  // The line a given-up job cut on this file or device is ended before
+  // anything else is printed; it stays cut until that is taken.
+  ByteTarget& target = job_->target;
+  if (target.kind() == ByteTarget::Kind::kPrinter && !cut_line_of_.empty() && target.Name() == cut_line_of_) {
+    block_ = "\r\n";
+    job_->last_taken = ' ';
+    cut_line_of_.clear();
+  }
 }
 
 bool Printer::OpenTarget() {
@@ -85,20 +97,36 @@ void Printer::Flush() {
 
 bool Printer::Watch(bool waiting) { return !quiet_ && watcher_ && watcher_(waiting); }
 
+// With `reason` a fault; without, the user's word (or an end signal).
 void Printer::GiveUp(const std::string& reason) {
+  if (reason.empty()) {
+    given_up_ = true;
+  } else {
+    Fail(reason, job_->target.Name());
+  }
+  DropTheRest();
+}
+
+// What the target has not taken goes, and the target with it: a file or a
+// device is closed, remembering a line it was left in; a command is
+// stopped.
+void Printer::DropTheRest() {
   Job& job = *job_;
-  Fail(reason, job.target.Name());
   job.failed = true;
   block_.clear();
-  if (job.open) job.target.Abandon();
+  if (job.open) {
+    job.target.Abandon();
+    if (job.target.kind() == ByteTarget::Kind::kPrinter && job.last_taken != '\n') cut_line_of_ = job.target.Name();
+  }
   job.open = false;
+  column_ = 0;  // whatever comes next starts a line of its own
 }
 
 // Looks until `ready` says the wait is over (true), or gives the job up
-// (false): with `reason` when the stall time has passed, with `given_up`
+// (false): with `reason` when the stall time has passed, as the user's word
 // when the watcher says so or an end signal has come.
 template <typename Ready>
-bool Printer::AwaitTarget(Ready ready, const std::string& reason, const std::string& given_up) {
+bool Printer::AwaitTarget(Ready ready, const std::string& reason) {
   const double start = clock_.MonotonicSeconds();
   bool watching = false;
   try {
@@ -108,7 +136,7 @@ bool Printer::AwaitTarget(Ready ready, const std::string& reason, const std::str
         return true;
       }
       if (job_->target.Ending() || Watch(true)) {
-        GiveUp(given_up);
+        GiveUp("");
         return false;
       }
       watching = !quiet_;
@@ -120,7 +148,7 @@ bool Printer::AwaitTarget(Ready ready, const std::string& reason, const std::str
     }
   } catch (...) {
     // An end signal met by the watcher: the job goes with the program.
-    GiveUp(given_up);
+    GiveUp("");
     throw;
   }
 }
@@ -134,12 +162,11 @@ void Printer::WriteOut() {
     switch (offered.outcome) {
       case ByteTarget::Outcome::kTaken:
         done += offered.taken;
+        job.last_taken = block_[done - 1];
         break;
       case ByteTarget::Outcome::kWouldBlock:
-        if (!room() &&
-            !AwaitTarget(room,
-                         "Printer not responding: nothing taken for " + std::to_string(stall_seconds_) + " seconds",
-                         "Printer not responding: nothing taken, report given up")) {
+        if (!room() && !AwaitTarget(room, "Printer not responding: nothing taken for " +
+                                              std::to_string(stall_seconds_) + " seconds")) {
           return;
         }
         break;
@@ -184,6 +211,37 @@ void Printer::EndJob() {
   FinishJob();
 }
 
+void Printer::Abort() {
+  if (!job_) return;
+  Job& job = *job_;
+  if (!job.renderer && job.open && !job.failed) {
+    size_t done = 0;
+    while (done < block_.size()) {
+      const ByteTarget::Result offered = job.target.Offer(std::string_view(block_).substr(done));
+      if (offered.outcome == ByteTarget::Outcome::kTaken) {
+        done += offered.taken;
+        job.last_taken = block_[done - 1];
+        continue;
+      }
+      if (offered.outcome == ByteTarget::Outcome::kFailed) {
+        // As in WriteOut: worded now, or at the close for a command.
+        if (offered.stopped_reading) {
+          job.stopped_reading = true;
+        } else {
+          Fail(Words(job.target.kind(), offered.why), job.target.Name());
+        }
+        job.failed = true;
+      }
+      break;
+    }
+    if (!job.failed && done < block_.size()) DropTheRest();
+    block_.clear();
+  }
+  EndJob();
+}
+
+bool Printer::TakeGivenUp() { return std::exchange(given_up_, false); }
+
 void Printer::FinishJob() {
   Job& job = *job_;
   if (!job.open) return;
@@ -192,10 +250,8 @@ void Printer::FinishJob() {
     closed = job.target.Close(kLookMilliseconds);
     return !closed.running;
   };
-  if (!ended() && !AwaitTarget(ended,
-                               "Printer command failed: still running " + std::to_string(stall_seconds_) +
-                                   " seconds after the report",
-                               "Printer command failed: still running after the report, given up")) {
+  if (!ended() && !AwaitTarget(ended, "Printer command failed: still running " + std::to_string(stall_seconds_) +
+                                          " seconds after the report")) {
     return;
   }
   job.open = false;

@@ -132,22 +132,18 @@ TEST(PrinterStall, AWaitForATargetThatTakesNothingIsWatchedAndTimedOnTheClock) {
     const char* label;
     int stall_looks;  // -1: for good
     int give_up_at;   // the watcher's call that gives the job up; 0: none, -1: no watcher
+    bool given_up;    // at the user's word: no fault
     std::string error, printed;
     std::vector<bool> calls;
     double scripted_seconds;  // at least this much scripted time went by
   };
   const std::vector<Case> cases = {
-      {"taken again", 3, 0, "", "report line", {true, true, false}, 0},
-      {"the user gives up",
-       -1,
-       3,
-       "Printer not responding: nothing taken, report given up (LPT1.PRN)",
-       "",
-       {true, true, true},
-       0},
+      {"taken again", 3, 0, false, "", "report line", {true, true, false}, 0},
+      {"the user gives up", -1, 3, true, "", "", {true, true, true}, 0},
       {"the stall time runs out",
        -1,
        -1,
+       false,
        "Printer not responding: nothing taken for 30 seconds (LPT1.PRN)",
        "",
        {},
@@ -167,6 +163,8 @@ TEST(PrinterStall, AWaitForATargetThatTakesNothingIsWatchedAndTimedOnTheClock) {
     p.printer.Print("report line");
     p.printer.EndJob();
     EXPECT_EQ(c.error, p.printer.TakeError().value_or("")) << c.label;
+    EXPECT_EQ(c.given_up, p.printer.TakeGivenUp()) << c.label;
+    EXPECT_FALSE(p.printer.TakeGivenUp()) << c.label << ": taken once";
     EXPECT_EQ(c.printed, p.target.bytes) << c.label;
     EXPECT_EQ(c.calls, calls) << c.label;
     EXPECT_LE(c.scripted_seconds, p.clock.monotonic - start) << c.label;
@@ -213,6 +211,99 @@ TEST(PrinterFaults, TheReasonComesFirstAndTheTargetIsShortenedFirst) {
   p.printer.Print("y");
   p.printer.EndJob();  // the first is kept
   EXPECT_EQ("Printer not ready: No such device (/dev/usb/lp0)", p.printer.TakeError().value_or("none"));
+}
+
+// A job given up while the printer had taken part of a line: what it had
+// not taken is dropped, and the next job to that file or device begins by
+// ending the cut line (CR LF), so that nothing is printed onto its end. A
+// command's job ends with it: the next job goes to a new command, with
+// nothing of the last. A wait the user gives up is no fault.
+TEST(PrinterGiveUp, ALineCutByAGiveUpIsEndedBeforeAnythingElseIsPrinted) {
+  using Kind = ByteTarget::Kind;
+  struct Case {
+    const char* label;
+    Kind kind;
+    size_t taken;  // of "line one\r\nline two\r\n"
+    bool by_user;  // the watcher gives up at its first look; else the stall time runs out
+    std::string error, printed;
+  };
+  const Case cases[] = {
+      {"stall time, line cut", Kind::kPrinter, 14, false,
+       "Printer not responding: nothing taken for 30 seconds (LPT1.PRN)", "line one\r\nline\r\nnext\r\n"},
+      {"the user, line cut", Kind::kPrinter, 14, true, "", "line one\r\nline\r\nnext\r\n"},
+      {"the user, at a line end", Kind::kPrinter, 10, true, "", "line one\r\nnext\r\n"},
+      {"a command, line cut", Kind::kCommand, 14, true, "", "line one\r\nlinenext\r\n"},
+  };
+  for (const Case& c : cases) {
+    ScriptedPrinter p;
+    p.target.as = c.kind;
+    if (c.by_user) p.printer.SetWaitWatcher([](bool waiting) { return waiting; });
+    p.target.StallAfter(c.taken);
+    p.printer.Print("line one");
+    p.printer.LineEnd();
+    p.printer.Print("line two");
+    p.printer.LineEnd();
+    p.printer.EndJob();
+    EXPECT_EQ(c.error, p.printer.TakeError().value_or("")) << c.label;
+    p.printer.Print("next");
+    p.printer.LineEnd();
+    p.printer.EndJob();
+    EXPECT_EQ(c.printed, p.target.bytes) << c.label;
+    EXPECT_FALSE(p.printer.TakeError().has_value()) << c.label;
+  }
+}
+
+// The line stays cut until a job's CR LF is taken: a job given up before
+// that hands it on to the next.
+TEST(PrinterGiveUp, ALineStaysCutUntilItsEndIsTaken) {
+  ScriptedPrinter p;
+  p.printer.SetWaitWatcher([](bool waiting) { return waiting; });
+  p.target.StallAfter(4);
+  p.printer.Print("line one");
+  p.printer.EndJob();
+  p.target.Stall();
+  p.printer.Print("second");
+  p.printer.EndJob();
+  p.printer.Print("third");
+  p.printer.EndJob();
+  EXPECT_EQ("line\r\nthird", p.target.bytes);
+}
+
+// An abort at the user's word: of what is held, what the target takes at
+// once goes out and the rest is dropped, with no wait and no fault; a line
+// it cuts is ended before the next job.
+TEST(PrinterAbort, WhatTheTargetTakesAtOnceGoesOutAndTheRestIsDropped) {
+  struct Case {
+    const char* label;
+    int taken;  // -1: all it is offered
+    std::string printed;
+  };
+  const Case cases[] = {
+      {"a printer that takes it all", -1, "line one\r\nline two\r\nnext\r\n"},
+      {"a printer that stops mid-line", 14, "line one\r\nline\r\nnext\r\n"},
+  };
+  for (const Case& c : cases) {
+    ScriptedPrinter p;
+    int looks = 0;
+    p.printer.SetWaitWatcher([&looks](bool) {
+      ++looks;
+      return false;
+    });
+    if (c.taken >= 0) p.target.StallAfter(static_cast<size_t>(c.taken));
+    p.printer.Print("line one");
+    p.printer.LineEnd();
+    p.printer.Print("line two");
+    p.printer.LineEnd();
+    p.printer.Abort();
+    EXPECT_EQ(0, looks) << c.label << ": no wait";
+    EXPECT_FALSE(p.printer.TakeError().has_value()) << c.label;
+    EXPECT_FALSE(p.printer.TakeGivenUp()) << c.label;
+    EXPECT_EQ(1, p.target.jobs_ended) << c.label;
+    p.printer.Print("next");
+    p.printer.LineEnd();
+    p.printer.EndJob();
+    EXPECT_EQ(c.printed, p.target.bytes) << c.label;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,15 @@ ByteTarget::Result ScriptedTarget::Offer(std::string_view out) {
   ++offers;
   if (!fail_why_.empty()) return Failed(fail_why_);
   if (stalled_) return WouldBlock();
+  if (stall_after_) {
+    out = out.substr(0, *stall_after_);
+    *stall_after_ -= out.size();
+    if (*stall_after_ == 0) {
+      stall_after_.reset();
+      Stall();
+    }
+    if (out.empty()) return WouldBlock();
+  }
   bytes.append(out);
   job_took_bytes_ = true;
   return Taken(out.size());

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,9 @@ class ScriptedTarget : public ByteTarget {
     stalled_ = true;
     stall_looks_ = looks;
   }
+  // Takes `count` more bytes (the rest of an offer that holds more is not
+  // taken), then nothing until the job is given up, as Stall().
+  void StallAfter(size_t count) { stall_after_ = count; }
 
   Kind kind() const override { return as; }
   const std::string& Name() const override { return name; }
@@ -57,6 +61,7 @@ class ScriptedTarget : public ByteTarget {
   std::string fail_why_;
   bool stalled_ = false;
   int stall_looks_ = -1;
+  std::optional<size_t> stall_after_;
   bool job_took_bytes_ = false;
   double last_look_ = -1;
 };

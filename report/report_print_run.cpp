@@ -74,7 +74,7 @@ ReportProgram::Step ReportProgram::SortedPrintRun() {
       records.Read(record, buffer_);
       if (SelectedForReport(table_, buffer_, selection_)) {
         PrintRecord();
-        if (PrinterFault()) return ShowSortError(SortError::kPrinterFailed);
+        if (const Printing printing = CheckPrinter(); printing != Printing::kGoesOn) return StopRun(printing);
       }
       for (;;) {
         const std::string key = NextRunKey();
@@ -84,17 +84,15 @@ ReportProgram::Step ReportProgram::SortedPrintRun() {
         if (place % 3 == kPause) {
           // All the report shows as printed is printed while it waits.
           printer_.Flush();
-          if (PrinterFault()) return ShowSortError(SortError::kPrinterFailed);
+          if (const Printing printing = CheckPrinter(); printing != Printing::kGoesOn) return StopRun(printing);
           Status(report_messages::kPrintingPaused);
           WaitKey(console_);
           Status(status_text);
         } else if (place % 3 == kAbort) {
-          layout_.EndReport();
-          EndPrintJob();
-          return FinishRun();
+          return AbortRun();
         } else {
           printer_.Flush();
-          if (PrinterFault()) return ShowSortError(SortError::kPrinterFailed);
+          if (const Printing printing = CheckPrinter(); printing != Printing::kGoesOn) return StopRun(printing);
           Status(report_messages::kRedoReport);
           WaitKey(console_);
           ResetPage();
@@ -105,11 +103,11 @@ ReportProgram::Step ReportProgram::SortedPrintRun() {
     }
     if (!redo) {
       layout_.EndReport();
-      if (EndPrintJob()) return ShowSortError(SortError::kPrinterFailed);
+      if (const Printing printing = EndPrintJob(); printing != Printing::kGoesOn) return StopRun(printing);
       if (!AnotherCopyQuestion()) return FinishRun();
       ResetPage();
-    } else if (EndPrintJob()) {
-      return ShowSortError(SortError::kPrinterFailed);
+    } else if (const Printing printing = EndPrintJob(); printing != Printing::kGoesOn) {
+      return StopRun(printing);
     }
   }
 }
@@ -145,6 +143,18 @@ ReportProgram::Step ReportProgram::ShowSortError(SortError error) {
   }
   selection_.mode = SelectionMode::kAnywhere;
   return FinishRun();
+}
+
+ReportProgram::Step ReportProgram::AbortRun() {
+  layout_.EndReport();
+  EndPrintJob(JobEnd::kAbort);
+  return FinishRun();
+}
+
+ReportProgram::Step ReportProgram::StopRun(Printing printing) {
+  // A job given up at the user's word is the user's abort: the run ends as
+  // A ends it.
+  return printing == Printing::kFault ? ShowSortError(SortError::kPrinterFailed) : AbortRun();
 }
 
 ReportProgram::Step ReportProgram::FinishRun() {

@@ -16,8 +16,18 @@ using namespace report_testing;
 
 const std::string kUnsortedWait = "Waiting for the printer - any key gives up this report";
 const std::string kSortedWait = "Waiting for the printer - <A>bort gives up this report, <P>ause";
-const std::string kGivenUp = "Printer not responding: nothing taken, report given up (LPT1.PRN)";
 
+// The status lines since the start that name a printer failure.
+std::vector<std::string> FailuresShown(ReportHarness& h) {
+  std::vector<std::string> shown;
+  for (const std::string& line : h.s.console().status_history)
+    if (line.find("Printer not responding") != std::string::npos || line.find("SORT DETECTED") != std::string::npos)
+      shown.push_back(line);
+  return shown;
+}
+
+// A key is the user's word to stop: no printer failure is said, and the
+// report screen comes back as after a key between records.
 TEST_F(ReportSession, AnyKeyGivesUpAStuckPrinterInAnUnsortedScan) {
   WriteCatalogue(s.files(), NumberedRecords(5));
   Start();
@@ -25,13 +35,10 @@ TEST_F(ReportSession, AnyKeyGivesUpAStuckPrinterInAnUnsortedScan) {
   s.p.target.Stall();
   Answer("R");  // parks inside the wait, no key typed
   EXPECT_TRUE(StatusIs(kUnsortedWait)) << Status();
-  s.console().grace_polls = 100;  // park again inside the timed pause
   s.Type("x");
   s.RunUntilWaiting();
-  EXPECT_TRUE(StatusIs(kGivenUp)) << Status();
-  s.console().grace_polls = 2000;
-  s.RunUntilWaiting();
-  EXPECT_TRUE(StatusIs(kMenuPrompt + "_"));
+  EXPECT_TRUE(StatusIs(kMenuPrompt + "_")) << Status();
+  EXPECT_EQ(std::vector<std::string>{}, FailuresShown(*this));
   EXPECT_EQ("", Printed());
   // The next report prints whole.
   Answer("S");
@@ -82,16 +89,66 @@ TEST_F(StuckSortedRun, OnlyAbortGivesUpAndPauseStillPauses) {
   s.Type("a");  // ends the pause only
   s.RunUntilWaiting();
   EXPECT_TRUE(StatusIs(kSortedWait)) << Status();
-  s.Type("A");
+  s.Type("A");  // an abort asked for: the run ends as A ends it, with no error
   s.RunUntilWaiting();
-  EXPECT_TRUE(StatusIs(kGivenUp)) << Status();
-  s.console().grace_polls = 2000;
-  s.RunUntilWaiting();
-  EXPECT_TRUE(StatusIs("SORT DETECTED ERROR # 2 , <E>nter to continue: ")) << Status();
-  Answer("");
+  EXPECT_TRUE(StatusIs(kMenuPrompt + "_")) << Status();
   EXPECT_FALSE(s.files().Has("SRTDLIST.QP3"));
-  EXPECT_TRUE(StatusIs(kMenuPrompt + "_"));
+  EXPECT_EQ(std::vector<std::string>{}, FailuresShown(*this));
   EXPECT_EQ("", Printed());
+}
+
+// The printer still takes bytes, slowly, as a real one does: an abort while
+// it is waited for is no failure either, what it had not taken is dropped,
+// and the next report begins by ending the line the abort cut.
+TEST_F(StuckSortedRun, AnAbortOnASlowPrinterDropsWhatItHadNotTakenAndTheCutLineIsEnded) {
+  StartRun();
+  s.p.printer.SetBlockBytes(1);  // each line meets the printer, as a long report's blocks do
+  const size_t taken = ExpectedHeader(1).size() + 40;
+  s.p.target.StallAfter(taken);
+  s.console().grace_polls = 100;
+  Answer("F");
+  EXPECT_TRUE(StatusIs(kSortedWait)) << Status();
+  s.Type("a");
+  s.RunUntilWaiting();
+  EXPECT_TRUE(StatusIs(kMenuPrompt + "_")) << Status();
+  EXPECT_FALSE(s.files().Has("SRTDLIST.QP3"));
+  EXPECT_EQ(std::vector<std::string>{}, FailuresShown(*this));
+  const std::string cut = ExpectedReportOf(records, {5, 2, 9}).substr(0, taken);
+  EXPECT_EQ(cut, Printed());
+  s.console().grace_polls = 2000;
+  for (const char* answer : {"S", "R", "N"}) Answer(answer);
+  EXPECT_EQ(cut + "\r\n" + ExpectedReportOf(records, {1, 2, 3, 4, 5, 6, 7, 8, 9}), Printed());
+}
+
+// Only a printer that takes nothing for its whole time limit is a failure
+// of the run.
+TEST_F(StuckSortedRun, APrinterThatTakesNothingForItsTimeLimitFailsTheRun) {
+  StartRun();
+  s.p.target.Stall();
+  s.console().grace_polls = 4000;  // 40 s of scripted time: past the 30 s limit
+  Answer("F");
+  EXPECT_EQ((std::vector<std::string>{Pad("Printer not responding: nothing taken for 30 seconds (LPT1.PRN)", 80),
+                                      Pad("SORT DETECTED ERROR # 2 , <E>nter to continue: ", 80)}),
+            FailuresShown(*this));
+  EXPECT_TRUE(StatusIs("SORT DETECTED ERROR # 2 , <E>nter to continue: ")) << Status();
+}
+
+// In an unsorted scan too, a key that gives up a printer still taking bytes
+// is an abort: no failure is said.
+TEST_F(ReportSession, AKeyThatGivesUpASlowPrinterInAnUnsortedScanIsAnAbort) {
+  WriteCatalogue(s.files(), NumberedRecords(5));
+  Start();
+  Answer("S");
+  s.p.printer.SetBlockBytes(1);
+  const size_t taken = ExpectedHeader(1).size() + 40;
+  s.p.target.StallAfter(taken);
+  Answer("R");  // parks inside the wait
+  EXPECT_TRUE(StatusIs(kUnsortedWait)) << Status();
+  s.Type("x");
+  s.RunUntilWaiting();
+  EXPECT_TRUE(StatusIs(kMenuPrompt + "_")) << Status();
+  EXPECT_EQ(std::vector<std::string>{}, FailuresShown(*this));
+  EXPECT_EQ(ExpectedReportOf(NumberedRecords(5), {1, 2, 3, 4, 5}).substr(0, taken), Printed());
 }
 
 TEST_F(StuckSortedRun, ARedoTypedWhileThePrinterWaitsIsDoneAfterTheLine) {

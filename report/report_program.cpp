@@ -96,17 +96,19 @@ void ReportProgram::StartUp() {
   printer_.SetWidth(kPrinterWidth);
   SendSetUp();
   PrinterFault();
+  if (printer_.TakeGivenUp()) printer_.Abort();
 }
 
 // Sent on every entry: condensed print, then a left margin of 9 columns
-// (ESC "l" 9) and a line end. A printer that cannot take it then gets it
-// with the first report that reaches it.
+// (ESC "l" 9) and a line end. A printer that cannot take it then (that
+// cannot be opened, or is given up at its wait) gets it with the first
+// report that reaches it.
 void ReportProgram::SendSetUp() {
   printer_.Print("\x0F");
   printer_.Print("\x1Bl\x09");
   printer_.LineEnd();
   printer_.Flush();
-  setup_owed_ = printer_.Failed();
+  setup_owed_ = printer_.Failed() || printer_.GivenUp();
 }
 
 void ReportProgram::PrintRecord() {
@@ -178,13 +180,13 @@ ReportProgram::Step ReportProgram::RestartReport() {
 
 ReportExit ReportProgram::LeaveToDataEntry() {
   CloseAllFiles();
-  EndPrintJob();
+  EndPrintJob(JobEnd::kLeaving);
   return ReportExit::kDataEntry;
 }
 
 ReportExit ReportProgram::End() {
   CloseAllFiles();
-  EndPrintJob();
+  EndPrintJob(JobEnd::kLeaving);
   LeaveScreen(console_);
   return ReportExit::kEnd;
 }
@@ -223,9 +225,20 @@ bool ReportProgram::PrinterFault() {
   return true;
 }
 
-bool ReportProgram::EndPrintJob() {
-  printer_.EndJob();
-  if (std::optional<std::string> file = printer_.TakeDelivered()) {
+ReportProgram::Printing ReportProgram::CheckPrinter() {
+  if (PrinterFault()) return Printing::kFault;
+  if (printer_.TakeGivenUp()) return Printing::kGivenUp;
+  return Printing::kGoesOn;
+}
+
+ReportProgram::Printing ReportProgram::EndPrintJob(JobEnd how) {
+  if (how == JobEnd::kAbort) {
+    printer_.Abort();
+  } else {
+    printer_.EndJob();
+  }
+  std::optional<std::string> file = printer_.TakeDelivered();
+  if (file && how != JobEnd::kLeaving) {
     if (delivered_line_.empty()) row_24_was_ = console_.screen().At(24, 1);
     delivered_line_ = (report_messages::kReportWrittenTo + *file).substr(0, kStatusWidth);
     DrawDeliveredLine(true);
@@ -234,7 +247,7 @@ bool ReportProgram::EndPrintJob() {
       DrawDeliveredLine(false);
     });
   }
-  return PrinterFault();
+  return CheckPrinter();
 }
 
 void ReportProgram::DrawDeliveredLine(bool shown) {

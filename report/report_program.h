@@ -81,9 +81,19 @@ class ReportProgram {
   // Takes the printer's fault, if any: shows it with a timed pause and ends
   // the job so that the next report starts afresh. True when there was one.
   bool PrinterFault();
-  // Ends the print job and reports a fault that shows up only then; a job
-  // that became a file of its own (a PDF) is named on row 24.
-  bool EndPrintJob();
+  // What a printing step came to: the report goes on; a fault, shown (the
+  // job ended); or the job given up at the user's word while the printer
+  // was waited for, which is an abort, no fault.
+  enum class Printing { kGoesOn, kFault, kGivenUp };
+  Printing CheckPrinter();
+  // How a print job is ended: at the end of a report, at the user's word
+  // (Printer::Abort: what the printer has not taken is dropped), or as the
+  // report program is left.
+  enum class JobEnd { kReportEnd, kAbort, kLeaving };
+  // Ends the print job and reports a fault that shows up only then; the file
+  // the job became (a printer file, a PDF) is named on row 24, unless the
+  // program is being left.
+  Printing EndPrintJob(JobEnd how = JobEnd::kReportEnd);
   // Row 24 names the file the last report went to, until the next key.
   void DrawDeliveredLine(bool shown);
   void ResetPage() { layout_.StartReport(); }
@@ -123,6 +133,10 @@ class ReportProgram {
   int DirectionQuestion();  // +1 forward, -1 reverse
   bool AnotherCopyQuestion();
   Step ShowSortError(SortError error);
+  // A: the run ends, the printer dropping what it has not taken.
+  Step AbortRun();
+  // A printing step that did not go on: a fault is error 2, a give-up an abort.
+  Step StopRun(Printing printing);
   Step FinishRun();
 
   Platform& platform_;

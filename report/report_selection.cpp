@@ -95,14 +95,20 @@ ReportProgram::Step ReportProgram::UnsortedScan() {
   Status(report_messages::kStopPrompt);
   sorted_run_ = false;
   printing_status_ = report_messages::kStopPrompt;
+  // A key stops the scan at once: the printer drops what it has not taken.
   const auto stopped = [this] {
+    layout_.EndReport();
+    EndPrintJob(JobEnd::kAbort);
+    return Step::kReportScreen;
+  };
+  const auto finished = [this] {
     layout_.EndReport();
     EndPrintJob();
     return Step::kReportScreen;
   };
   const auto print = [this] {
     PrintRecord();
-    return !PrinterFault();
+    return CheckPrinter() == Printing::kGoesOn;
   };
   const int64_t places = data_->RecordPlaces();
   RecordBlocks blocks(*data_, places);  // the data file read in large blocks
@@ -128,7 +134,7 @@ ReportProgram::Step ReportProgram::UnsortedScan() {
       }
     }
   }
-  return stopped();
+  return finished();
 }
 
 }  // namespace korvant

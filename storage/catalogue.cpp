@@ -1,5 +1,7 @@
 #include "storage/catalogue.h"
 
+#include "core/plural.h"
+#include "core/thousands.h"
 #include "platform/files_overlay.h"
 #include "storage/index_tree.h"
 #include "storage/rebuild_step.h"
@@ -19,6 +21,13 @@ std::string Join(const std::vector<std::string>& lines) {
 }
 
 }  // namespace
+
+std::string CatalogueFullWords(int deleted_numbers) {
+  if (deleted_numbers <= 0)
+    return "Catalogue full: " + GroupThousands(kMaxNodes) + " records, the most the files can hold";
+  return "Catalogue full: korvant rebuild --compact frees " + GroupThousands(deleted_numbers) + " " +
+         std::string(Plural(deleted_numbers, "record number", "record numbers"));
+}
 
 Catalogue::Catalogue() = default;
 Catalogue::~Catalogue() = default;

@@ -38,6 +38,12 @@ struct StoreResult {
   int record = 0;  // Add, change of key: the new record number
 };
 
+// Why a full catalogue takes no add, given how many of its record numbers
+// deleted records hold (what rebuild --compact would free), at most 75
+// columns: "Catalogue full: 32,767 records, the most the files can hold" or
+// "Catalogue full: korvant rebuild --compact frees 1,234 record numbers".
+std::string CatalogueFullWords(int deleted_numbers);
+
 class Catalogue {
  public:
   // Opens the data file (locked), then the map and index files, and checks
@@ -65,8 +71,10 @@ class Catalogue {
 
   // No add can be made: the highest record number is 32767 and the index
   // is not empty (an empty index starts again at 1). An Add is refused
-  // before its form; a change of key at its save.
+  // before its form; a change of key as its Program field is left.
   bool Full() const;
+  // Why, in the words every program shows (CatalogueFullWords).
+  std::string FullWords() const { return CatalogueFullWords(DeletedCount()); }
 
   // Add: the data record at the new number first (nothing points at it
   // yet), then the node, its parent's link and the control record, each

@@ -37,6 +37,10 @@ struct RecoveryContext {
   std::vector<Finding> undescribed;        // rule 7: the live records no active node in use describes
   std::vector<const Finding*> other_keys;  // rule 7b: records under a removed node of another key
   int live_in_map = -1;                    // rule 6 counted again: the count it had
+  // Rule 5 finished a stopped deletion of this node (0: none); its note, at
+  // `finished_note`, goes again when rule 7b brings the record back.
+  int finished_deletion = 0;
+  size_t finished_note = 0;
 
   // Examines the index with the control record as mended so far.
   void ExamineTheIndex() {
@@ -140,8 +144,9 @@ WalkJudgement JudgeTheWalk(const Examination& index) {
 // Rule 5, the half deletion: node `shared` is linked from a removed node T
 // (its left link) and from the leftmost node M of T's right subtree. That is
 // a deletion of a node with two children stopped after hanging the left
-// subtree below M: finished by giving T's place to its right child.
-bool FinishStoppedDeletion(RecoveryContext& r, const Finding& linked_twice) {
+// subtree below M: finished by giving T's place to its right child. Returns
+// T, or 0 when the sharing is not such a deletion.
+int FinishStoppedDeletion(RecoveryContext& r, const Finding& linked_twice) {
   IndexTree& tree = r.tree;
   const int shared = linked_twice.node;
   const std::array<int, 2> parents{linked_twice.other, static_cast<int>(linked_twice.value)};
@@ -167,9 +172,9 @@ bool FinishStoppedDeletion(RecoveryContext& r, const Finding& linked_twice) {
     }
     tree.SetControl(r.control);
     r.control_changed = true;  // also syncs the parent's write
-    return true;
+    return removed;
   }
-  return false;
+  return 0;
 }
 
 // Rule 5: the walk over the whole tree from the root. A link out of range
@@ -181,7 +186,8 @@ void WalkTheTree(RecoveryContext& r) {
   WalkJudgement j = JudgeTheWalk(r.index);
   if (!r.damaged && j.damage.empty() && j.shared != nullptr) {
     const int shared = j.shared->node;
-    if (FinishStoppedDeletion(r, *j.shared)) {
+    if ((r.finished_deletion = FinishStoppedDeletion(r, *j.shared)) != 0) {
+      r.finished_note = r.notes.size();
       r.notes.push_back("A deletion that had been stopped half way was finished");
       r.ExamineTheIndex();
       j = JudgeTheWalk(r.index);
@@ -233,14 +239,48 @@ void SayShortDataFile(RecoveryContext& r) {
   r.in_use = r.control.root == 0 ? 0 : r.control.highest;
 }
 
+// A key as a note shows it: without its trailing blanks, a zero byte as a
+// blank and any other control character as "?" (the screen acts on some),
+// cut to `most` characters with "..." when longer.
+std::string KeyForNote(std::string_view key, size_t most = std::string::npos) {
+  while (!key.empty() && (key.back() == ' ' || key.back() == '\0')) key.remove_suffix(1);
+  std::string shown;
+  for (char c : key) shown += c == '\0' ? ' ' : static_cast<unsigned char>(c) < 32 ? '?' : c;
+  if (shown.size() > most) shown = shown.substr(0, most - 3) + "...";
+  return shown;
+}
+
+// The notes of rule 7b: each record that came back named, in one sentence
+// over two lines, broken at its colon (each fits 75 columns: a key too long
+// for the first line is cut there, the second names it whole); more than a
+// few, counted.
+void SayRecordsBack(RecoveryContext& r, const std::vector<std::string>& keys) {
+  constexpr size_t kNamedMost = 3;
+  constexpr size_t kLine = 75;
+  if (keys.size() > kNamedMost) {
+    r.notes.push_back(GroupThousands(static_cast<int64_t>(keys.size())) +
+                      " records were marked deleted but their data was never removed:");
+    r.notes.push_back("they are in the catalogue again");
+    return;
+  }
+  const std::string first = " was marked deleted but its data was never removed:";
+  for (const std::string& key : keys) {
+    r.notes.push_back(KeyForNote(key, kLine - first.size()) + first);
+    r.notes.push_back(KeyForNote(key) + " is in the catalogue again");
+  }
+}
+
 // Rule 7b: a removed node in use whose data record still holds bytes under
 // the node's key is a delete (or change of key) stopped before the record
 // was zeroed, or a status byte damaged: the open cannot tell which, so the
 // record is never zeroed. The node becomes active again: in its place when
 // the walk still reaches it, else linked in as an insertion of its key at
-// its own number. A record under another key is kept for rule 7d.
+// its own number. A record under another key is kept for rule 7d. When rule
+// 5 finished the deletion of one of these nodes, what is said is that the
+// record is back, not that its deletion was finished.
 void ReactivateRecordsWithData(RecoveryContext& r) {
-  int reactivated = 0;
+  std::vector<std::string> keys;
+  bool finished_came_back = false;
   for (const Finding& f : r.undescribed) {
     if (f.kind != FindingKind::kRecordWithoutActiveNode || f.record > r.in_use) continue;
     const int n = static_cast<int>(f.record);
@@ -259,14 +299,13 @@ void ReactivateRecordsWithData(RecoveryContext& r) {
       if (r.tree.Reactivate(n, f.key) != IndexStatus::kOk) break;
       r.control = r.tree.Control();
     }
-    ++reactivated;
+    keys.push_back(f.key);
+    finished_came_back = finished_came_back || n == r.finished_deletion;
   }
-  if (reactivated > 0) {
-    r.control_changed = true;
-    r.notes.push_back(Many(reactivated, "record marked deleted still held its data: it is",
-                           "records marked deleted still held their data: they are") +
-                      " active again");
-  }
+  if (keys.empty()) return;
+  r.control_changed = true;
+  if (finished_came_back) r.notes.erase(r.notes.begin() + static_cast<std::ptrdiff_t>(r.finished_note));
+  SayRecordsBack(r, keys);
 }
 
 // Rule 7c: a live record above the numbers in use (an add stopped before its

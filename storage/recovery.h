@@ -18,7 +18,8 @@ struct RecoveryResult {
   // Rules 3 and 5 found the index damaged: nothing was written, and no
   // save may write either.
   bool damaged = false;
-  // What was found and done, one sentence per line (at most 75 columns).
+  // What was found and done, one line each (at most 75 columns): a sentence
+  // per line, or one that does not fit broken over two at its colon.
   std::vector<std::string> notes;
   // How many of the notes (the first ones) say only that bytes after the
   // last whole node or record are ignored: nothing to mend there, the next

@@ -126,18 +126,18 @@ TEST_F(RecoveryTest, RemovedNodeWhoseRecordHoldsItsKeyIsActiveAgainAndNoDataIsLo
   } cases[] = {
       {"status byte damaged, node still linked", NodeBytes(0, 2, "Alpha") + NodeBytes(0, 0, "Beta", 'D'),
        MapBytes(1, 2, 2), alpha + beta, NodeBytes(0, 2, "Alpha") + NodeBytes(0, 0, "Beta"), MapBytes(1, 2, 2),
-       "1 record marked deleted still held its data: it is active again"},
+       "Beta was marked deleted but its data was never removed:\nBeta is in the catalogue again"},
       {"delete stopped before the zeroing", NodeBytes(0, 0, "Alpha") + NodeBytes(0, 0, "Beta", 'D'), MapBytes(1, 2, 1),
        alpha + beta, NodeBytes(0, 2, "Alpha") + NodeBytes(0, 0, "Beta"), MapBytes(1, 2, 2),
-       "1 record marked deleted still held its data: it is active again"},
+       "Beta was marked deleted but its data was never removed:\nBeta is in the catalogue again"},
       {"unlinked, an equal key goes right of the one there",
        NodeBytes(0, 3, "Alpha") + NodeBytes(7, 7, "Beta", 'D') + NodeBytes(0, 0, "Beta"), MapBytes(1, 3, 2),
        alpha + beta + RecordBytes("Beta", "three"),
        NodeBytes(0, 3, "Alpha") + NodeBytes(0, 0, "Beta") + NodeBytes(0, 2, "Beta"), MapBytes(1, 3, 3),
-       "1 record marked deleted still held its data: it is active again"},
+       "Beta was marked deleted but its data was never removed:\nBeta is in the catalogue again"},
       {"unlinked, a smaller key goes left at its own number", NodeBytes(0, 0, "Beta") + NodeBytes(0, 0, "Alpha", 'D'),
        MapBytes(1, 2, 1), beta + alpha, NodeBytes(2, 0, "Beta") + NodeBytes(0, 0, "Alpha"), MapBytes(1, 2, 2),
-       "1 record marked deleted still held its data: it is active again"},
+       "Alpha was marked deleted but its data was never removed:\nAlpha is in the catalogue again"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -151,14 +151,41 @@ TEST_F(RecoveryTest, RemovedNodeWhoseRecordHoldsItsKeyIsActiveAgainAndNoDataIsLo
     Reopen();
     EXPECT_EQ("", opened_.warning) << "the repair is whole";
   }
-  // Two at once, said in one line.
+  // Two at once, each named.
   Files(NodeBytes(0, 0, "A") + NodeBytes(0, 0, "B", 'D') + NodeBytes(0, 0, "C", 'D'), MapBytes(1, 3, 1),
         RecordBytes("A") + RecordBytes("B") + RecordBytes("C"));
   Reopen();
-  EXPECT_EQ("2 records marked deleted still held their data: they are active again", opened_.warning);
+  EXPECT_EQ(
+      "B was marked deleted but its data was never removed:\nB is in the catalogue again\n"
+      "C was marked deleted but its data was never removed:\nC is in the catalogue again",
+      opened_.warning);
   EXPECT_EQ((std::vector<int>{3}), Chain(*cat_, "C"));
   EXPECT_EQ(RecordBytes("A") + RecordBytes("B") + RecordBytes("C"), Dat());
   EXPECT_TRUE(Sound(files_, *cat_));
+  // More than three, counted: the warning screen has room for the others.
+  std::string index = NodeBytes(0, 2, "A"), data = RecordBytes("A");
+  for (const char* key : {"B", "C", "D", "E"}) {
+    index += NodeBytes(0, key[0] == 'E' ? 0 : key[0] - 'A' + 2, key, 'D');
+    data += RecordBytes(key);
+  }
+  Files(index, MapBytes(1, 5, 1), data);
+  Reopen();
+  EXPECT_EQ("4 records were marked deleted but their data was never removed:\nthey are in the catalogue again",
+            opened_.warning);
+  EXPECT_EQ(5, cat_->LiveCount());
+  EXPECT_EQ(data, Dat());
+}
+
+// A key is named as the screen can show it: its trailing blanks dropped, a
+// control character as "?" (the screen would act on a line feed).
+TEST_F(RecoveryTest, AKeyComesBackNamedWithoutItsControlCharacters) {
+  Files(NodeBytes(0, 2, "A") + NodeBytes(0, 0, "Bad\nKey\x0c", 'D'), MapBytes(1, 2, 1),
+        RecordBytes("A") + RecordBytes("Bad\nKey\x0c"));
+  Reopen();
+  EXPECT_EQ(
+      "Bad?Key? was marked deleted but its data was never removed:\n"
+      "Bad?Key? is in the catalogue again",
+      opened_.warning);
 }
 
 // Each repair line says what was found and what was done, and no line comes
@@ -194,6 +221,32 @@ TEST_F(RecoveryTest, RecordsBeyondTheLastNumberAreSaidWithoutAnAddOfNone) {
   Reopen();
   EXPECT_EQ("KORVANT.DAT holds records beyond number 32,767: they are not in the index", opened_.warning);
   EXPECT_EQ(writes, files_.WriteCount()) << "nothing was written";
+}
+
+// A two-children deletion stopped half way (M removed, its left subtree D
+// hung below N too) is finished; when M's record still holds its data, M
+// comes back, and only that is said.
+TEST_F(RecoveryTest, AHalfDeletionIsFinishedAndSaidOnlyWhenItsRecordIsGone) {
+  const std::string index =
+      NodeBytes(2, 0, "P") + NodeBytes(3, 4, "M", 'D') + NodeBytes(0, 0, "D") + NodeBytes(3, 0, "N");
+  const struct {
+    const char* label;
+    std::string m_record;
+    std::string warning;
+    int live;
+  } cases[] = {
+      {"its record zeroed", DeletedRecordBytes(), "A deletion that had been stopped half way was finished", 3},
+      {"its record kept", RecordBytes("M"),
+       "M was marked deleted but its data was never removed:\nM is in the catalogue again", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Files(index, MapBytes(1, 4, 3), RecordBytes("P") + c.m_record + RecordBytes("D") + RecordBytes("N"));
+    Reopen();
+    EXPECT_EQ(c.warning, opened_.warning);
+    EXPECT_EQ(c.live, cat_->LiveCount());
+    EXPECT_TRUE(Sound(files_, *cat_));
+  }
 }
 
 TEST_F(RecoveryTest, DamagedControlRecordBlocksEveryRepairWrite) {

@@ -140,7 +140,7 @@ TEST_F(WriteOrderTest, EveryEarlierRecordSurvivesAStopAfterAnyWrite) {
        0,
        "",
        "index was rebuilt"},
-      {"change of key", {"M", "D", "T", "M"}, {}, Scenario::kChange, "T", 3, "A", "active again"},
+      {"change of key", {"M", "D", "T", "M"}, {}, Scenario::kChange, "T", 3, "A", "in the catalogue again"},
       {"change of key below the old node", {"M"}, {}, Scenario::kChange, "M", 1, "X", "record count"},
       {"change of key of a node with two children",
        {"M", "D", "T", "M"},
@@ -149,13 +149,34 @@ TEST_F(WriteOrderTest, EveryEarlierRecordSurvivesAStopAfterAnyWrite) {
        "M",
        1,
        "Z",
-       "finished"},
-      {"delete a leaf", {"M", "D", "T", "M"}, {}, Scenario::kDelete, "M", 4, "", "active again"},
-      {"delete a node with one child", {"M", "D", "T", "M"}, {}, Scenario::kDelete, "T", 3, "", "active again"},
-      {"delete the root with two children", {"M", "D", "T", "M"}, {}, Scenario::kDelete, "M", 1, "", "finished"},
-      {"delete a node with two children", {"M", "D", "B", "F", "E"}, {}, Scenario::kDelete, "D", 2, "", "finished"},
-      {"delete the root with a left child", {"M", "D"}, {}, Scenario::kDelete, "M", 1, "", "active again"},
-      {"delete the only node", {"M"}, {}, Scenario::kDelete, "M", 1, "", "active again"},
+       "in the catalogue again"},
+      {"delete a leaf", {"M", "D", "T", "M"}, {}, Scenario::kDelete, "M", 4, "", "in the catalogue again"},
+      {"delete a node with one child",
+       {"M", "D", "T", "M"},
+       {},
+       Scenario::kDelete,
+       "T",
+       3,
+       "",
+       "in the catalogue again"},
+      {"delete the root with two children",
+       {"M", "D", "T", "M"},
+       {},
+       Scenario::kDelete,
+       "M",
+       1,
+       "",
+       "in the catalogue again"},
+      {"delete a node with two children",
+       {"M", "D", "B", "F", "E"},
+       {},
+       Scenario::kDelete,
+       "D",
+       2,
+       "",
+       "in the catalogue again"},
+      {"delete the root with a left child", {"M", "D"}, {}, Scenario::kDelete, "M", 1, "", "in the catalogue again"},
+      {"delete the only node", {"M"}, {}, Scenario::kDelete, "M", 1, "", "in the catalogue again"},
   };
   for (const Scenario& s : scenarios) {
     SCOPED_TRACE(s.name);
@@ -307,6 +328,67 @@ TEST_F(WriteOrderTest, TheRepairsAtOpenSurviveAStopAfterAnyWrite) {
         EXPECT_TRUE(Sound(files_, *cat_)) << opened_.warning;
         for (const Record& r : before) EXPECT_TRUE(kept(r)) << "record " << r.number << " '" << r.key << "' lost";
       }
+  }
+}
+
+// A delete (or the delete half of a change of key) stopped after one of its
+// writes leaves the record marked deleted with its data: the open keeps it
+// and says so once, naming it, whether or not it first had to finish a
+// two-children deletion stopped half way. A key of 25 characters is cut in
+// the first line so that each line fits 75 columns; the second names it
+// whole.
+TEST_F(WriteOrderTest, AStoppedDeleteIsSaidOnceNamingTheRecordThatCameBack) {
+  const std::string long_key = "ABCDEFGHIJKLMNOPQRSTUVWXY";
+  const struct {
+    Scenario save;
+    std::string said;
+  } cases[] = {
+      {{"delete a node with two children", {"DEL08", "A", "T", "DEL08"}, {}, Scenario::kDelete, "DEL08", 1, "", ""},
+       "DEL08 was marked deleted but its data was never removed:\nDEL08 is in the catalogue again"},
+      {{"delete a leaf", {"M", "DEL08"}, {}, Scenario::kDelete, "DEL08", 2, "", ""},
+       "DEL08 was marked deleted but its data was never removed:\nDEL08 is in the catalogue again"},
+      {{"change of key of a node with two children",
+        {"DEL08", "A", "T", "DEL08"},
+        {},
+        Scenario::kChange,
+        "DEL08",
+        1,
+        "NEW08",
+        ""},
+       "DEL08 was marked deleted but its data was never removed:\nDEL08 is in the catalogue again"},
+      {{"delete of a key of 25 characters", {long_key, "A", "Z", long_key}, {}, Scenario::kDelete, long_key, 1, "", ""},
+       "ABCDEFGHIJKLMNOPQRSTU... was marked deleted but its data was never removed:\n"
+       "ABCDEFGHIJKLMNOPQRSTUVWXY is in the catalogue again"},
+  };
+  for (const auto& c : cases) {
+    const Scenario& s = c.save;
+    SCOPED_TRACE(s.name);
+    Clear();
+    Reopen();
+    for (const std::string& k : s.adds) Add(k, "old " + k);
+    const Snapshot base = Take(files_);
+    const int writes_before = files_.WriteCount();
+    ASSERT_EQ(IndexStatus::kOk, Run(s).status);
+    const int writes = files_.WriteCount() - writes_before;
+    int came_back = 0;
+    for (const MemoryFiles::Crash kind : kCrashes)
+      for (int n = 1; n < writes; ++n) {
+        SCOPED_TRACE(CrashName(kind) + " after write " + std::to_string(n) + " of " + std::to_string(writes));
+        Clear();
+        Put(files_, base);
+        Reopen();
+        files_.CrashAfterWrites(n, kind);
+        EXPECT_THROW(Run(s), SimulatedCrash);
+        files_.CrashAfterWrites(-1);
+        const std::string index_before = files_.Bytes(kIndexFileName);
+        const bool marked_deleted = index_before[static_cast<size_t>(s.number) * 30 - 1] == 'D';
+        Reopen();  // every line fits 75 columns
+        if (!marked_deleted) continue;
+        ++came_back;
+        EXPECT_EQ(c.said, opened_.warning);
+      }
+    // The delete marks the record first: every stop after that brings it back.
+    EXPECT_EQ(s.kind == Scenario::kDelete ? 2 * (writes - 1) : 6, came_back);
   }
 }
 

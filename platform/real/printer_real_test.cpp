@@ -227,12 +227,55 @@ struct StuckFifo {
   }
   ~StuckFifo() { ::close(reader); }
   // Takes everything waiting in the pipe.
-  void Drain() const {
+  void Drain() const { (void)Read(); }
+  std::string Read() const {
+    std::string all;
     char bytes[65536];
-    while (::read(reader, bytes, sizeof bytes) > 0) {
-    }
+    for (ssize_t n; (n = ::read(reader, bytes, sizeof bytes)) > 0;) all.append(bytes, static_cast<size_t>(n));
+    return all;
   }
 };
+
+// A job that went to a file names the file it went to (the report program
+// shows it on row 24); one that went to a device or a FIFO went to a
+// printer, and names nothing.
+TEST_F(RealPrinterTest, AJobToAFileNamesTheFileAndOneToADeviceNothing) {
+  RealPrinter file(std::string("out.prn"));
+  file.printer.Print("a report");
+  file.printer.EndJob();
+  EXPECT_EQ("out.prn", file.printer.TakeDelivered().value_or("none"));
+  EXPECT_FALSE(file.printer.TakeDelivered().has_value()) << "taken once";
+  StuckFifo fifo;
+  RealPrinter device(std::string("fifo"));
+  device.printer.Print("a report");
+  device.printer.EndJob();
+  EXPECT_EQ("none", device.printer.TakeDelivered().value_or("none"));
+  EXPECT_EQ("a report", fifo.Read());
+}
+
+// A device that stopped taking bytes mid-line, given up: the next job to it
+// begins by ending that line, so that nothing is printed onto its end.
+TEST_F(RealPrinterTest, ALineCutByAGiveUpIsEndedBeforeTheNextJob) {
+  StuckFifo fifo;
+  RealPrinter real(std::string("fifo"));
+  Printer& printer = real.printer;
+  printer.SetWidth(132);
+  printer.SetWaitWatcher([](bool waiting) { return waiting; });
+  for (int i = 0; i < 2000; ++i) {  // lines of 102 bytes: far more than a pipe holds
+    printer.Print(std::string(100, 'x'));
+    printer.LineEnd();
+  }
+  printer.EndJob();
+  ASSERT_TRUE(printer.TakeGivenUp());
+  const std::string taken = fifo.Read();
+  ASSERT_FALSE(taken.empty());
+  ASSERT_NE('\n', taken.back()) << "the pipe took part of a line";
+  printer.Print("next");
+  printer.LineEnd();
+  printer.EndJob();
+  EXPECT_EQ("\r\nnext\r\n", fifo.Read());
+  EXPECT_FALSE(printer.TakeError().has_value());
+}
 
 TEST_F(RealPrinterTest, TheWatcherSeesTheWaitAndCanGiveTheJobUpAtOnce) {
   StuckFifo fifo;
@@ -248,7 +291,8 @@ TEST_F(RealPrinterTest, TheWatcherSeesTheWaitAndCanGiveTheJobUpAtOnce) {
   printer.EndJob();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));  // not the 30 s stall
   EXPECT_EQ((std::vector<bool>{true, true, true}), calls);
-  EXPECT_EQ("Printer not responding: nothing taken, report given up (fifo)", printer.TakeError().value_or("none"));
+  EXPECT_TRUE(printer.TakeGivenUp());
+  EXPECT_EQ("none", printer.TakeError().value_or("none")) << "the user's word is no fault";
 }
 
 TEST_F(RealPrinterTest, TheWatcherHearsWhenThePrinterTakesBytesAgain) {
@@ -279,8 +323,8 @@ TEST_F(RealPrinterTest, ACommandThatDoesNotEndIsGivenUpWhenTheWatcherSaysSo) {
   printer.EndJob();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   EXPECT_EQ(2, looks);
-  EXPECT_EQ("Printer command failed: still running after the report, given up (sleep 100)",
-            printer.TakeError().value_or("none"));
+  EXPECT_TRUE(printer.TakeGivenUp());
+  EXPECT_EQ("none", printer.TakeError().value_or("none")) << "the user's word is no fault";
 }
 
 TEST_F(RealPrinterTest, AnEndSignalMetByTheWatcherGivesTheJobUpAndGoesOn) {
@@ -295,7 +339,8 @@ TEST_F(RealPrinterTest, AnEndSignalMetByTheWatcherGivesTheJobUpAndGoesOn) {
   const auto start = std::chrono::steady_clock::now();
   printer.EndJob();  // the job is given up: no wait for the stall time
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-  EXPECT_EQ("Printer not responding: nothing taken, report given up (fifo)", printer.TakeError().value_or("none"));
+  EXPECT_TRUE(printer.TakeGivenUp());
+  EXPECT_EQ("none", printer.TakeError().value_or("none")) << "an end signal is no printer fault";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <csignal>
@@ -62,6 +63,8 @@ ByteTarget::Result FileTarget::Open() {
     fd_ = ::open(name_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
   } while (fd_ < 0 && errno == EINTR);
   if (fd_ < 0) return Failed(std::strerror(errno));
+  struct stat st {};
+  regular_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
   return {};
 }
 
@@ -69,9 +72,12 @@ ByteTarget::Result FileTarget::Offer(std::string_view bytes) { return Write(fd_,
 
 bool FileTarget::AwaitRoom(int milliseconds) { return Writable(fd_, milliseconds); }
 
+// A job that went to a file is named (a device or a FIFO is a printer).
 ByteTarget::Closed FileTarget::Close(int) {
   CloseFd(fd_);
-  return {};
+  Closed closed;
+  if (regular_) closed.delivered = name_;
+  return closed;
 }
 
 void FileTarget::Abandon() { CloseFd(fd_); }

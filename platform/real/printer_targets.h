@@ -20,7 +20,8 @@ namespace korvant {
 void IgnoreBrokenPipes();
 
 // A file or a device, opened for each job, appended to, closed at its end:
-// flushed, never synced (a printout is not kept data).
+// flushed, never synced (a printout is not kept data). A job that went to a
+// regular file is delivered to it (the report program names it).
 class FileTarget : public ByteTarget {
  public:
   explicit FileTarget(std::string name);
@@ -40,6 +41,7 @@ class FileTarget : public ByteTarget {
  private:
   std::string name_;
   int fd_ = -1;
+  bool regular_ = false;  // the job's file is a regular file
 };
 
 // "command args": the words split on blanks, the program found on PATH and

@@ -121,35 +121,45 @@ bool WaitForTerminal(bool watch_terminal, std::optional<double> deadline) {
   }
 }
 
+TakenKey TakeKey(std::string& pending, const KeyTable& table, bool utf8, bool quiet, bool hidden) {
+  while (!pending.empty()) {
+    const DecodedKey d = DecodeKey(pending, table, utf8, quiet);
+    if (!d.complete) return {"", true};
+    pending.erase(0, d.used);
+    // A key typed while the screen cannot be seen is dropped: acted on
+    // blind, or kept and acted on once the screen is back, it could end the
+    // program or answer a question nobody saw.
+    if (d.key.empty() || hidden) continue;
+    return {d.key, false};
+  }
+  return {};
+}
+
 std::string NextKey(TerminalState& s, const Screen& screen) {
   KeyState& keys = s.keys;
   for (;;) {
-    if (TakeResize()) {
-      ApplyResize();
-      Draw(s, screen, true);
-    }
     ReadReady(keys);
-    if (keys.pending.empty()) {
-      if (TooSmall() || keys.held.empty()) return "";
-      std::string key = std::move(keys.held.front());
-      keys.held.pop_front();
-      return key;
-    }
-    DecodedKey d = DecodeKey(keys.pending, keys.table, s.utf8, false);
-    if (!d.complete) {
+    // The bytes read so far were typed at the size the screen was last
+    // drawn for, which is what the user saw: a resize still pending is
+    // taken only after them.
+    TakenKey taken = TakeKey(keys.pending, keys.table, s.utf8, false, TooSmall());
+    if (taken.partial) {
       // Part of a key: the rest comes within the Esc delay or not at all.
-      if (WaitForTerminal(true, MonotonicNow() + kEscDelaySeconds) || ResizePending()) continue;
-      d = DecodeKey(keys.pending, keys.table, s.utf8, true);
+      const double deadline = MonotonicNow() + kEscDelaySeconds;
+      bool more = false;
+      while (!(more = WaitForTerminal(true, deadline)) && MonotonicNow() < deadline) {
+        // A signal cut the wait short: an end signal ends the program here,
+        // a resize waits until these bytes are taken.
+        ThrowIfTerminationRequested();
+      }
+      if (more) continue;
+      taken = TakeKey(keys.pending, keys.table, s.utf8, true, TooSmall());
     }
-    keys.pending.erase(0, d.used);
-    if (d.key.empty()) continue;
-    // Keys typed while the screen cannot be seen wait until it can: acting
-    // on them blind could end the program or answer a question unseen.
-    if (TooSmall() || !keys.held.empty()) {
-      keys.held.push_back(std::move(d.key));
-      continue;
-    }
-    return d.key;
+    if (!taken.key.empty()) return taken.key;
+    if (!keys.pending.empty()) continue;
+    if (!TakeResize()) return "";
+    ApplyResize();
+    Draw(s, screen, true);
   }
 }
 

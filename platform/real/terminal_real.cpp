@@ -77,8 +77,7 @@ std::string TerminalConsole::ReadKey() {
   // ahead, the answer is "no key" without asking the terminal (or drawing).
   const double now = MonotonicNow();
   KeyState& keys = s.keys;
-  if (keys.pending.empty() && keys.held.empty() && !ResizePending() && now >= keys.last_check &&
-      now - keys.last_check < kReadinessSeconds) {
+  if (keys.pending.empty() && !ResizePending() && now >= keys.last_check && now - keys.last_check < kReadinessSeconds) {
     return "";
   }
   keys.last_check = now;

@@ -7,7 +7,6 @@
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
 
-#include <deque>
 #include <string>
 
 #include "platform/real/terminal_caps.h"
@@ -18,10 +17,9 @@ namespace korvant {
 
 // The key reader's state (terminal_keys.cpp).
 struct KeyState {
-  KeyTable table;                // the terminal's key sequences
-  std::string pending;           // bytes read from the terminal, not yet a key
-  std::deque<std::string> held;  // typed while the terminal was too small
-  double last_check = -1;        // when ReadKey last asked the terminal (monotonic)
+  KeyTable table;          // the terminal's key sequences
+  std::string pending;     // bytes read from the terminal, not yet a key
+  double last_check = -1;  // when ReadKey last asked the terminal (monotonic)
 };
 
 struct TerminalState {

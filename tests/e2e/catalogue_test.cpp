@@ -186,6 +186,45 @@ TEST_F(CatalogueTest, TypedKeysShowAsAWholeRedrawShowsThem) {
   }
 }
 
+// One column short, only the request to enlarge the terminal shows: keys
+// typed then are dropped, not kept for later, so "d" Enter "y" Enter at a
+// match deletes nothing and "e" Enter at the menu does not end the program
+// once the screen is back. Ctrl-C still ends it.
+TEST_F(CatalogueTest, KeysTypedWhileTheTerminalIsTooSmallAreDropped) {
+  TmuxSession t;
+  StartAtMainMenu(t);
+  AddRecord(t, "Alpha Writer", "", "", 1);
+  const int pid = CataloguePid();
+  ASSERT_GT(pid, 0);
+  // Typed unseen, then the screen back as the program's state then is.
+  const auto typed_unseen = [&](const std::vector<std::string>& answers, const std::string& shown_again) {
+    t.Resize(79, 25);
+    ASSERT_TRUE(t.WaitFor("Please make the terminal at least 80 x 25")) << t.Capture();
+    for (const std::string& answer : answers) Answer(t, answer);
+    ASSERT_TRUE(TmuxSession::WaitForKeyWait(pid)) << t.Capture();
+    t.Resize(100, 30);
+    ASSERT_TRUE(t.WaitFor(shown_again)) << t.Capture();
+    ASSERT_TRUE(TmuxSession::WaitForKeyWait(pid)) << t.Capture();
+  };
+  Answer(t, "g");
+  Answer(t, "Alpha Writer");
+  ASSERT_TRUE(t.WaitFor("<C>hange, <D>elete, <S>top or Enter to continue:")) << t.Capture();
+  ASSERT_NO_FATAL_FAILURE(typed_unseen({"d", "y"}, "<C>hange, <D>elete, <S>top or Enter to continue:"));
+  EXPECT_EQ(std::string::npos, t.Capture().find("Are You Sure")) << t.Capture();
+  t.Keys({"Enter"});
+  ASSERT_TRUE(t.WaitFor("<A>dd Record, <G>et Record")) << t.Capture();
+  ASSERT_TRUE(t.WaitFor(Count(1))) << "the record is kept\n" << t.Capture();
+  ASSERT_NO_FATAL_FAILURE(typed_unseen({"e"}, "<A>dd Record, <G>et Record"));
+  EXPECT_FALSE(t.Exited()) << "a key typed unseen was acted on\n" << t.History();
+  const std::vector<std::string> rows = t.Rows();
+  ASSERT_GE(rows.size(), 23u);
+  EXPECT_EQ(std::string::npos, rows[22].find("e", rows[22].find("<E>nd Program: ") + 15)) << t.Capture();
+  t.Resize(79, 25);
+  ASSERT_TRUE(t.WaitFor("Please make the terminal at least 80 x 25")) << t.Capture();
+  t.Keys({"C-c"});
+  ASSERT_TRUE(t.WaitFor("korvant ended 0")) << t.History();
+}
+
 TEST_F(CatalogueTest, MissingStartUpTextSaysSoAndEnds) {
   fs::remove(folder_ / "USR.SCR");
   TmuxSession t;
@@ -359,11 +398,12 @@ TEST_F(CatalogueTest, ARepairAtOpenKeepsTheRecordAndShowsItsLineBeforeTheForm) {
   Launch(t);
   ASSERT_TRUE(t.WaitFor("Press Enter to begin")) << t.Capture();
   t.Keys({"Enter"});
-  ASSERT_TRUE(t.WaitFor("active again")) << t.Capture();
+  ASSERT_TRUE(t.WaitFor("Beta is in the catalogue again")) << t.Capture();
   const std::vector<std::string> rows = t.Rows();
   ASSERT_GE(rows.size(), 25u);
-  EXPECT_EQ("1 record marked deleted still held its data: it is active again", rows[0].substr(0, 63)) << t.Capture();
-  EXPECT_EQ(std::string::npos, rows[1].find_first_not_of(' ')) << t.Capture();
+  EXPECT_EQ("Beta was marked deleted but its data was never removed:", rows[0].substr(0, 55)) << t.Capture();
+  EXPECT_EQ("Beta is in the catalogue again", rows[1].substr(0, 30)) << t.Capture();
+  EXPECT_EQ(std::string::npos, rows[2].find_first_not_of(' ')) << t.Capture();
   EXPECT_EQ("Strike any key to continue....", rows[24].substr(0, 30)) << t.Capture();
   EXPECT_EQ(std::string::npos, t.Capture().find("KORVANT keeps a catalogue")) << "no form yet";
   t.Type("x");
@@ -462,6 +502,9 @@ TEST_F(ReportTest, RetrieveAllPrintsToLpt1AndReturnsToDataEntry) {
   ASSERT_TRUE(t.WaitFor("Do you want your Report in sorted order (Y/N)?")) << t.Capture();
   Answer(t, "n");
   ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
+  // Row 24 names the file the report went to, until the next key.
+  ASSERT_TRUE(t.WaitFor("Report written to LPT1.PRN")) << t.Capture();
+  EXPECT_EQ(0u, t.Rows()[23].find("Report written to LPT1.PRN")) << t.Capture();
   Answer(t, "d");
   ASSERT_TRUE(t.WaitFor("<A>dd Record, <G>et Record")) << t.Capture();
   EXPECT_EQ(std::string::npos, t.Capture().find("Strike any key")) << "no notice box after a report";
@@ -602,8 +645,9 @@ TEST_F(ReportTest, APrinterCommandThatDoesNotEndIsWaitedForOnScreenAndAKeyGivesI
   RetrieveAllUnsortedWith(t, "|sleep 100");
   ASSERT_TRUE(t.WaitFor("Waiting for the printer - any key gives up this report")) << t.Capture();
   t.Type("x");
-  ASSERT_TRUE(t.WaitFor("Printer command failed: still running after the report, given up (sleep 100)")) << t.Capture();
+  // The user's word, no failure: the command is stopped and the menu asks.
   ASSERT_TRUE(t.WaitFor("<S>earch, Sort, <D>ata Entry Screen or <E>nd:")) << t.Capture();
+  EXPECT_EQ(std::string::npos, t.History().find("Printer command failed")) << t.History();
   Answer(t, "e");
   ASSERT_TRUE(t.WaitFor("korvant ended 0")) << t.History();
 }

@@ -215,12 +215,14 @@ TEST_F(TerminalTest, StartUpTextIsTypedOnThePlainTerminalUntilEnter) {
 TEST_F(TerminalTest, ASmallTerminalShowsANoticeUntilItIsLargeEnough) {
   StartDemo("", "", 60, 20);
   ASSERT_TRUE(t_.WaitFor("at least 80 x 25")) << t_.Capture();
-  // Keys typed while the screen cannot be seen wait until it can: "x" would
-  // end the demo at once if it were taken blind.
+  // Keys typed while the screen cannot be seen are dropped: "x" would end
+  // the demo at once if it were taken blind, or once the screen fits.
   t_.Type("x");
   EXPECT_FALSE(t_.WaitForExit(std::chrono::milliseconds(500))) << "a key was acted on unseen";
   t_.Resize(100, 30);
-  EXPECT_TRUE(t_.WaitForExit()) << "the held key arrives once the screen fits\n" << t_.Capture();
+  ASSERT_TRUE(t_.WaitFor("demo")) << t_.Capture();
+  EXPECT_FALSE(t_.WaitForExit(std::chrono::milliseconds(500))) << "the dropped key came back\n" << t_.Capture();
+  ExpectKey(1, {"y"}, "121");  // the first key typed with the screen shown
 }
 
 TEST(TmuxCapture, StylesFollowSgrAcrossLines) {
