@@ -1,8 +1,9 @@
 // The printer's targets as KORVANT_PRINTER names them, on real files in a
 // temporary folder, driven as the report program drives the printer: the
 // target read as each job starts; for a PDF target the names the jobs get,
-// nothing ever replaced, the printer's state carried from job to job
-// (positions read back from the PDFs), and the failures.
+// nothing ever replaced, the printer's state carried from job to job and
+// every job inside the printable area (positions read back from the PDFs),
+// and the failures.
 #include "app/printer_setting.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,10 @@ namespace korvant {
 namespace {
 
 namespace fs = std::filesystem;
+using pdf_testing::ExpectEveryWordInside;
 using pdf_testing::FolderNames;
+using pdf_testing::kA4Form;
+using pdf_testing::kLetterForm;
 using pdf_testing::kReportSetUp;
 using pdf_testing::ReadBack;
 using pdf_testing::ReadPdf;
@@ -31,8 +35,11 @@ using testing::TempFolder;
 
 // The program's printer: the target `setting` names, or KORVANT_PRINTER's.
 struct RealPrinter {
+  // 132 columns, as the report program sets them.
   explicit RealPrinter(std::optional<std::string> target = std::nullopt)
-      : setting(files, ::getpid(), std::move(target)) {}
+      : setting(files, ::getpid(), std::move(target)) {
+    printer.SetWidth(132);
+  }
   RealClock clock;
   RealFiles files;
   PrinterSetting setting;
@@ -103,9 +110,62 @@ TEST_F(PdfTargetTest, ThePrintersStateCarriesFromOneJobToTheNext) {
     ReadBack pdf = ReadPdf(TempFolder::Read(file));
     const pdf_testing::Word* w = pdf.Find(word);
     ASSERT_NE(nullptr, w) << file;
-    EXPECT_NEAR(37.8, w->x_min, 2.0) << file << ": 9 condensed cells of margin";
-    EXPECT_NEAR(4.2 * static_cast<double>(std::string(word).size()), w->x_max - w->x_min, 2.0) << file << ": condensed cells";
-    EXPECT_LE((w->y_min + w->y_max) / 2, 12.0) << file << ": each job starts at the top of its page";
+    EXPECT_NEAR(kLetterForm.X(37.8), w->x_min, 2.0) << file << ": 9 condensed cells of margin";
+    EXPECT_NEAR(4.2 * kLetterForm.scale * static_cast<double>(std::string(word).size()), w->x_max - w->x_min, 2.0)
+        << file << ": condensed cells";
+    EXPECT_LE((w->y_min + w->y_max) / 2, kLetterForm.LineBottom(1))
+        << file << ": each job starts at the top of its page";
+  }
+}
+
+// A report of two pages as the report program prints it: the title with a
+// bare line feed before the date, the heading, lines down to the form's
+// last, and the next page's title.
+std::string TwoPageReport() {
+  std::string bytes;
+  for (int page = 1; page <= 2; ++page) {
+    bytes += "KORVANT  Page -" + std::to_string(page) + "\nDate - 01/02/90\r\n \r\n \r\n";
+    bytes += "Program" + std::string(113, ' ') + "Amount\r\n" + std::string(124, '=') + "\r\n";
+    for (int line = 7; line <= 66; ++line) bytes += "Record" + std::to_string(line) + std::string(110, ' ') + "END\r\n";
+  }
+  return bytes;
+}
+
+// The first report of a visit carries the set-up codes and their CR LF, a
+// later one none: on Letter and A4 every word of both is a quarter inch
+// inside each edge, and every page's title stands at one height.
+TEST_F(PdfTargetTest, EveryJobOfAVisitLiesInsideThePrintableAreaTitlesAtOneHeight) {
+  for (const auto& [paper, form] : {std::pair{"letter", kLetterForm}, std::pair{"a4", kA4Form}}) {
+    ::setenv("KORVANT_PDF_PAPER", paper, 1);
+    const std::string first = std::string(paper) + "-first.pdf";
+    const std::string later = std::string(paper) + "-later.pdf";
+    {
+      RealPrinter real(first);
+      EXPECT_EQ(first, Job(real.printer, kReportSetUp + TwoPageReport()));
+    }
+    RealPrinter real(later);
+    EXPECT_EQ("", Job(real.printer, kReportSetUp));
+    EXPECT_EQ(later, Job(real.printer, TwoPageReport()));
+    std::vector<double> title_tops;
+    for (const std::string& file : {first, later}) {
+      const ReadBack pdf = ReadPdf(TempFolder::Read(file));
+      EXPECT_EQ(2, pdf.pages) << file;
+      ExpectEveryWordInside(pdf, 18.0, file);
+      for (const pdf_testing::Word& w : pdf.words) {
+        if (w.text == "KORVANT") title_tops.push_back(w.y_min);
+        // The form's last line holds the last record of each page.
+        if (w.text == "Record66") {
+          EXPECT_GE((w.y_min + w.y_max) / 2, form.LineTop(66)) << file;
+          EXPECT_LE((w.y_min + w.y_max) / 2, form.LineBottom(66)) << file;
+        }
+      }
+    }
+    ASSERT_EQ(4u, title_tops.size()) << paper;
+    for (double top : title_tops) {
+      EXPECT_NEAR(title_tops[0], top, 0.01) << paper;
+      EXPECT_GE(top, form.LineTop(1) - 3.0) << paper << ": on line 1";
+      EXPECT_LE(top, form.LineTop(1)) << paper << ": on line 1";
+    }
   }
 }
 
