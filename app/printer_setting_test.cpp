@@ -3,7 +3,7 @@
 // target read as each job starts; for a PDF target the names the jobs get,
 // nothing ever replaced, the printer's state carried from job to job and
 // every job inside the printable area (positions read back from the PDFs),
-// and the failures.
+// each job's PDF piped to a command, and the failures.
 #include "app/printer_setting.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +29,7 @@ using pdf_testing::FolderNames;
 using pdf_testing::kA4Form;
 using pdf_testing::kLetterForm;
 using pdf_testing::kReportSetUp;
+using pdf_testing::PdfInfoPages;
 using pdf_testing::ReadBack;
 using pdf_testing::ReadPdf;
 using testing::TempFolder;
@@ -227,6 +228,61 @@ TEST(PrinterSettingTest, TargetComesFromTheEnvironmentWhenTheJobStarts) {
   EXPECT_EQ("to the named file", TempFolder::Read("named.prn"));
   EXPECT_EQ("to the command", TempFolder::Read("piped.prn"));
   EXPECT_FALSE(printer.TakeError().has_value());
+}
+
+// "pdf|dd of=saved.pdf" saves what it is given: after each job, the whole of
+// that job's PDF, with the pages and words the file target makes of it.
+TEST_F(PdfTargetTest, APdfCommandGetsEachJobAsOneWholePdf) {
+  RealPrinter piped(std::string("pdf|dd of=saved.pdf status=none"));
+  RealPrinter filed(std::string("filed.pdf"));
+  const std::vector<std::string> jobs = {kReportSetUp + TwoPageReport(), "ONE PAGE\r\n"};
+  const std::vector<int> pages = {2, 1};
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    EXPECT_EQ("", Job(piped.printer, jobs[i])) << "a command delivers no file";
+    const std::string file = Job(filed.printer, jobs[i]);
+    const std::string saved = TempFolder::Read("saved.pdf");
+    EXPECT_EQ(0u, saved.rfind("%PDF-", 0)) << "job " << i;
+    EXPECT_EQ(pages[i], PdfInfoPages(saved)) << "job " << i;
+    EXPECT_EQ(PdfInfoPages(TempFolder::Read(file)), PdfInfoPages(saved)) << "job " << i;
+    const ReadBack from_command = ReadPdf(saved);
+    const ReadBack from_file = ReadPdf(TempFolder::Read(file));
+    ASSERT_EQ(from_file.words.size(), from_command.words.size()) << "job " << i;
+    for (size_t w = 0; w < from_file.words.size(); ++w) {
+      EXPECT_EQ(from_file.words[w].text, from_command.words[w].text);
+      EXPECT_NEAR(from_file.words[w].y_min, from_command.words[w].y_min, 0.01) << from_file.words[w].text;
+    }
+  }
+}
+
+TEST_F(PdfTargetTest, APdfCommandThatFailsIsReportedAsACommand) {
+  struct Case {
+    std::string target, error;
+  };
+  const std::vector<Case> cases = {
+      {"pdf|cat no-such-file",
+       "Printer command failed: exit status 1: cat: no-such-file: No such file or directory (cat no-such-file)"},
+      {"pdf|no-such-printer-command-here", "Printer command failed: command not found (no-such-printer-command-here)"},
+      {"PDF|false", "Printer command failed: exit status 1 (false)"},
+  };
+  for (const Case& c : cases) {
+    RealPrinter real(c.target);
+    Printer& printer = real.printer;
+    printer.Print("LOST");
+    printer.EndJob();
+    EXPECT_EQ(c.error, printer.TakeError().value_or("")) << c.target;
+    EXPECT_FALSE(printer.TakeError().has_value()) << c.target << ": reported once";
+    EXPECT_FALSE(printer.TakeDelivered().has_value()) << c.target;
+  }
+  EXPECT_TRUE(FolderNames().empty());
+}
+
+TEST_F(PdfTargetTest, APdfCommandJobThatDrawsNothingStartsNoCommand) {
+  RealPrinter real(std::string("pdf|dd of=started.pdf status=none"));
+  EXPECT_EQ("", Job(real.printer, kReportSetUp));
+  EXPECT_EQ("", Job(real.printer, "\r\n\n\x0C"));
+  EXPECT_TRUE(FolderNames().empty());
+  EXPECT_EQ("", Job(real.printer, "TEXT"));
+  EXPECT_EQ((std::vector<std::string>{"started.pdf"}), FolderNames());
 }
 
 TEST_F(PdfTargetTest, TheTargetComesFromKorvantPrinter) {
