@@ -64,13 +64,18 @@ inline constexpr FormOnPaper kLetterForm{576.0 / 612.0, 18.0, 23.294};
 inline constexpr FormOnPaper kA4Form{559.276 / 612.0, 18.0, 59.061};
 
 // Every word's box at least `margin` points inside each edge of its page.
+// A glyph in column 1 with no margin stands on the 18 pt line itself, and
+// cairo writes each text position relative to the last, to six digits: it
+// reads back up to a few hundred-thousandths of a point either side of the
+// line, so a thousandth is allowed for the file's rounding.
 inline void ExpectEveryWordInside(const ReadBack& pdf, double margin, const std::string& label) {
+  constexpr double kRounding = 0.001;
   ASSERT_FALSE(pdf.words.empty()) << label;
   for (const Word& w : pdf.words) {
-    EXPECT_GE(w.x_min, margin) << label << ": " << w.text << " on page " << w.page;
-    EXPECT_GE(w.y_min, margin) << label << ": " << w.text << " on page " << w.page;
-    EXPECT_LE(w.x_max, pdf.page_width - margin) << label << ": " << w.text << " on page " << w.page;
-    EXPECT_LE(w.y_max, pdf.page_height - margin) << label << ": " << w.text << " on page " << w.page;
+    EXPECT_GE(w.x_min, margin - kRounding) << label << ": " << w.text << " on page " << w.page;
+    EXPECT_GE(w.y_min, margin - kRounding) << label << ": " << w.text << " on page " << w.page;
+    EXPECT_LE(w.x_max, pdf.page_width - margin + kRounding) << label << ": " << w.text << " on page " << w.page;
+    EXPECT_LE(w.y_max, pdf.page_height - margin + kRounding) << label << ": " << w.text << " on page " << w.page;
   }
 }
 

@@ -190,8 +190,61 @@ TEST(PdfRender, EveryGlyphAtLeast18PtFromEachEdge) {
   }
 }
 
+// Streams of every kind the layout acts on, made from fixed seeds: text in
+// runs of many widths, blanks, line ends, form feeds, margins, pitches, line
+// spacings and advances of any parameter, unknown sequences. On either
+// paper no word comes nearer an edge than 18 pt.
+TEST(PdfRender, VariedStreamsStayInsideThePrintableArea) {
+  TempFolder folder;
+  const std::vector<std::string> pieces = {"\r\n",
+                                           "\n",
+                                           "\f",
+                                           "\x0F",
+                                           "\x12",
+                                           "\x1BM",
+                                           "\x1BP",
+                                           "\x1B@",
+                                           "\x1B"
+                                           "0",
+                                           "\x1B"
+                                           "1",
+                                           "\x1B"
+                                           "2"};
+  const std::vector<std::string> with_parameter = {"\x1Bl", "\x1B!",
+                                                   "\x1B"
+                                                   "3",
+                                                   "\x1B"
+                                                   "A",
+                                                   "\x1BJ"};
+  for (uint32_t seed = 1; seed <= 6; ++seed) {
+    uint32_t state = seed;
+    auto next = [&state](uint32_t below) {
+      state = state * 1664525u + 1013904223u;
+      return (state >> 8) % below;
+    };
+    std::string bytes;
+    for (int piece = 0; piece < 300; ++piece) {
+      const uint32_t kind = next(10);
+      if (kind < 5) {
+        for (uint32_t n = next(140) + 1; n > 0; --n) bytes += static_cast<char>(33 + next(94));
+      } else if (kind == 5) {
+        bytes += std::string(next(100) + 1, ' ');
+      } else if (kind < 8) {
+        bytes += pieces[next(static_cast<uint32_t>(pieces.size()))];
+      } else {
+        bytes += with_parameter[next(static_cast<uint32_t>(with_parameter.size()))];
+        bytes += static_cast<char>(next(256));
+      }
+    }
+    for (const auto& [paper, name] : {std::pair{Paper::kLetter, "Letter"}, std::pair{Paper::kA4, "A4"}}) {
+      ExpectEveryWordInside(Render(bytes, paper), 18.0, std::string(name) + " seed " + std::to_string(seed));
+    }
+  }
+}
+
 // The 66 lines of a page keep one spacing: 12 pt of the form, 11.29 pt on
-// Letter and 10.97 pt on A4; the page keeps its columns and proportions.
+// Letter and 10.97 pt on A4; the page keeps its columns and proportions, and
+// the words of column 1, each placed from the one before, the margin.
 TEST(PdfRender, TheSixtySixLinesAreEvenlySpaced) {
   TempFolder folder;
   std::string bytes;
@@ -200,6 +253,7 @@ TEST(PdfRender, TheSixtySixLinesAreEvenlySpaced) {
     const ReadBack pdf = Render(bytes, paper);
     EXPECT_EQ(1, pdf.pages);
     ASSERT_EQ(66u, pdf.words.size());
+    ExpectEveryWordInside(pdf, 18.0, "66 lines");
     for (int line = 1; line <= 66; ++line) {
       const Word& w = pdf.words[static_cast<size_t>(line - 1)];
       EXPECT_EQ("L" + std::to_string(line), w.text);
