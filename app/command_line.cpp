@@ -23,8 +23,9 @@ const char* const kFooter =
     "With no command, korvant runs the catalogue in the current folder, or in\n"
     "the one --folder DIR names.\n"
     "KORVANT_PRINTER sets where reports go: a file or device (appended to),\n"
-    "'|command args' (each report piped to it), or a name ending in .pdf\n"
-    "(each report its own PDF; KORVANT_PDF_PAPER=a4 for A4). Unset: LPT1.PRN.\n"
+    "'|command args' (each report piped to it), a name ending in .pdf (each\n"
+    "report its own PDF) or 'pdf|command args' (each report's PDF piped to\n"
+    "it); KORVANT_PDF_PAPER=a4 for A4. Unset: LPT1.PRN.\n"
     "korvant COMMAND --help describes a command; man korvant tells all.";
 // --folder's line in the help, before the command word and after it.
 const char* const kFolderHelp = "the catalogue's folder (default: the current one)";

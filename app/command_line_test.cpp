@@ -29,6 +29,9 @@ TEST(CommandLine, VersionAndHelpGoToStandardOutput) {
   EXPECT_EQ(0, help.status);
   EXPECT_NE(std::string::npos, help.out.find("Usage: korvant"));
   EXPECT_NE(std::string::npos, help.out.find("KORVANT_PRINTER"));
+  for (const char* form : {"'|command args'", "'pdf|command args'", "a name ending in .pdf"}) {
+    EXPECT_NE(std::string::npos, help.out.find(form)) << form << ":\n" << help.out;
+  }
   for (const char* command : {"init", "export", "import", "check", "rebuild", "pdf"}) {
     EXPECT_NE(std::string::npos, help.out.find("\n  " + std::string(command) + " ")) << command << ":\n" << help.out;
   }

@@ -35,10 +35,15 @@ JobTarget PrinterSetting::ForJob() {
     target_ = std::make_unique<CommandTarget>(target.substr(1));
     return {target_.get(), nullptr};
   }
-  if (IsPdfTarget(target)) {
+  const std::optional<std::string> pdf_command = PdfCommand(target);
+  if (pdf_command || IsPdfTarget(target)) {
     if (!pdf_) pdf_ = std::make_unique<PdfRenderer>();
     pdf_->SetPaperSetting(Environment("KORVANT_PDF_PAPER"));
-    target_ = std::make_unique<PdfFileTarget>(files_, target, process_id_);
+    if (pdf_command) {
+      target_ = std::make_unique<CommandTarget>(*pdf_command);
+    } else {
+      target_ = std::make_unique<PdfFileTarget>(files_, target, process_id_);
+    }
     return {target_.get(), pdf_.get()};
   }
   target_ = std::make_unique<FileTarget>(target);

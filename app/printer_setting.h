@@ -5,9 +5,11 @@
 //   a file or a device      appended to            (platform/real/printer_targets.h)
 //   "|command args"         the job on its input   (platform/real/printer_targets.h)
 //   a name ending in .pdf   each job a PDF file    (pdf/pdf_target.h)
+//   "pdf|command args"      each job's PDF on its input (both)
 //
 // The PDF renderer is made at the first PDF job and kept for the run, so the
-// printer's settings carry from one job to the next.
+// printer's settings carry from one job to the next, a file's or a
+// command's.
 #pragma once
 
 #include <memory>

@@ -5,6 +5,7 @@
 //             a file (measured in this run, best of ten)
 //   pdf_kb    size of the PDF
 //   pages     PDF pages
+//   pages_s   PDF pages rendered a second (layout, PDF and write)
 //
 //   PdfRawWrite     the raw write itself
 //   PdfLayout       bytes -> pages of text runs only
@@ -89,6 +90,7 @@ void BM_PdfRender(benchmark::State& state) {
   korvant::testing::TempFolder folder;
   size_t size = 0, pages = 0;
   const Clock::time_point start = Clock::now();
+  int64_t rendered = 0;
   for (auto _ : state) {
     korvant::pdf::StreamLayout layout;
     layout.Feed(report.bytes);
@@ -100,8 +102,11 @@ void BM_PdfRender(benchmark::State& state) {
     }
     size = pdf.bytes.size();
     pages = job.pages.size();
+    rendered += static_cast<int64_t>(pages);
   }
-  SetRatio(state, report, Seconds(start));
+  const double seconds = Seconds(start);
+  SetRatio(state, report, seconds);
+  state.counters["pages_s"] = static_cast<double>(rendered) / seconds;
   state.counters["pdf_kb"] = static_cast<double>(size) / 1024.0;
   state.counters["pages"] = static_cast<double>(pages);
 }

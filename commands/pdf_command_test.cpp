@@ -21,7 +21,10 @@ namespace korvant {
 namespace {
 
 namespace fs = std::filesystem;
+using pdf_testing::ExpectEveryWordInside;
 using pdf_testing::FolderNames;
+using pdf_testing::kA4Form;
+using pdf_testing::kLetterForm;
 using pdf_testing::kReportSetUp;
 using pdf_testing::ReadBack;
 using pdf_testing::ReadPdf;
@@ -65,8 +68,12 @@ TEST_F(PdfCommandTest, RendersThePrinterFileAsTheFormLaidItOut) {
   const pdf_testing::Word* title = pdf.Find("KORVANT");
   ASSERT_NE(nullptr, title);
   EXPECT_EQ(1, title->page);
-  EXPECT_NEAR(37.8, title->x_min, 2.0) << "9 condensed cells of margin";
-  EXPECT_NEAR(7 * 4.2, title->x_max - title->x_min, 2.0) << "condensed cells";
+  EXPECT_NEAR(kLetterForm.X(37.8), title->x_min, 2.0) << "9 condensed cells of margin";
+  EXPECT_NEAR(7 * 4.2 * kLetterForm.scale, title->x_max - title->x_min, 2.0) << "condensed cells";
+  // The set-up's line end at the top takes no line: the title is on line 1.
+  EXPECT_GE((title->y_min + title->y_max) / 2, kLetterForm.LineTop(1));
+  EXPECT_LE((title->y_min + title->y_max) / 2, kLetterForm.LineBottom(1));
+  ExpectEveryWordInside(pdf, 18.0, "report.pdf");
   ASSERT_NE(nullptr, pdf.Find("SECOND"));
   EXPECT_EQ(2, pdf.Find("SECOND")->page);
 }
@@ -197,18 +204,25 @@ TEST_F(PdfCommandTest, ALinkIsWrittenThroughNotReplaced) {
   EXPECT_FALSE(fs::exists("gone.pdf"));
 }
 
-TEST_F(PdfCommandTest, A4KeepsTheFormsLinesFromTheTopEdge) {
+TEST_F(PdfCommandTest, A4IsTheLetterPageScaled) {
   TempFolder::Write("in.prn", "TOP\r\n" + std::string(64, '\n') + "BOTTOM");
   Ran ran = Pdf("in.prn", "a4.pdf", pdf::Paper::kA4);
   EXPECT_EQ(0, ran.status);
   ReadBack pdf = ReadPdf(TempFolder::Read("a4.pdf"));
   EXPECT_EQ(1, pdf.pages);
   ExpectPaper(pdf, 595.3, 841.9);
+  ExpectEveryWordInside(pdf, 18.0, "a4.pdf");
+  const pdf_testing::Word* top = pdf.Find("TOP");
   const pdf_testing::Word* bottom = pdf.Find("BOTTOM");
+  ASSERT_NE(nullptr, top);
   ASSERT_NE(nullptr, bottom);
-  // Line 66: the band 780..792 pt from the top, as on Letter.
-  EXPECT_GE((bottom->y_min + bottom->y_max) / 2, 780.0);
-  EXPECT_LE((bottom->y_min + bottom->y_max) / 2, 792.0);
+  // Line 1 and line 66, in their bands of the form scaled onto A4.
+  EXPECT_GE((top->y_min + top->y_max) / 2, kA4Form.LineTop(1));
+  EXPECT_LE((top->y_min + top->y_max) / 2, kA4Form.LineBottom(1));
+  EXPECT_GE((bottom->y_min + bottom->y_max) / 2, kA4Form.LineTop(66));
+  EXPECT_LE((bottom->y_min + bottom->y_max) / 2, kA4Form.LineBottom(66));
+  EXPECT_NEAR(kA4Form.X(0.0), top->x_min, 0.5);
+  EXPECT_NEAR(kA4Form.X(0.0), bottom->x_min, 0.5);
 }
 
 }  // namespace

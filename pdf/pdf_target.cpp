@@ -10,6 +10,7 @@ namespace korvant {
 namespace {
 
 constexpr std::string_view kExtension = ".pdf";
+constexpr std::string_view kCommandPrefix = "pdf|";
 // How far NAME-n goes before the target gives up: a folder holding that
 // many of one report is taken to be a fault, not a wish for one more.
 constexpr int kMostFiles = 9999;
@@ -17,9 +18,17 @@ constexpr int kMostFiles = 9999;
 }  // namespace
 
 bool IsPdfTarget(std::string_view target) {
-  if (!target.empty() && target[0] == '|') return false;
+  if ((!target.empty() && target[0] == '|') || PdfCommand(target)) return false;
   return target.size() > kExtension.size() &&
          SameIgnoringAsciiCase(target.substr(target.size() - kExtension.size()), kExtension);
+}
+
+std::optional<std::string> PdfCommand(std::string_view target) {
+  if (target.size() < kCommandPrefix.size() ||
+      !SameIgnoringAsciiCase(target.substr(0, kCommandPrefix.size()), kCommandPrefix)) {
+    return std::nullopt;
+  }
+  return std::string(target.substr(kCommandPrefix.size()));
 }
 
 std::string PdfFileName(const std::string& name, int n) {

@@ -1,11 +1,14 @@
-// The PDF printer target: KORVANT_PRINTER naming a file that ends in ".pdf"
-// (any case). Each print job becomes a PDF file of its own. The renderer
-// lays the bytes out as they arrive, by one layout for the whole run, so the
+// The PDF printer targets: KORVANT_PRINTER naming a file that ends in ".pdf"
+// (any case), each print job a PDF file of its own, or "pdf|command args",
+// each job's PDF on the command's standard input. The renderer lays the
+// bytes out as they arrive, by one layout for the whole run, so the
 // printer's settings (condensed print, the margin) carry from one job to the
 // next as the printer kept them; at the end of the job its pages are drawn,
-// and the printer hands the PDF's bytes to a byte target: today the file
-// target below, written under a temporary name and linked into place without
-// replacing anything. A job that drew nothing makes no file.
+// and the printer hands the PDF's bytes to a byte target: the file target
+// below, written under a temporary name and linked into place without
+// replacing anything, or the command target (platform/real/
+// printer_targets.h). A job that drew nothing makes no file and starts no
+// command.
 #pragma once
 
 #include <memory>
@@ -20,8 +23,13 @@
 
 namespace korvant {
 
-// A printer target that is a PDF name (a "|command" target never is).
+// A printer target that is a PDF name (a "|command" or "pdf|command"
+// target never is).
 bool IsPdfTarget(std::string_view target);
+
+// The command of a "pdf|command args" target ("pdf" in any case), or
+// nullopt for any other target.
+std::optional<std::string> PdfCommand(std::string_view target);
 
 // The name of the nth file of a PDF target: `name` itself first, then
 // NAME-2.pdf, NAME-3.pdf, ..., the extension's case kept (Out.PDF, Out-2.PDF).

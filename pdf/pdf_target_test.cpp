@@ -16,13 +16,34 @@ namespace {
 
 TEST(PdfTarget, ANameEndingInPdfInAnyCaseIsAPdfTarget) {
   const std::pair<const char*, bool> cases[] = {
-      {"Out.pdf", true},      {"OUT.PDF", true},   {"dir/r.Pdf", true}, {"|lpr out.pdf", false},
-      {"out.pdf.prn", false}, {"LPT1.PRN", false}, {"pdf", false},      {".pdf", false},
+      {"Out.pdf", true},   {"OUT.PDF", true}, {"dir/r.Pdf", true}, {"|lpr out.pdf", false},   {"out.pdf.prn", false},
+      {"LPT1.PRN", false}, {"pdf", false},    {".pdf", false},     {"pdf|lp out.pdf", false},
   };
   for (const auto& [target, pdf] : cases) EXPECT_EQ(pdf, IsPdfTarget(target)) << target;
   EXPECT_EQ("Out.PDF", PdfFileName("Out.PDF", 1));
   EXPECT_EQ("Out-2.PDF", PdfFileName("Out.PDF", 2));
   EXPECT_EQ("dir/r-13.pdf", PdfFileName("dir/r.pdf", 13));
+}
+
+TEST(PdfTarget, PdfBarAndACommandPipesEachJobsPdfToTheCommand) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"pdf|lp -d office", "lp -d office"},
+      {"PDF|lp", "lp"},
+      {"Pdf|", ""},
+      {"pdf|lp out.pdf", "lp out.pdf"},
+      {"|lp -d office", nullptr},
+      {"pdf", nullptr},
+      {"pdfs|lp", nullptr},
+      {"out.pdf", nullptr},
+      {" pdf|lp", nullptr},
+  };
+  for (const auto& [target, command] : cases) {
+    const std::optional<std::string> got = PdfCommand(target);
+    ASSERT_EQ(command != nullptr, got.has_value()) << target;
+    if (command) {
+      EXPECT_EQ(command, *got) << target;
+    }
+  }
 }
 
 TEST(PdfFileTarget, AJobIsWrittenUnderTheProcessesTemporaryNameAndLinkedToTheFirstFreeName) {

@@ -6,6 +6,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -35,6 +36,24 @@ struct PaperSize {
 PaperSize SizeOf(Paper paper) {
   if (paper == Paper::kA4) return {595.276, 841.89};
   return {612.0, 792.0};
+}
+
+// The continuous form: 8.5 in wide, 66 lines long.
+constexpr double kFormWidth = 612.0;
+const double kFormHeight = DownToPt(kFormLength);
+
+// Form points to paper points: scaled by `scale`, then moved by the offsets.
+struct Placement {
+  double scale, left, top;
+};
+
+// The form scaled to fit the paper less its margins, and centred there.
+Placement PlaceForm(PaperSize paper) {
+  const double width = paper.width - 2 * kPrintableMargin;
+  const double height = paper.height - 2 * kPrintableMargin;
+  const double scale = std::min(width / kFormWidth, height / kFormHeight);
+  return {scale, kPrintableMargin + (width - kFormWidth * scale) / 2,
+          kPrintableMargin + (height - kFormHeight * scale) / 2};
 }
 
 // The face lives for the whole process: loading and parsing the file once
@@ -88,17 +107,19 @@ struct ScaledFontDeleter {
   void operator()(cairo_scaled_font_t* f) const { cairo_scaled_font_destroy(f); }
 };
 
-// The face at 12 pt, narrowed to `cell_pt` per character.
-std::unique_ptr<cairo_scaled_font_t, ScaledFontDeleter> ScaledFont(const LoadedFont& font, double cell_pt) {
+// The face at 12 pt of the form, narrowed to `cell_pt` per character, for
+// a context whose transformation scales the form by `scale`.
+std::unique_ptr<cairo_scaled_font_t, ScaledFontDeleter> ScaledFont(const LoadedFont& font, double cell_pt,
+                                                                   double scale) {
   const double advance = font.advance_em * kFontSize;
-  cairo_matrix_t font_matrix, identity;
+  cairo_matrix_t font_matrix, form_to_paper;
   cairo_matrix_init(&font_matrix, kFontSize * cell_pt / advance, 0, 0, kFontSize, 0, 0);
-  cairo_matrix_init_identity(&identity);
+  cairo_matrix_init_scale(&form_to_paper, scale, scale);
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
   cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
   std::unique_ptr<cairo_scaled_font_t, ScaledFontDeleter> scaled(
-      cairo_scaled_font_create(font.face, &font_matrix, &identity, options));
+      cairo_scaled_font_create(font.face, &font_matrix, &form_to_paper, options));
   cairo_font_options_destroy(options);
   return scaled;
 }
@@ -142,13 +163,18 @@ PdfResult WritePdf(std::span<const Page> pages, Paper paper) {
       cairo_pdf_surface_create_for_stream(AppendBytes, &result.bytes, size.width, size.height));
   std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
   cairo_set_source_rgb(cr.get(), 0, 0, 0);
+  // Every page is drawn in form points through one transformation; a page
+  // shown keeps it for the next.
+  const Placement place = PlaceForm(size);
+  cairo_translate(cr.get(), place.left, place.top);
+  cairo_scale(cr.get(), place.scale, place.scale);
   // Scaled fonts by cell width; a job rarely uses more than two pitches.
   std::vector<std::pair<double, std::unique_ptr<cairo_scaled_font_t, ScaledFontDeleter>>> fonts;
   auto font_for = [&](double cell_pt) {
     for (auto& [cell, f] : fonts) {
       if (cell == cell_pt) return f.get();
     }
-    fonts.emplace_back(cell_pt, ScaledFont(font, cell_pt));
+    fonts.emplace_back(cell_pt, ScaledFont(font, cell_pt, place.scale));
     return fonts.back().second.get();
   };
   for (const Page& page : pages) {

@@ -2,6 +2,12 @@
 // Sans Mono: each page of the form on one PDF page, the text as text (its
 // code page 437 characters come back from the text layer), the font
 // embedded as a subset.
+//
+// The pages come in form points (the 8.5 x 11 in form); the writer places
+// the form on the paper by one uniform scale and centring into the paper
+// less a quarter inch at each edge, which ordinary printers cannot print:
+// the page keeps its proportions, its 66 evenly spaced lines and its
+// columns, and Letter and A4 show the same layout, scaled.
 #pragma once
 
 #include <span>
@@ -21,8 +27,11 @@ struct PdfResult {
   bool ok() const { return error.empty(); }
 };
 
+// How far every glyph keeps from each edge of the paper, in points.
+inline constexpr double kPrintableMargin = 18.0;
+
 // The whole PDF in memory. No pages give one blank page: a PDF has at least
-// one. The form's 66 lines stand from the top edge on either paper.
+// one.
 PdfResult WritePdf(std::span<const Page> pages, Paper paper);
 
 }  // namespace korvant::pdf

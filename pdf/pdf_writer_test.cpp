@@ -1,7 +1,9 @@
 // The renderer end to end on small byte fixtures: bytes through the layout
 // and the writer, positions read back from the PDF with pdftotext -bbox.
-// A word at column c of line k must start at x within 2 pt of the expected
-// left edge, and its box must sit in the band 12(k-1)..12k pt from the top.
+// The fixtures give positions on the form (8.5 x 11 in, 66 lines); on the
+// paper they are scaled and moved as FormOnPaper says. A word at column c of
+// line k must start within 2 pt of the expected left edge, and its box's
+// middle must sit in line k's band.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +16,10 @@
 namespace korvant::pdf {
 namespace {
 
+using pdf_testing::ExpectEveryWordInside;
+using pdf_testing::FormOnPaper;
+using pdf_testing::kA4Form;
+using pdf_testing::kLetterForm;
 using pdf_testing::ReadBack;
 using pdf_testing::ReadPdf;
 using pdf_testing::Word;
@@ -38,8 +44,8 @@ ReadBack Render(const std::string& bytes, Paper paper = Paper::kLetter) {
 struct Placed {
   std::string word;
   int page, line;
-  double x_pt;      // expected left edge
-  double width_pt;  // expected width: characters times the cell
+  double x_pt;      // expected left edge on the form
+  double width_pt;  // expected width on the form: characters times the cell
 };
 
 struct Case {
@@ -49,15 +55,15 @@ struct Case {
   std::vector<Placed> words;
 };
 
-void ExpectPlaced(const ReadBack& pdf, const Placed& p) {
+void ExpectPlaced(const ReadBack& pdf, const Placed& p, const FormOnPaper& form = kLetterForm) {
   const Word* w = pdf.Find(p.word);
   ASSERT_NE(nullptr, w) << p.word;
   EXPECT_EQ(p.page, w->page) << p.word;
-  EXPECT_NEAR(p.x_pt, w->x_min, 2.0) << p.word;
-  EXPECT_NEAR(p.width_pt, w->x_max - w->x_min, 2.0) << p.word;
+  EXPECT_NEAR(form.X(p.x_pt), w->x_min, 2.0) << p.word;
+  EXPECT_NEAR(p.width_pt * form.scale, w->x_max - w->x_min, 2.0) << p.word;
   const double middle = (w->y_min + w->y_max) / 2;
-  EXPECT_GE(middle, 12.0 * (p.line - 1)) << p.word;
-  EXPECT_LE(middle, 12.0 * p.line) << p.word;
+  EXPECT_GE(middle, form.LineTop(p.line)) << p.word;
+  EXPECT_LE(middle, form.LineBottom(p.line)) << p.word;
 }
 
 const std::string kSetUp = "\x0F\x1Bl\x09\r\n";  // condensed, margin 9, CR LF
@@ -72,7 +78,7 @@ TEST(PdfRender, PositionsOfTheFixtures) {
        "EF",
        1,
        {{"AB", 1, 1, 0.0, 14.4}, {"CD", 1, 1, 21.6, 8.4}, {"EF", 1, 1, 34.2, 14.4}}},
-      {"the report's set-up: margin of 9 condensed cells", kSetUp + "KORVANT", 1, {{"KORVANT", 1, 2, 37.8, 29.4}}},
+      {"the report's set-up: margin of 9 condensed cells", kSetUp + "KORVANT", 1, {{"KORVANT", 1, 1, 37.8, 29.4}}},
       {"the margin keeps its width when the pitch changes", "\x0F\x1Bl\x0A\x12\rWIDE", 1, {{"WIDE", 1, 1, 42.0, 28.8}}},
       {"a margin set at the start of a line moves the head",
        "\x1Bl\x05X\r\nY",
@@ -86,12 +92,12 @@ TEST(PdfRender, PositionsOfTheFixtures) {
       {"the report's title line: Page then a lone line feed",
        kSetUp + "KORVANT  Page -1\nDate - 01/02/90\r\n",
        1,
-       {{"KORVANT", 1, 2, 37.8, 29.4},
-        {"Page", 1, 2, 75.6, 16.8},
-        {"-1", 1, 2, 96.6, 8.4},
-        {"Date", 1, 3, 105.0, 16.8},
-        {"-", 1, 3, 126.0, 4.2},
-        {"01/02/90", 1, 3, 134.4, 33.6}}},
+       {{"KORVANT", 1, 1, 37.8, 29.4},
+        {"Page", 1, 1, 75.6, 16.8},
+        {"-1", 1, 1, 96.6, 8.4},
+        {"Date", 1, 2, 105.0, 16.8},
+        {"-", 1, 2, 126.0, 4.2},
+        {"01/02/90", 1, 2, 134.4, 33.6}}},
       {"form feed to the top of the next page", "AB\fCD", 2, {{"AB", 1, 1, 0.0, 14.4}, {"CD", 2, 1, 0.0, 14.4}}},
       {"line 66 is the last of a page",
        Repeat("\r\n", 65) + "LAST\r\nNEXT",
@@ -105,7 +111,7 @@ TEST(PdfRender, PositionsOfTheFixtures) {
       {"the carriage's end with a condensed margin",
        kSetUp + Repeat("Q", 128) + "R",
        1,
-       {{Repeat("Q", 128), 1, 2, 37.8, 128 * 4.2}, {"R", 1, 3, 37.8, 4.2}}},
+       {{Repeat("Q", 128), 1, 1, 37.8, 128 * 4.2}, {"R", 1, 2, 37.8, 4.2}}},
       {"Esc sequences consumed with their parameters",
        "\x1B*\x01\x03\x00"
        "abc"
@@ -120,7 +126,7 @@ TEST(PdfRender, PositionsOfTheFixtures) {
        "PZ"s,
        1,
        {{"Z", 1, 1, 0.0, 7.2}}},
-      {"Esc @ resets pitch and margin", "\x0F\x1Bl\x09\x1B@\r\nRESET", 1, {{"RESET", 1, 2, 0.0, 36.0}}},
+      {"Esc @ resets pitch and margin", "\x0F\x1Bl\x09\x1B@\r\nRESET", 1, {{"RESET", 1, 1, 0.0, 36.0}}},
       {"Esc M and Esc P: 12 and 10 cpi",
        "\x1BMELITE \x1BPPICA",
        1,
@@ -141,19 +147,122 @@ TEST(PdfRender, PositionsOfTheFixtures) {
   }
 }
 
+// A4 and Letter give the same layout, scaled: the fixtures' positions hold
+// on A4 through its own placement.
 TEST(PdfRender, PaperSizes) {
   TempFolder folder;
-  const ReadBack letter = Render("L");
+  // The set-up inside the job moves down a line as the printer did.
+  const std::string bytes = "TOP  10 CPI\r\n" + kSetUp + "CONDENSED" + Repeat("\r\n", 63) + "BOTTOM";
+  const std::vector<Placed> words = {{"TOP", 1, 1, 0.0, 21.6},
+                                     {"10", 1, 1, 36.0, 14.4},
+                                     {"CPI", 1, 1, 57.6, 21.6},
+                                     {"CONDENSED", 1, 3, 37.8, 37.8},
+                                     {"BOTTOM", 1, 66, 37.8, 25.2}};
+  const ReadBack letter = Render(bytes);
   EXPECT_NEAR(612.0, letter.page_width, 0.5);
   EXPECT_NEAR(792.0, letter.page_height, 0.5);
-  // On A4 the form's lines still stand from the top edge.
-  const ReadBack a4 = Render(Repeat("\r\n", 65) + "BOTTOM", Paper::kA4);
+  for (const Placed& p : words) ExpectPlaced(letter, p, kLetterForm);
+  const ReadBack a4 = Render(bytes, Paper::kA4);
   EXPECT_NEAR(595.3, a4.page_width, 0.5);
   EXPECT_NEAR(841.9, a4.page_height, 0.5);
-  ASSERT_EQ(1u, a4.words.size());
-  const double middle = (a4.words[0].y_min + a4.words[0].y_max) / 2;
-  EXPECT_GE(middle, 780.0);
-  EXPECT_LE(middle, 792.0);
+  EXPECT_EQ(words.size(), a4.words.size());
+  for (const Placed& p : words) ExpectPlaced(a4, p, kA4Form);
+}
+
+// A glyph at each corner of what the carriage reaches: column 1 with no
+// margin and the 80th cell of 10 cpi, on lines 1 and 66, and a condensed
+// line from the report's margin to the carriage's end. Every box stays a
+// quarter inch inside every edge of both papers.
+TEST(PdfRender, EveryGlyphAtLeast18PtFromEachEdge) {
+  TempFolder folder;
+  const std::string corners = "A" + Repeat(" ", 78) + "B" + Repeat("\r\n", 33) + kSetUp + Repeat("W", 128) + "\x1B@" +
+                              Repeat("\r\n", 31) + "C" + Repeat(" ", 78) + "D";
+  for (const auto& [paper, name] : {std::pair{Paper::kLetter, "Letter"}, std::pair{Paper::kA4, "A4"}}) {
+    const ReadBack pdf = Render(corners, paper);
+    EXPECT_EQ(1, pdf.pages) << name;
+    ASSERT_EQ(5u, pdf.words.size()) << name;
+    ExpectEveryWordInside(pdf, 18.0, name);
+    const FormOnPaper& form = paper == Paper::kLetter ? kLetterForm : kA4Form;
+    ExpectPlaced(pdf, {"A", 1, 1, 0.0, 7.2}, form);
+    ExpectPlaced(pdf, {"B", 1, 1, 568.8, 7.2}, form);
+    ExpectPlaced(pdf, {"C", 1, 66, 0.0, 7.2}, form);
+    ExpectPlaced(pdf, {"D", 1, 66, 568.8, 7.2}, form);
+  }
+}
+
+// Streams of every kind the layout acts on, made from fixed seeds: text in
+// runs of many widths, blanks, line ends, form feeds, margins, pitches, line
+// spacings and advances of any parameter, unknown sequences. On either
+// paper no word comes nearer an edge than 18 pt.
+TEST(PdfRender, VariedStreamsStayInsideThePrintableArea) {
+  TempFolder folder;
+  const std::vector<std::string> pieces = {"\r\n",
+                                           "\n",
+                                           "\f",
+                                           "\x0F",
+                                           "\x12",
+                                           "\x1BM",
+                                           "\x1BP",
+                                           "\x1B@",
+                                           "\x1B"
+                                           "0",
+                                           "\x1B"
+                                           "1",
+                                           "\x1B"
+                                           "2"};
+  const std::vector<std::string> with_parameter = {"\x1Bl", "\x1B!",
+                                                   "\x1B"
+                                                   "3",
+                                                   "\x1B"
+                                                   "A",
+                                                   "\x1BJ"};
+  for (uint32_t seed = 1; seed <= 6; ++seed) {
+    uint32_t state = seed;
+    auto next = [&state](uint32_t below) {
+      state = state * 1664525u + 1013904223u;
+      return (state >> 8) % below;
+    };
+    std::string bytes;
+    for (int piece = 0; piece < 300; ++piece) {
+      const uint32_t kind = next(10);
+      if (kind < 5) {
+        for (uint32_t n = next(140) + 1; n > 0; --n) bytes += static_cast<char>(33 + next(94));
+      } else if (kind == 5) {
+        bytes += std::string(next(100) + 1, ' ');
+      } else if (kind < 8) {
+        bytes += pieces[next(static_cast<uint32_t>(pieces.size()))];
+      } else {
+        bytes += with_parameter[next(static_cast<uint32_t>(with_parameter.size()))];
+        bytes += static_cast<char>(next(256));
+      }
+    }
+    for (const auto& [paper, name] : {std::pair{Paper::kLetter, "Letter"}, std::pair{Paper::kA4, "A4"}}) {
+      ExpectEveryWordInside(Render(bytes, paper), 18.0, std::string(name) + " seed " + std::to_string(seed));
+    }
+  }
+}
+
+// The 66 lines of a page keep one spacing: 12 pt of the form, 11.29 pt on
+// Letter and 10.97 pt on A4; the page keeps its columns and proportions, and
+// the words of column 1, each placed from the one before, the margin.
+TEST(PdfRender, TheSixtySixLinesAreEvenlySpaced) {
+  TempFolder folder;
+  std::string bytes;
+  for (int line = 1; line <= 66; ++line) bytes += "L" + std::to_string(line) + "\r\n";
+  for (const auto& [paper, step] : {std::pair{Paper::kLetter, 11.294}, std::pair{Paper::kA4, 10.966}}) {
+    const ReadBack pdf = Render(bytes, paper);
+    EXPECT_EQ(1, pdf.pages);
+    ASSERT_EQ(66u, pdf.words.size());
+    ExpectEveryWordInside(pdf, 18.0, "66 lines");
+    for (int line = 1; line <= 66; ++line) {
+      const Word& w = pdf.words[static_cast<size_t>(line - 1)];
+      EXPECT_EQ("L" + std::to_string(line), w.text);
+      if (line > 1) {
+        EXPECT_NEAR(step, w.y_min - pdf.words[static_cast<size_t>(line - 2)].y_min, 0.01) << w.text;
+      }
+      EXPECT_NEAR(pdf.words[0].x_min, w.x_min, 0.01) << w.text;
+    }
+  }
 }
 
 TEST(PdfRender, NothingDrawnGivesOneBlankPage) {
@@ -235,6 +344,10 @@ TEST(PdfRender, SettingsCarryFromJobToJob) {
   const ReadBack back = ReadPdf(pdf.bytes);
   EXPECT_EQ(1, back.pages);
   ExpectPlaced(back, {"SECOND", 1, 1, 37.8, 25.2});
+  // The set-up's line end at the top of the first job took no line.
+  const PdfResult first_pdf = WritePdf(first.pages, Paper::kLetter);
+  ASSERT_TRUE(first_pdf.ok()) << first_pdf.error;
+  ExpectPlaced(ReadPdf(first_pdf.bytes), {"FIRST", 1, 1, 37.8, 21.0});
 }
 
 }  // namespace

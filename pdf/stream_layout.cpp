@@ -18,8 +18,13 @@ LaidOutJob StreamLayout::TakeJob() {
   x_ = settings_.margin;
   y_ = 0;
   page_ = 0;
+  first_line_ = FirstLine::kEmpty;
   run_page_ = -1;
   return job;
+}
+
+void StreamLayout::SettingCode() {
+  if (first_line_ == FirstLine::kEmpty) first_line_ = FirstLine::kCodesOnly;
 }
 
 // Cells in 1/120 in: 10 cpi 12, 12 cpi 10; condensed 17.1 cpi 7, 20 cpi 6.
@@ -61,18 +66,26 @@ void StreamLayout::Control(uint8_t ch) {
       x_ = settings_.margin;
       return;
     case '\n':
+      // The set-up line at the top of a job takes no line.
+      if (first_line_ == FirstLine::kCodesOnly) {
+        first_line_ = FirstLine::kLeft;
+        return;
+      }
       Advance(settings_.line_spacing);
       return;
     case '\f':
       ++page_;
       y_ = 0;
       x_ = settings_.margin;
+      first_line_ = FirstLine::kLeft;
       return;
     case 15:
       settings_.condensed = true;
+      SettingCode();
       return;
     case 18:
       settings_.condensed = false;
+      SettingCode();
       return;
     default:
       ++job_.skipped_controls;
@@ -88,6 +101,7 @@ void StreamLayout::StartEscape(uint8_t code) {
     return;
   }
   escape_ = *found;
+  SettingCode();
   parameters_got_ = 0;
   switch (escape_.kind) {
     case EscapeParameters::kFixed:
@@ -190,6 +204,7 @@ void StreamLayout::ActOnEscape() {
 
 // Down the form; past its end onto the next page (continuous paper).
 void StreamLayout::Advance(int units) {
+  first_line_ = FirstLine::kLeft;
   y_ += units;
   while (y_ >= kFormLength) {
     y_ -= kFormLength;
@@ -198,6 +213,7 @@ void StreamLayout::Advance(int units) {
 }
 
 void StreamLayout::Glyph(uint8_t ch) {
+  first_line_ = FirstLine::kLeft;
   const int cell = Cell();
   // The carriage's end: the character goes to the start of the next line.
   if (x_ + cell > kCarriageWidth && x_ > settings_.margin) {

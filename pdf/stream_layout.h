@@ -13,6 +13,12 @@
 // length stays the form's 66 lines. Other control codes and unknown Esc
 // sequences are skipped and counted.
 //
+// The set-up line at the top of a job takes no line: while nothing has been
+// drawn or advanced, a line feed after printer codes (the report program's
+// condensed print and margin, then CR LF) leaves the head on line 1, so
+// that a job's first printed line is the form's first line whether the job
+// carries the set-up or not. Every other line feed moves down.
+//
 // Units are the printer's own steps, exact for every pitch: across 1/120 in
 // (a 10 cpi cell is 12, a condensed one 7), down 1/216 in (a line at 6 lines
 // per inch is 36). The text runs carry points as well, for the writer.
@@ -78,6 +84,9 @@ class StreamLayout {
 
  private:
   enum class State { kText, kEscape, kParameters, kUntilNul, kSkipData };
+  // The job's first line: nothing on it yet, printer codes only (its line
+  // feed takes no line), or drawn on or left.
+  enum class FirstLine { kEmpty, kCodesOnly, kLeft };
 
   void Byte(uint8_t ch);
   void Control(uint8_t ch);
@@ -86,6 +95,7 @@ class StreamLayout {
   void ActOnEscape();
   void Glyph(uint8_t ch);
   void Advance(int units);
+  void SettingCode();
   int Cell() const;
 
   PrinterSettings settings_;
@@ -99,6 +109,7 @@ class StreamLayout {
   int x_ = 0;         // head position, 1/120 in from the left edge
   int y_ = 0;         // top of the current line, 1/216 in from the top
   int64_t page_ = 0;  // page the head is on, from 0
+  FirstLine first_line_ = FirstLine::kEmpty;
   LaidOutJob job_;
   // Where the last glyph ended, so that the next one in the cell after it
   // joins its run.

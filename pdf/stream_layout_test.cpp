@@ -144,7 +144,7 @@ TEST(StreamLayout, SettingsCarryButThePositionStartsAgain) {
   layout.Feed("\x0F\x1Bl\x09\r\n\r\n\r\nFIRST   ");
   const LaidOutJob first = layout.TakeJob();
   ASSERT_EQ(1u, first.pages.size());
-  EXPECT_DOUBLE_EQ(36.0, first.pages[0].runs.at(0).top_pt);  // line 4
+  EXPECT_DOUBLE_EQ(24.0, first.pages[0].runs.at(0).top_pt);  // line 3: the set-up's line took none
   EXPECT_TRUE(layout.Settings().condensed);
   layout.Feed(
       "SECOND\x12"
@@ -160,6 +160,52 @@ TEST(StreamLayout, SettingsCarryButThePositionStartsAgain) {
   EXPECT_DOUBLE_EQ(7.2, second.pages[0].runs[1].cell_pt);
   EXPECT_DOUBLE_EQ(37.8 + 6 * 4.2, second.pages[0].runs[1].x_pt);
   EXPECT_EQ(0, second.skipped_controls);
+}
+
+// The report's set-up (printer codes, then CR LF) at the top of a job takes
+// no line, so that the first report of a visit starts on line 1 as the later
+// ones, which carry no set-up, do. Any other line end still moves down.
+TEST(StreamLayout, ASetUpLineAtTheTopOfAJobTakesNoLine) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    double top_pt;  // of the job's one run
+  };
+  const std::vector<Case> cases = {
+      {"the report's set-up", "\x0F\x1Bl\x09\r\nTITLE", 0.0},
+      {"codes and a bare line feed",
+       "\x1BM\x1B"
+       "E\nTITLE",
+       0.0},
+      {"no set-up", "TITLE", 0.0},
+      {"a line end with no codes before it", "\r\nTITLE", 12.0},
+      {"a blank on the set-up's line", "\x0F \r\nTITLE", 12.0},
+      {"a second line end after the set-up", "\x0F\x1Bl\x09\r\n\r\nTITLE", 12.0},
+      {"the set-up after a line end", "\r\n\x0F\x1Bl\x09\r\nTITLE", 24.0},
+      {"Esc J after the codes still advances", "\x0F\x1BJ\x24TITLE", 12.0},
+  };
+  for (const Case& c : cases) {
+    const LaidOutJob job = Lay(c.bytes);
+    ASSERT_EQ(1u, job.pages.size()) << c.name;
+    ASSERT_EQ(1u, job.pages[0].runs.size()) << c.name;
+    EXPECT_EQ("TITLE", job.pages[0].runs[0].text) << c.name;
+    EXPECT_DOUBLE_EQ(c.top_pt, job.pages[0].runs[0].top_pt) << c.name;
+  }
+  // Within one job only its top is the set-up's: a visit's second set-up in
+  // a saved printer file moves down as the printer did.
+  const LaidOutJob two = Lay("\x0F\x1Bl\x09\r\nONE\r\n\x0F\x1Bl\x09\r\nTWO");
+  ASSERT_EQ(1u, two.pages.size());
+  ASSERT_EQ(2u, two.pages[0].runs.size());
+  EXPECT_DOUBLE_EQ(0.0, two.pages[0].runs[0].top_pt);
+  EXPECT_DOUBLE_EQ(24.0, two.pages[0].runs[1].top_pt);
+  // Each job has its own top.
+  StreamLayout layout;
+  layout.Feed("FIRST\r\n");
+  (void)layout.TakeJob();
+  layout.Feed("\x0F\x1Bl\x09\r\nSECOND");
+  const LaidOutJob second = layout.TakeJob();
+  ASSERT_EQ(1u, second.pages.size());
+  EXPECT_DOUBLE_EQ(0.0, second.pages[0].runs.at(0).top_pt);
 }
 
 TEST(StreamLayout, MarginPastTheCarriageIsRefused) {

@@ -17,6 +17,8 @@ namespace korvant::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using pdf_testing::ExpectEveryWordInside;
+using pdf_testing::kLetterForm;
 using pdf_testing::ReadBack;
 using pdf_testing::ReadPdf;
 
@@ -62,36 +64,40 @@ TEST_F(PdfPrintingTest, EachReportBecomesItsOwnPdfCondensedAtTheMargin) {
   EXPECT_FALSE(fs::exists(folder_ / "LPT1.PRN"));
 
   TempFolder reading;  // pdftotext's files go here
-  // The first job begins with the set-up's CR LF, so its report starts a
-  // line lower; the second carries no set-up and starts on line 1.
-  for (const auto& [file, first_line] : {std::pair{"Report.pdf", 2}, std::pair{"Report-2.pdf", 1}}) {
+  // The first job begins with the set-up's CR LF, which takes no line: both
+  // reports start on line 1, their titles at one height.
+  std::vector<double> title_tops;
+  for (const char* file : {"Report.pdf", "Report-2.pdf"}) {
     ReadBack pdf = ReadPdf(TempFolder::Read(folder_ / file));
     EXPECT_EQ(1, pdf.pages) << file;
     EXPECT_NEAR(612, pdf.page_width, 0.5) << file;
     EXPECT_NEAR(792, pdf.page_height, 0.5) << file;
+    ExpectEveryWordInside(pdf, 18.0, file);
     // The report's lines: the title and page, the date a line below it,
     // the heading, the records, all condensed from the margin of 9 cells.
     struct Line {
       const char* word;
-      int line;  // from the report's first line
-      double x_pt;
+      int line;     // on the form
+      double x_pt;  // on the form
     };
     // "Date" stands below column 19, after "KORVANT  Page - 1 ": the bare
     // line feed keeps the column.
-    for (const Line& l : {Line{"KORVANT", 0, 37.8}, Line{"Date", 1, 37.8 + 18 * 4.2}, Line{"Program", 4, 37.8},
-                          Line{"Alpha", 6, 37.8}, Line{"Beta", 7, 37.8}}) {
-      const int line = first_line + l.line;
+    for (const Line& l : {Line{"KORVANT", 1, 37.8}, Line{"Date", 2, 37.8 + 18 * 4.2}, Line{"Program", 5, 37.8},
+                          Line{"Alpha", 7, 37.8}, Line{"Beta", 8, 37.8}}) {
       const pdf_testing::Word* w = pdf.Find(l.word);
       ASSERT_NE(nullptr, w) << file << ": " << l.word;
-      EXPECT_NEAR(l.x_pt, w->x_min, 2.0) << file << ": " << l.word;
+      EXPECT_NEAR(kLetterForm.X(l.x_pt), w->x_min, 2.0) << file << ": " << l.word;
       const double middle = (w->y_min + w->y_max) / 2;
-      EXPECT_GE(middle, 12.0 * (line - 1)) << file << ": " << l.word;
-      EXPECT_LE(middle, 12.0 * line) << file << ": " << l.word;
+      EXPECT_GE(middle, kLetterForm.LineTop(l.line)) << file << ": " << l.word;
+      EXPECT_LE(middle, kLetterForm.LineBottom(l.line)) << file << ": " << l.word;
     }
+    title_tops.push_back(pdf.Find("KORVANT")->y_min);
     const pdf_testing::Word* alpha = pdf.Find("Alpha");
     ASSERT_NE(nullptr, alpha);
-    EXPECT_NEAR(5 * 4.2, alpha->x_max - alpha->x_min, 2.0) << file << ": condensed";
+    EXPECT_NEAR(5 * 4.2 * kLetterForm.scale, alpha->x_max - alpha->x_min, 2.0) << file << ": condensed";
   }
+  ASSERT_EQ(2u, title_tops.size());
+  EXPECT_NEAR(title_tops[0], title_tops[1], 0.01) << "both titles at one height";
   EXPECT_FALSE(fs::exists(folder_ / "Report-3.pdf"));
 }
 
