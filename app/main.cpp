@@ -28,6 +28,7 @@ int RunCommand(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   using namespace korvant;
+  FailWritesPastTheSizeLimit();
   if (argc > 1) return RunCommand(argc, argv);
   RunOutcome outcome;
   try {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/real/printer_targets.h"
+#include "platform/real/real_platform.h"
 
 namespace korvant {
 
@@ -38,7 +39,7 @@ JobTarget PrinterSetting::ForJob() {
   if (IsPdfTarget(target)) {
     if (!pdf_) pdf_ = std::make_unique<PdfRenderer>();
     pdf_->SetPaperSetting(Environment("KORVANT_PDF_PAPER"));
-    target_ = std::make_unique<PdfFileTarget>(files_, target, process_id_);
+    target_ = std::make_unique<PdfFileTarget>(files_, target, process_id_, ProcessRuns);
     return {target_.get(), pdf_.get()};
   }
   target_ = std::make_unique<FileTarget>(target);

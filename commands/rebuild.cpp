@@ -140,8 +140,14 @@ int Rebuild::Run() {
     WriteNewFiles(new_files);
     // Every new file is whole and on disk: from here on the step is made
     // whole by whoever opens the folder next.
-    if (Status written = ReplaceWholeFile(files, kIntentFileName, IntentFileText(names)); !written.ok())
+    if (Status written = ReplaceWholeFile(files, kIntentFileName, IntentFileText(names)); !written.ok()) {
+      // In place, only its folder unsynced: the step stands, new files and all.
+      if (written.kind() == Status::Kind::kNotSynced) {
+        SayError(env_, written.ForStderr() + " (the next open finishes the rebuild)");
+        return kExitCannot;
+      }
       throw FileError(written);
+    }
   } catch (const FileError& e) {
     try {
       RemoveNewFiles();

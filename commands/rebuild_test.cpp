@@ -300,6 +300,24 @@ TEST(Rebuild, StoppedAfterEachWriteOrNameChangeOpensWithEveryRecordOnce) {
   }
 }
 
+// The intent file renamed into place, then the folder's sync failing: the
+// step is in place, so the new files stay for the next open to finish it.
+TEST(Rebuild, AnIntentFileInPlaceWhoseFolderCannotBeSyncedIsFinishedByTheNextOpen) {
+  MemoryFiles files;
+  const std::map<std::string, std::string> live = SavedCatalogue(files);
+  files.FailFolderSync("KORVANT.INT");
+  const Ran ran = Rebuild(files, true);
+  EXPECT_EQ(2, ran.status);
+  EXPECT_EQ(
+      "korvant: KORVANT.INT: in place, but its folder could not be synced: Input/output error "
+      "(the next open finishes the rebuild)\n",
+      ran.err);
+  EXPECT_TRUE(files.Has("KORVANT.INT"));
+  EXPECT_TRUE(files.Has("KORVANT.DAT.NEW"));
+  ExpectEveryLiveRecordOnce(files, live);
+  EXPECT_EQ(live.size() * 206, files.Bytes("KORVANT.DAT").size()) << "compacted: the live records from 1";
+}
+
 TEST(Rebuild, AStoppedRebuildIsFinishedByTheNextRebuild) {
   MemoryFiles original;
   const std::map<std::string, std::string> live = SavedCatalogue(original);
