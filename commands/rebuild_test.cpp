@@ -269,18 +269,26 @@ TEST(Rebuild, StoppedAfterEachWriteOrNameChangeOpensWithEveryRecordOnce) {
   MemoryFiles original;
   const std::map<std::string, std::string> live = SavedCatalogue(original);
   const std::vector<std::string> names = {"KORVANT.DAT", "KORVANT.ISI", "KORVANT.MAP"};
+  // Where the stop comes: after a write, before a creation, removal or
+  // rename, or just after a rename or link (the bytes renamed into place
+  // then are only those synced before it).
+  enum class At { kWrite, kBeforeNameChange, kJustAfterRename };
   for (bool compact : {false, true}) {
     for (auto kind : {MemoryFiles::Crash::kProcessKilled, MemoryFiles::Crash::kPowerCut}) {
-      for (bool by_name : {false, true}) {
+      for (At at : {At::kWrite, At::kBeforeNameChange, At::kJustAfterRename}) {
         int stops = 0;
         for (int n = 0; n < 100; ++n) {
           SCOPED_TRACE(std::string(compact ? "compact" : "plain") +
                        (kind == MemoryFiles::Crash::kPowerCut ? ", power cut" : ", killed") +
-                       (by_name ? ", name change " : ", write ") + std::to_string(n));
+                       (at == At::kWrite              ? ", write "
+                        : at == At::kBeforeNameChange ? ", before name change "
+                                                      : ", just after rename ") +
+                       std::to_string(n));
           MemoryFiles files;
           for (const std::string& name : names) files.SetBytes(name, original.Bytes(name));
-          StopAtNameChange stop(files, by_name ? n : 1000, kind);
-          if (!by_name) files.CrashAfterWrites(n, kind);
+          StopAtNameChange stop(files, at == At::kBeforeNameChange ? n : 1000, kind);
+          if (at == At::kWrite) files.CrashAfterWrites(n, kind);
+          if (at == At::kJustAfterRename) files.CrashJustAfterRename(n, kind);
           bool stopped = false;
           try {
             Rebuild(stop, compact);
@@ -288,13 +296,21 @@ TEST(Rebuild, StoppedAfterEachWriteOrNameChangeOpensWithEveryRecordOnce) {
             stopped = true;
           }
           files.CrashAfterWrites(-1);
+          files.CrashJustAfterRename(-1);
+          // A backup there is the whole old file.
+          for (const std::string& name : names) {
+            if (files.Has(name + ".BAK")) {
+              EXPECT_EQ(original.Bytes(name), files.Bytes(name + ".BAK")) << name;
+            }
+          }
           ExpectEveryLiveRecordOnce(files, live);
           if (!stopped) break;
           ++stops;
         }
-        // Every write (three backups, the new files, the intent file) and
-        // every name change (the renames among them) was a stop.
-        EXPECT_GE(stops, by_name ? 10 : 5);
+        // Every write (three backups, the new files, the intent file), every
+        // name change and every rename (the backups', the intent file's, the
+        // step's) was a stop.
+        EXPECT_GE(stops, at == At::kBeforeNameChange ? 10 : 5);
       }
     }
   }

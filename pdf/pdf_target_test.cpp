@@ -70,6 +70,22 @@ TEST(PdfFileTarget, AJobRemovesTheTemporariesOfJobsWhoseProcessNoLongerRuns) {
   }
 }
 
+// A crash just after the link into place (a kill or a power cut) leaves the
+// whole PDF under its name: it was synced before it was linked.
+TEST(PdfFileTarget, ACrashJustAfterTheLinkLeavesTheWholePdf) {
+  for (const MemoryFiles::Crash kind : {MemoryFiles::Crash::kProcessKilled, MemoryFiles::Crash::kPowerCut}) {
+    MemoryFiles files;
+    files.CrashJustAfterRename(0, kind);
+    ScriptedClock clock;
+    PdfFileTarget target(files, "out.pdf", 77, [](int) { return false; });
+    Printer printer(clock, target);
+    printer.Print("%PDF-1.5 the whole job");
+    EXPECT_THROW(printer.EndJob(), SimulatedCrash);
+    EXPECT_TRUE(files.Crashed());
+    EXPECT_EQ("%PDF-1.5 the whole job", files.Bytes("out.pdf"));
+  }
+}
+
 // The PDF linked into place is the job delivered, even when the folder's
 // sync after the link fails: nothing says it was not written.
 TEST(PdfFileTarget, APdfInPlaceIsDeliveredThoughItsFolderCouldNotBeSynced) {
