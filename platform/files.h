@@ -149,11 +149,20 @@ std::string ReadWholeFile(Files& files, const std::string& name);
 // Writes in place: `name` is emptied, then written; not synced. Throws
 // FileError.
 void WriteWholeFile(Files& files, const std::string& name, std::string_view bytes);
+// The temporary name ReplaceWholeFile and PlaceNewFile write `name` under:
+// name + ".tmp".
+std::string TemporaryName(const std::string& name);
 // Makes `name` hold exactly `bytes` or leaves it as it was: writes
 // name + ".tmp" (made new, so never through a link planted under that name),
 // syncs it and renames it over `name`. A failure names the file it is
 // about (the temporary, or `name` for the rename); no temporary is left
 // behind.
 Status ReplaceWholeFile(Files& files, const std::string& name, std::string_view bytes);
+// Makes `name` hold exactly `bytes` where the name is free, replacing
+// nothing: writes name + ".tmp" as ReplaceWholeFile does, then links it to
+// `name` (Files::LinkNew), so that `name` is there whole or not at all.
+// `placed` says whether `name` is this file now; a name taken meanwhile is
+// left as it is (placed false, ok). No temporary is left behind.
+Status PlaceNewFile(Files& files, const std::string& name, std::string_view bytes, bool& placed);
 
 }  // namespace korvant
