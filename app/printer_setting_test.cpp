@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -82,6 +83,24 @@ TEST_F(PdfTargetTest, AFileOfTheFirstNameIsNotReplacedEvenInALaterRun) {
   EXPECT_NE(nullptr, ReadPdf(TempFolder::Read("report.pdf")).Find("MONDAY"));
 }
 
+// The job's own temporary is made new: a link planted under its name is
+// replaced, not written through. A killed job's temporary, under the id of
+// a process that no longer runs, is removed by the next job.
+TEST_F(PdfTargetTest, TheTemporariesAreMadeNewAndThoseOfKilledJobsRemoved) {
+  fs::create_directory("outside");
+  TempFolder::Write("outside/victim", "UNTOUCHED");
+  fs::create_symlink("outside/victim", "out.pdf." + std::to_string(::getpid()) + ".tmp");
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(gone, ::waitpid(gone, nullptr, 0));  // reaped: its id runs no process now
+  TempFolder::Write("out.pdf." + std::to_string(gone) + ".tmp", "LEFT BY A KILLED JOB");
+  RealPrinter real(std::string("out.pdf"));
+  EXPECT_EQ("out.pdf", Job(real.printer, "A JOB\r\n"));
+  EXPECT_EQ("UNTOUCHED", TempFolder::Read("outside/victim"));
+  EXPECT_EQ((std::vector<std::string>{"out.pdf", "outside"}), FolderNames());
+}
+
 TEST_F(PdfTargetTest, AJobThatDrawsNothingWritesNothing) {
   RealPrinter real(std::string("out.pdf"));
   Printer& printer = real.printer;
@@ -104,7 +123,8 @@ TEST_F(PdfTargetTest, ThePrintersStateCarriesFromOneJobToTheNext) {
     const pdf_testing::Word* w = pdf.Find(word);
     ASSERT_NE(nullptr, w) << file;
     EXPECT_NEAR(37.8, w->x_min, 2.0) << file << ": 9 condensed cells of margin";
-    EXPECT_NEAR(4.2 * static_cast<double>(std::string(word).size()), w->x_max - w->x_min, 2.0) << file << ": condensed cells";
+    EXPECT_NEAR(4.2 * static_cast<double>(std::string(word).size()), w->x_max - w->x_min, 2.0)
+        << file << ": condensed cells";
     EXPECT_LE((w->y_min + w->y_max) / 2, 12.0) << file << ": each job starts at the top of its page";
   }
 }
