@@ -265,13 +265,13 @@ void ExpectEveryLiveRecordOnce(MemoryFiles& files, const std::map<std::string, s
   EXPECT_EQ(0, check.status) << check.out;
 }
 
-TEST(Rebuild, StoppedAfterEachWriteOrNameChangeOpensWithEveryRecordOnce) {
-  MemoryFiles original;
-  const std::map<std::string, std::string> live = SavedCatalogue(original);
+// A rebuild and a compaction of the files of `original`, stopped after each
+// write, before each creation, removal and rename, and just after each
+// rename or link (the bytes renamed into place then are only those synced
+// before it), killed and by a power cut: each stop opens with every record
+// of `live` once, and a backup there is the whole old file.
+void StopEverywhere(MemoryFiles& original, const std::map<std::string, std::string>& live, int writes = 5) {
   const std::vector<std::string> names = {"KORVANT.DAT", "KORVANT.ISI", "KORVANT.MAP"};
-  // Where the stop comes: after a write, before a creation, removal or
-  // rename, or just after a rename or link (the bytes renamed into place
-  // then are only those synced before it).
   enum class At { kWrite, kBeforeNameChange, kJustAfterRename };
   for (bool compact : {false, true}) {
     for (auto kind : {MemoryFiles::Crash::kProcessKilled, MemoryFiles::Crash::kPowerCut}) {
@@ -297,7 +297,6 @@ TEST(Rebuild, StoppedAfterEachWriteOrNameChangeOpensWithEveryRecordOnce) {
           }
           files.CrashAfterWrites(-1);
           files.CrashJustAfterRename(-1);
-          // A backup there is the whole old file.
           for (const std::string& name : names) {
             if (files.Has(name + ".BAK")) {
               EXPECT_EQ(original.Bytes(name), files.Bytes(name + ".BAK")) << name;
@@ -307,13 +306,35 @@ TEST(Rebuild, StoppedAfterEachWriteOrNameChangeOpensWithEveryRecordOnce) {
           if (!stopped) break;
           ++stops;
         }
-        // Every write (three backups, the new files, the intent file), every
+        // Every write (the backups, the new files, the intent file), every
         // name change and every rename (the backups', the intent file's, the
         // step's) was a stop.
-        EXPECT_GE(stops, at == At::kBeforeNameChange ? 10 : 5);
+        EXPECT_GE(stops, at == At::kBeforeNameChange ? 10 : at == At::kWrite ? writes : 5);
       }
     }
   }
+}
+
+TEST(Rebuild, StoppedAfterEachWriteOrNameChangeOpensWithEveryRecordOnce) {
+  MemoryFiles original;
+  const std::map<std::string, std::string> live = SavedCatalogue(original);
+  StopEverywhere(original, live);
+}
+
+// A map file longer than its control record (a second record, which nothing
+// reads) is kept by a rename, made once
+// the new files are written: a stop after it leaves no map file, and the
+// open makes the index again from the data file.
+TEST(Rebuild, AMapTooLongForItsFormatIsKeptByRenameAndAStopAnywhereLosesNoRecord) {
+  MemoryFiles original;
+  const std::map<std::string, std::string> live = SavedCatalogue(original);
+  original.SetBytes("KORVANT.MAP", original.Bytes("KORVANT.MAP") + std::string(56, 'x'));  // a record 2
+  StopEverywhere(original, live, 4);
+  MemoryFiles files;
+  for (const char* name : {"KORVANT.DAT", "KORVANT.ISI", "KORVANT.MAP"}) files.SetBytes(name, original.Bytes(name));
+  ASSERT_EQ(0, Rebuild(files, false).status);
+  EXPECT_EQ(original.Bytes("KORVANT.MAP"), files.Bytes("KORVANT.MAP.BAK"));
+  EXPECT_EQ(56u, files.Bytes("KORVANT.MAP").size());
 }
 
 // The intent file renamed into place, then the folder's sync failing: the
