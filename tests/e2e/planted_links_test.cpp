@@ -186,6 +186,17 @@ TEST_F(PlantedLinksTest, LinksUnderEveryNameTheCommandsWriteAreReplacedNotWritte
   EXPECT_EQ(kUntouched, TempFolder::Read(victim_)) << "USR.SCR.tmp written through";
   EXPECT_EQ(TempFolder::Read(source_ / "data" / "USR.SCR"), TempFolder::Read(fresh / "USR.SCR"));
   EXPECT_FALSE(fs::exists(fs::symlink_status(fresh / "USR.SCR.tmp")));
+
+  // A link under USR.SCR itself is a start-up text the folder has: kept,
+  // nothing written.
+  const fs::path linked = folder_ / "linked";
+  fs::create_directory(linked);
+  fs::create_symlink(victim_, linked / "USR.SCR");
+  const Ran kept = Run(folder_, "init linked");
+  EXPECT_EQ(0, kept.status) << kept.err;
+  EXPECT_EQ("kept USR.SCR\n", kept.out);
+  EXPECT_EQ(kUntouched, TempFolder::Read(victim_));
+  EXPECT_TRUE(fs::is_symlink(linked / "USR.SCR"));
 }
 
 // The sort program on its own: the list and its temporary.
@@ -212,8 +223,7 @@ TEST_F(PlantedLinksTest, TheSortedReportReplacesTheSortFilesAndFollowsThePrinter
   MakeCatalogue();
   CopyStartUpText();
   CopySortProgram();
-  Plant("QUIKSORT.CMD");
-  Plant("SRTDLIST.QP3");
+  for (const char* name : {"QUIKSORT.CMD", "QUIKSORT.CMD.tmp", "SRTDLIST.QP3", "SRTDLIST.QP3.tmp"}) Plant(name);
   const fs::path printed = scratch_->path() / "printed";
   TempFolder::Write(printed, "");
   fs::create_symlink(printed, folder_ / "LPT1.PRN");
@@ -239,7 +249,8 @@ TEST_F(PlantedLinksTest, TheSortedReportReplacesTheSortFilesAndFollowsThePrinter
   ASSERT_TRUE(t.WaitFor("korvant ended 0")) << t.History();
   ExpectNotWrittenThrough("QUIKSORT.CMD", "the sorted report");
   EXPECT_EQ("KORVANT.DAT\r\n 206 \r\nN\r\n 6 \r\n 80 \r\n", TempFolder::Read(folder_ / "QUIKSORT.CMD"));
-  EXPECT_FALSE(fs::exists(fs::symlink_status(folder_ / "SRTDLIST.QP3")));
+  for (const char* gone : {"QUIKSORT.CMD.tmp", "SRTDLIST.QP3", "SRTDLIST.QP3.tmp"})
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder_ / gone))) << gone;
   EXPECT_TRUE(fs::is_symlink(folder_ / "LPT1.PRN"));
   const std::string report = TempFolder::Read(printed);
   ASSERT_NE(std::string::npos, report.find("Dear")) << "the report went through the link";
