@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/bytes.h"
 #include "platform/input.h"
 #include "platform/shipped.h"
 
