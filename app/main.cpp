@@ -57,6 +57,7 @@ int RunCommand(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  korvant::FailWritesPastTheSizeLimit();
   if (argc > 1) return RunCommand(argc, argv);
   return RunTheCatalogue();
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/real/printer_targets.h"
+#include "platform/real/real_platform.h"
 
 namespace korvant {
 
@@ -42,7 +43,7 @@ JobTarget PrinterSetting::ForJob() {
     if (pdf_command) {
       target_ = std::make_unique<CommandTarget>(*pdf_command);
     } else {
-      target_ = std::make_unique<PdfFileTarget>(files_, target, process_id_);
+      target_ = std::make_unique<PdfFileTarget>(files_, target, process_id_, ProcessRuns);
     }
     return {target_.get(), pdf_.get()};
   }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -88,6 +89,24 @@ TEST_F(PdfTargetTest, AFileOfTheFirstNameIsNotReplacedEvenInALaterRun) {
   Printer& printer = real.printer;
   EXPECT_EQ("report-2.pdf", Job(printer, "TUESDAY\r\n"));
   EXPECT_NE(nullptr, ReadPdf(TempFolder::Read("report.pdf")).Find("MONDAY"));
+}
+
+// The job's own temporary is made new: a link planted under its name is
+// replaced, not written through. A killed job's temporary, under the id of
+// a process that no longer runs, is removed by the next job.
+TEST_F(PdfTargetTest, TheTemporariesAreMadeNewAndThoseOfKilledJobsRemoved) {
+  fs::create_directory("outside");
+  TempFolder::Write("outside/victim", "UNTOUCHED");
+  fs::create_symlink("outside/victim", "out.pdf." + std::to_string(::getpid()) + ".tmp");
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(gone, ::waitpid(gone, nullptr, 0));  // reaped: its id runs no process now
+  TempFolder::Write("out.pdf." + std::to_string(gone) + ".tmp", "LEFT BY A KILLED JOB");
+  RealPrinter real(std::string("out.pdf"));
+  EXPECT_EQ("out.pdf", Job(real.printer, "A JOB\r\n"));
+  EXPECT_EQ("UNTOUCHED", TempFolder::Read("outside/victim"));
+  EXPECT_EQ((std::vector<std::string>{"out.pdf", "outside"}), FolderNames());
 }
 
 TEST_F(PdfTargetTest, AJobThatDrawsNothingWritesNothing) {

@@ -68,7 +68,7 @@ TEST_F(TopLevelLoop, TheReportProgramCanEndTheWholeRun) {
   EXPECT_EQ(std::string(80, ' '), s.Row(1));
 }
 
-TEST(NotSetUp, AFolderWithoutTheStartUpTextEndsWithALineOnSettingItUp) {
+TEST(NotSetUp, AFolderWithoutTheStartUpTextEndsWithStatusOneAndALineOnSettingItUp) {
   Session s;
   RunOutcome outcome{-1, {}};
   s.Start([&](Platform& p) { outcome = RunCatalogue(p); });
@@ -77,7 +77,7 @@ TEST(NotSetUp, AFolderWithoutTheStartUpTextEndsWithALineOnSettingItUp) {
   s.Line("");
   s.RunUntilWaiting();
   ASSERT_TRUE(s.Ended());
-  EXPECT_EQ(0, outcome.exit_status);
+  EXPECT_EQ(1, outcome.exit_status) << "a file could not be read";
   EXPECT_EQ("korvant: this folder has no USR.SCR; korvant init sets it up for a catalogue", outcome.message);
   EXPECT_FALSE(s.files().Has("KORVANT.DAT")) << "nothing is opened";
 }

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/bytes.h"
 #include "platform/input.h"
 #include "platform/shipped.h"
 
@@ -31,29 +30,16 @@ Status ReadShippedText(CommandEnv& env, std::string& bytes, std::string& none) {
   return {};
 }
 
-// Copies the shipped text to `target`, which must be a new file: a name
-// taken in the meantime is kept, never written over. "" when done.
-std::string CopyShippedText(CommandEnv& env, const std::string& target, bool* kept) {
-  std::string bytes, none;
-  if (Status read = ReadShippedText(env, bytes, none); !read.ok()) return read.ForStderr();
-  if (!none.empty()) return none;
-  std::unique_ptr<File> made;
-  if (Status created = env.files.CreateNew(target, made); !created.ok()) {
-    if (env.files.Kind(target) != FileKind::kMissing) {
-      *kept = true;
-      return {};
-    }
-    return created.ForStderr();
-  }
-  try {
-    made->WriteAt(0, AsBytes(bytes));
-    made->Sync();
-  } catch (const FileError& e) {
-    // Only the file made here is removed: a half-copied text is no start-up text.
-    made.reset();
-    if (Status removed = env.files.Remove(target); !removed.ok()) throw FileError(removed);
-    return e.status().ForStderr();
-  }
+// Puts `bytes` at `target` where the name is free: written under a
+// temporary name and linked into place, so that a stopped init leaves the
+// whole text or none. A name taken in the meantime is kept, never written
+// over. "" when done.
+std::string PlaceText(CommandEnv& env, const std::string& target, const std::string& bytes, bool* kept) {
+  bool placed = false;
+  // Said of USR.SCR, not of its temporary.
+  if (Status made = PlaceNewFile(env.files, target, bytes, placed); !made.ok()) return made.About(target).ForStderr();
+  *kept = !placed;
+  if (!placed && env.files.Kind(target) == FileKind::kMissing) return Status::System(target, "File exists").ForStderr();
   return {};
 }
 
@@ -80,19 +66,34 @@ int RunInit(CommandEnv& env, const std::string& folder) {
   constexpr int kNotReady = kExitDataFault;  // 1: the folder could not be made ready
   try {
     // The current folder is there by definition.
-    if (!folder.empty() && !MakeReadyFolder(env, folder)) {
+    const FileKind folder_kind = folder.empty() ? FileKind::kFolder : env.files.Kind(folder);
+    if (folder_kind != FileKind::kFolder && folder_kind != FileKind::kMissing) {
       SayError(env, folder + ": not a folder");
       return kNotReady;
     }
     const std::string target =
         folder.empty() ? kStartUpText : (folder.back() == '/' ? folder : folder + "/") + kStartUpText;
-    bool kept = env.files.Kind(target) != FileKind::kMissing;
+    bool kept = folder_kind == FileKind::kFolder && env.files.Kind(target) != FileKind::kMissing;
     if (!kept) {
-      if (std::string why = CopyShippedText(env, target, &kept); !why.empty()) {
+      // The text to copy first: without one nothing is made, not even the
+      // folder.
+      std::string bytes, none;
+      if (Status read = ReadShippedText(env, bytes, none); !read.ok() || !none.empty()) {
+        SayError(env, read.ok() ? none : read.ForStderr());
+        return kNotReady;
+      }
+      if (!folder.empty() && !MakeReadyFolder(env, folder)) {
+        SayError(env, folder + ": not a folder");
+        return kNotReady;
+      }
+      if (std::string why = PlaceText(env, target, bytes, &kept); !why.empty()) {
         SayError(env, why);
         return kNotReady;
       }
     }
+    // An init stopped just after its link leaves its temporary behind.
+    if (kept && env.files.Kind(TemporaryName(target)) == FileKind::kRegular)
+      (void)env.files.Remove(TemporaryName(target));
     env.streams.Out(std::string(kept ? "kept " : "copied ") + kStartUpText + "\n");
     return kExitDone;
   } catch (const FileError& e) {

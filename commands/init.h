@@ -1,8 +1,11 @@
 // korvant init [DIR]: makes a folder ready for a catalogue. It creates DIR
 // when it is missing and copies the start-up text USR.SCR that ships with
 // korvant into it when it has none (platform/shipped.h: the installed one,
-// or the checkout's data/USR.SCR for a build that is not installed). It
-// never overwrites or deletes anything of the folder's, and says one line
+// or the checkout's data/USR.SCR for a build that is not installed),
+// written under a temporary name and linked into place, so that a stopped
+// init leaves the whole text or none. The text to copy is read first:
+// without one nothing is made. It never overwrites or deletes anything of
+// the folder's (only a temporary a stopped init left), and says one line
 // on standard output for each thing it did or found:
 //
 //   created DIR        the folder was made

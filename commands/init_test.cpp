@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/files_memory.h"
 #include "tests/support/command_run.h"
@@ -106,16 +108,16 @@ TEST(Init, AFolderThatCannotBeMadeReadyIsStatusOne) {
       {"a start-up text that cannot be made", "/opt/k/bin/korvant",
        [](MemoryFiles& f) {
          f.MakeFolder("cat");
-         f.FailOpen("cat/USR.SCR", "Read-only file system");
+         f.FailOpen("cat/USR.SCR.tmp", "Read-only file system");
        },
        "korvant: cat/USR.SCR: Read-only file system\n", ""},
       {"a shipped text that cannot be read", "/opt/k/bin/korvant",
        [](MemoryFiles& f) { f.FailOpen(kInstalled, "Permission denied"); },
-       "korvant: /opt/k/bin/../share/korvant/USR.SCR: Permission denied\n", "created cat\n"},
+       "korvant: /opt/k/bin/../share/korvant/USR.SCR: Permission denied\n", ""},
       {"no start-up text ships", "/elsewhere/korvant", [](MemoryFiles&) {},
        "korvant: no start-up text ships with this korvant (looked for "
        "/elsewhere/../share/korvant/USR.SCR)\n",
-       "created cat\n"},
+       ""},
   };
   for (const Case& c : cases) {
     MemoryFiles files;
@@ -126,6 +128,62 @@ TEST(Init, AFolderThatCannotBeMadeReadyIsStatusOne) {
     EXPECT_EQ(c.expected_err, ran.err) << c.label;
     EXPECT_EQ(c.expected_out, ran.out) << c.label;
     EXPECT_FALSE(files.Has("cat/USR.SCR")) << c.label;
+  }
+}
+
+// Without a start-up text to copy, nothing is made: no folder for nothing.
+TEST(Init, WithoutAStartUpTextToCopyNoFolderIsMade) {
+  for (const bool readable : {false, true}) {
+    MemoryFiles files;
+    if (readable) {
+      files.SetBytes(kInstalled, kShipped);
+      files.FailOpen(kInstalled, "Permission denied");
+    }
+    Ran ran = Init(files, "cat", readable ? "/opt/k/bin/korvant" : "/elsewhere/korvant");
+    EXPECT_EQ(1, ran.status);
+    EXPECT_EQ("", ran.out);
+    EXPECT_FALSE(files.HasFolder("cat")) << ran.err;
+    EXPECT_EQ(0, files.WriteCount());
+  }
+}
+
+// The start-up text is written under a temporary name and linked into
+// place: an init stopped anywhere (killed, or by a power cut) leaves no
+// USR.SCR or the whole one, never an empty one; the next init makes it
+// whole and leaves no temporary.
+TEST(Init, AStoppedInitLeavesNoPartStartUpText) {
+  for (const auto kind : {MemoryFiles::Crash::kProcessKilled, MemoryFiles::Crash::kPowerCut}) {
+    for (const bool at_rename : {false, true}) {
+      for (int n = 0; n < 3; ++n) {
+        SCOPED_TRACE(std::string(kind == MemoryFiles::Crash::kPowerCut ? "power cut" : "killed") +
+                     (at_rename ? " just after rename " : " at write ") + std::to_string(n));
+        MemoryFiles files;
+        files.SetBytes(kInstalled, kShipped);
+        files.MakeFolder("cat");
+        if (at_rename)
+          files.CrashJustAfterRename(n, kind);
+        else
+          files.CrashAfterWrites(n, kind);
+        bool stopped = false;
+        try {
+          Init(files, "cat");
+        } catch (const SimulatedCrash&) {
+          stopped = true;
+        }
+        files.CrashAfterWrites(-1);
+        files.CrashJustAfterRename(-1);
+        if (files.Has("cat/USR.SCR")) {
+          EXPECT_EQ(kShipped, files.Bytes("cat/USR.SCR"));
+        }
+        const Ran again = Init(files, "cat");
+        EXPECT_EQ(0, again.status) << again.err;
+        EXPECT_EQ(kShipped, files.Bytes("cat/USR.SCR"));
+        std::vector<std::string> names;
+        ASSERT_TRUE(files.ListFolder("cat", names).ok());
+        EXPECT_EQ(std::vector<std::string>{"USR.SCR"}, names);
+        if (!stopped) break;
+      }
+    }
   }
 }
 

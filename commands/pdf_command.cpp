@@ -42,7 +42,9 @@ Status WriteOutput(CommandEnv& env, const std::string& name, const std::string& 
   // Renaming over a device (/dev/stdout is a link to one) would replace
   // the system's own file; such a name is only ever written through.
   if (kind == FileKind::kOther || env.files.IsLink(name)) return env.files.WriteInPlace(name, pdf);
-  return ReplaceWholeFile(env.files, name, pdf);
+  // The user named OUT, not its temporary: a failure is said of OUT.
+  const Status replaced = ReplaceWholeFile(env.files, name, pdf);
+  return replaced.ok() ? replaced : replaced.About(name);
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ TEST_F(PdfCommandTest, FailuresAreOneLineAndStatusTwo) {
       {"missing.prn", "out.pdf", "korvant: missing.prn: No such file or directory\n"},
       {"folder", "out.pdf", "korvant: folder: not a regular file (a pipe, a device or a folder)\n"},
       {"in.prn", "folder", "korvant: folder: not a regular file (a pipe, a device or a folder)\n"},
-      {"in.prn", "nowhere/out.pdf", "korvant: nowhere/out.pdf.tmp: No such file or directory\n"},
+      {"in.prn", "nowhere/out.pdf", "korvant: nowhere/out.pdf: No such file or directory\n"},
   };
   for (const Case& c : cases) {
     Ran ran = Pdf(c.in, c.out);
@@ -159,7 +159,7 @@ TEST_F(PdfCommandTest, AWriteThatFailsHalfWayLeavesTheOldOutAsItWas) {
   ::setrlimit(RLIMIT_FSIZE, &old_limit);
   ::signal(SIGXFSZ, SIG_DFL);
   EXPECT_EQ(2, ran.status);
-  EXPECT_EQ("korvant: out.pdf.tmp: File too large\n", ran.err);
+  EXPECT_EQ("korvant: out.pdf: File too large\n", ran.err);
   EXPECT_EQ("THE OLD PDF", TempFolder::Read("out.pdf"));
   EXPECT_EQ((std::vector<std::string>{"in.prn", "out.pdf"}), FolderNames());
 }

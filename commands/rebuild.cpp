@@ -1,6 +1,8 @@
 #include "commands/rebuild.h"
 #include "commands/open_catalogue.h"
 
+#include <cstdint>
+
 #include "core/bytes.h"
 #include "core/coding.h"
 #include "core/field_table.h"
@@ -35,14 +37,26 @@ struct NewFile {
   std::string bytes;
 };
 
+// The most bytes of `name` the format reads: an index or map file longer
+// than that (past 32767 nodes, past its control record) is kept by a
+// rename, never read whole to be copied. The data file is always copied:
+// it holds the records, and a rebuild has refused one of more than 32767.
+int64_t MostBytesRead(const std::string& name) {
+  if (name == kIndexFileName) return kMaxIndexBytes;
+  if (name == kMapFileName) return kMapRecordLength;
+  return INT64_MAX;
+}
+
 class Rebuild {
  public:
   Rebuild(CommandEnv& env, const RebuildOptions& options) : env_(env), options_(options) {}
   int Run();
 
  private:
-  // The names of the files kept.
-  std::vector<std::string> KeepBackups(const std::vector<NewFile>& files);
+  // The names of the files kept. A file too long for its format is only
+  // named in `by_rename`, to be renamed to its backup once the new files
+  // are written.
+  std::vector<std::string> KeepBackups(const std::vector<NewFile>& files, std::vector<std::string>& by_rename);
   void WriteNewFiles(const std::vector<NewFile>& files);
   void RemoveNewFiles();
 
@@ -51,15 +65,22 @@ class Rebuild {
   std::unique_ptr<File> new_data_lock_;  // the new data file, locked until the end
 };
 
-std::vector<std::string> Rebuild::KeepBackups(const std::vector<NewFile>& files) {
+std::vector<std::string> Rebuild::KeepBackups(const std::vector<NewFile>& files, std::vector<std::string>& by_rename) {
   std::vector<std::string> kept;
   for (const NewFile& f : files) {
     // A file that is not there has nothing to keep; an older backup of it
     // is left as it is.
     if (env_.files.Kind(f.name) != FileKind::kRegular) continue;
-    if (Status kept_as = ReplaceWholeFile(env_.files, f.name + ".BAK", ReadWholeFile(env_.files, f.name));
-        !kept_as.ok())
+    std::unique_ptr<File> old;
+    if (Status opened = env_.files.Open(f.name, OpenMode::kReadOnly, old); !opened.ok()) throw FileError(opened);
+    const bool too_long = old->Length() > MostBytesRead(f.name);
+    old.reset();
+    if (too_long) {
+      by_rename.push_back(f.name);
+    } else if (Status kept_as = ReplaceWholeFile(env_.files, f.name + ".BAK", ReadWholeFile(env_.files, f.name));
+               !kept_as.ok()) {
       throw FileError(kept_as);
+    }
     kept.push_back(f.name + ".BAK");
   }
   return kept;
@@ -136,12 +157,26 @@ int Rebuild::Run() {
   try {
     // Left-overs of a rebuild stopped before its intent file go first.
     RemoveNewFiles();
-    kept = KeepBackups(new_files);
+    std::vector<std::string> by_rename;
+    kept = KeepBackups(new_files, by_rename);
     WriteNewFiles(new_files);
+    // A file too long for its format is unusable as it is: renamed to its
+    // backup only now, so that a stop before leaves it in place, and a stop
+    // after leaves the folder without it, as the open rebuilds from the
+    // data file.
+    for (const std::string& name : by_rename) {
+      if (Status renamed = files.Rename(name, name + ".BAK"); !renamed.ok()) throw FileError(renamed);
+    }
     // Every new file is whole and on disk: from here on the step is made
     // whole by whoever opens the folder next.
-    if (Status written = ReplaceWholeFile(files, kIntentFileName, IntentFileText(names)); !written.ok())
+    if (Status written = ReplaceWholeFile(files, kIntentFileName, IntentFileText(names)); !written.ok()) {
+      // In place, only its folder unsynced: the step stands, new files and all.
+      if (written.kind() == Status::Kind::kNotSynced) {
+        SayError(env_, written.ForStderr() + " (the next open finishes the rebuild)");
+        return kExitCannot;
+      }
       throw FileError(written);
+    }
   } catch (const FileError& e) {
     try {
       RemoveNewFiles();

@@ -265,22 +265,30 @@ void ExpectEveryLiveRecordOnce(MemoryFiles& files, const std::map<std::string, s
   EXPECT_EQ(0, check.status) << check.out;
 }
 
-TEST(Rebuild, StoppedAfterEachWriteOrNameChangeOpensWithEveryRecordOnce) {
-  MemoryFiles original;
-  const std::map<std::string, std::string> live = SavedCatalogue(original);
+// A rebuild and a compaction of the files of `original`, stopped after each
+// write, before each creation, removal and rename, and just after each
+// rename or link (the bytes renamed into place then are only those synced
+// before it), killed and by a power cut: each stop opens with every record
+// of `live` once, and a backup there is the whole old file.
+void StopEverywhere(MemoryFiles& original, const std::map<std::string, std::string>& live, int writes = 5) {
   const std::vector<std::string> names = {"KORVANT.DAT", "KORVANT.ISI", "KORVANT.MAP"};
+  enum class At { kWrite, kBeforeNameChange, kJustAfterRename };
   for (bool compact : {false, true}) {
     for (auto kind : {MemoryFiles::Crash::kProcessKilled, MemoryFiles::Crash::kPowerCut}) {
-      for (bool by_name : {false, true}) {
+      for (At at : {At::kWrite, At::kBeforeNameChange, At::kJustAfterRename}) {
         int stops = 0;
         for (int n = 0; n < 100; ++n) {
           SCOPED_TRACE(std::string(compact ? "compact" : "plain") +
                        (kind == MemoryFiles::Crash::kPowerCut ? ", power cut" : ", killed") +
-                       (by_name ? ", name change " : ", write ") + std::to_string(n));
+                       (at == At::kWrite              ? ", write "
+                        : at == At::kBeforeNameChange ? ", before name change "
+                                                      : ", just after rename ") +
+                       std::to_string(n));
           MemoryFiles files;
           for (const std::string& name : names) files.SetBytes(name, original.Bytes(name));
-          StopAtNameChange stop(files, by_name ? n : 1000, kind);
-          if (!by_name) files.CrashAfterWrites(n, kind);
+          StopAtNameChange stop(files, at == At::kBeforeNameChange ? n : 1000, kind);
+          if (at == At::kWrite) files.CrashAfterWrites(n, kind);
+          if (at == At::kJustAfterRename) files.CrashJustAfterRename(n, kind);
           bool stopped = false;
           try {
             Rebuild(stop, compact);
@@ -288,16 +296,63 @@ TEST(Rebuild, StoppedAfterEachWriteOrNameChangeOpensWithEveryRecordOnce) {
             stopped = true;
           }
           files.CrashAfterWrites(-1);
+          files.CrashJustAfterRename(-1);
+          for (const std::string& name : names) {
+            if (files.Has(name + ".BAK")) {
+              EXPECT_EQ(original.Bytes(name), files.Bytes(name + ".BAK")) << name;
+            }
+          }
           ExpectEveryLiveRecordOnce(files, live);
           if (!stopped) break;
           ++stops;
         }
-        // Every write (three backups, the new files, the intent file) and
-        // every name change (the renames among them) was a stop.
-        EXPECT_GE(stops, by_name ? 10 : 5);
+        // Every write (the backups, the new files, the intent file), every
+        // name change and every rename (the backups', the intent file's, the
+        // step's) was a stop.
+        EXPECT_GE(stops, at == At::kBeforeNameChange ? 10 : at == At::kWrite ? writes : 5);
       }
     }
   }
+}
+
+TEST(Rebuild, StoppedAfterEachWriteOrNameChangeOpensWithEveryRecordOnce) {
+  MemoryFiles original;
+  const std::map<std::string, std::string> live = SavedCatalogue(original);
+  StopEverywhere(original, live);
+}
+
+// A map file longer than its control record (a second record, which nothing
+// reads) is kept by a rename, made once
+// the new files are written: a stop after it leaves no map file, and the
+// open makes the index again from the data file.
+TEST(Rebuild, AMapTooLongForItsFormatIsKeptByRenameAndAStopAnywhereLosesNoRecord) {
+  MemoryFiles original;
+  const std::map<std::string, std::string> live = SavedCatalogue(original);
+  original.SetBytes("KORVANT.MAP", original.Bytes("KORVANT.MAP") + std::string(56, 'x'));  // a record 2
+  StopEverywhere(original, live, 4);
+  MemoryFiles files;
+  for (const char* name : {"KORVANT.DAT", "KORVANT.ISI", "KORVANT.MAP"}) files.SetBytes(name, original.Bytes(name));
+  ASSERT_EQ(0, Rebuild(files, false).status);
+  EXPECT_EQ(original.Bytes("KORVANT.MAP"), files.Bytes("KORVANT.MAP.BAK"));
+  EXPECT_EQ(56u, files.Bytes("KORVANT.MAP").size());
+}
+
+// The intent file renamed into place, then the folder's sync failing: the
+// step is in place, so the new files stay for the next open to finish it.
+TEST(Rebuild, AnIntentFileInPlaceWhoseFolderCannotBeSyncedIsFinishedByTheNextOpen) {
+  MemoryFiles files;
+  const std::map<std::string, std::string> live = SavedCatalogue(files);
+  files.FailFolderSync("KORVANT.INT");
+  const Ran ran = Rebuild(files, true);
+  EXPECT_EQ(2, ran.status);
+  EXPECT_EQ(
+      "korvant: KORVANT.INT: in place, but its folder could not be synced: Input/output error "
+      "(the next open finishes the rebuild)\n",
+      ran.err);
+  EXPECT_TRUE(files.Has("KORVANT.INT"));
+  EXPECT_TRUE(files.Has("KORVANT.DAT.NEW"));
+  ExpectEveryLiveRecordOnce(files, live);
+  EXPECT_EQ(live.size() * 206, files.Bytes("KORVANT.DAT").size()) << "compacted: the live records from 1";
 }
 
 TEST(Rebuild, AStoppedRebuildIsFinishedByTheNextRebuild) {

@@ -1,6 +1,7 @@
 #include "pdf/pdf_target.h"
 
 #include <span>
+#include <vector>
 
 #include "core/ascii_case.h"
 #include "core/bytes.h"
@@ -62,18 +63,49 @@ JobRenderer::Rendered PdfRenderer::EndJob() {
   return {std::move(pdf.bytes), {}};
 }
 
-PdfFileTarget::PdfFileTarget(Files& files, std::string name, int process_id)
-    : files_(files), name_(std::move(name)), temporary_(name_ + "." + std::to_string(process_id) + ".tmp") {}
+PdfFileTarget::PdfFileTarget(Files& files, std::string name, int process_id, ProcessRuns process_runs)
+    : files_(files),
+      name_(std::move(name)),
+      process_id_(process_id),
+      process_runs_(std::move(process_runs)),
+      temporary_(name_ + "." + std::to_string(process_id) + ".tmp") {}
 
 PdfFileTarget::~PdfFileTarget() {
   if (file_) Abandon();
 }
 
+namespace {
+
+// The temporaries of `name` that jobs of processes no longer running left:
+// NAME.<process id>.tmp beside it.
+void RemoveKilledJobsTemporaries(Files& files, const std::string& name, int own_id,
+                                 const PdfFileTarget::ProcessRuns& process_runs) {
+  const size_t slash = name.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+  const std::string stem = name.substr(folder.size()) + ".";
+  constexpr std::string_view kTemporary = ".tmp";
+  std::vector<std::string> names;
+  if (!files.ListFolder(folder, names).ok()) return;  // nothing is lost by leaving them
+  for (const std::string& entry : names) {
+    if (entry.size() <= stem.size() + kTemporary.size() || entry.compare(0, stem.size(), stem) != 0 ||
+        !entry.ends_with(kTemporary))
+      continue;
+    const std::string id = entry.substr(stem.size(), entry.size() - stem.size() - kTemporary.size());
+    if (id.size() > 9 || id.find_first_not_of("0123456789") != std::string::npos) continue;
+    const int process = std::stoi(id);
+    if (process != own_id && !process_runs(process)) (void)files.Remove(folder + entry);
+  }
+}
+
+}  // namespace
+
 ByteTarget::Result PdfFileTarget::Open() {
   failed_ = false;
   written_ = 0;
-  // A temporary left by a run that was killed goes first.
+  // A temporary left by a run of this process that was killed goes first,
+  // and those of killed runs of other processes with it.
   if (Status removed = files_.Remove(temporary_); !removed.ok()) return Failed(removed.reason());
+  if (process_runs_) RemoveKilledJobsTemporaries(files_, name_, process_id_, process_runs_);
   if (Status created = files_.CreateNew(temporary_, file_); !created.ok()) return Failed(created.reason());
   return {};
 }
@@ -101,7 +133,12 @@ ByteTarget::Closed PdfFileTarget::Close(int) {
       if (closed.delivered.empty()) closed.why = "every name up to " + PdfFileName(name_, kMostFiles) + " is taken";
     }
   } catch (const FileError& e) {
-    closed.why = e.status().reason();
+    // Linked, but the folder could not be synced after it: the PDF is there
+    // whole, and is no failure to write it.
+    if (e.status().kind() == Status::Kind::kNotSynced)
+      closed.delivered = e.status().file();
+    else
+      closed.why = e.status().reason();
   }
   file_.reset();
   RemoveTemporary();

@@ -11,6 +11,7 @@
 // command.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,7 +62,10 @@ class PdfRenderer : public JobRenderer {
 // is replaced.
 class PdfFileTarget : public ByteTarget {
  public:
-  PdfFileTarget(Files& files, std::string name, int process_id);
+  // Whether a process still runs: a temporary of `name` under the id of one
+  // that no longer does was left by a killed job.
+  using ProcessRuns = std::function<bool(int process_id)>;
+  PdfFileTarget(Files& files, std::string name, int process_id, ProcessRuns process_runs);
   ~PdfFileTarget() override;
   PdfFileTarget(const PdfFileTarget&) = delete;
   PdfFileTarget& operator=(const PdfFileTarget&) = delete;
@@ -79,6 +83,8 @@ class PdfFileTarget : public ByteTarget {
 
   Files& files_;
   std::string name_;
+  int process_id_;
+  ProcessRuns process_runs_;
   std::string temporary_;
   std::unique_ptr<File> file_;
   int64_t written_ = 0;

@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include <functional>
+
 #include "core/bytes.h"
 #include "platform/input.h"
 
@@ -31,8 +33,13 @@ Status Files::WriteInPlace(const std::string& name, std::string_view bytes) {
   return {};
 }
 
-Status ReplaceWholeFile(Files& files, const std::string& name, std::string_view bytes) {
-  const std::string temp = name + ".tmp";
+namespace {
+
+// `bytes` written whole and synced under `temp`, made new; then `into_place`
+// gives it its name. The temporary is removed after a failure, and after
+// `into_place` when that leaves it (a link does, a rename does not).
+Status ThroughTemporary(Files& files, const std::string& temp, std::string_view bytes,
+                        const std::function<Status()>& into_place) {
   // A left-over temporary (or a link planted under its name) goes first;
   // CreateNew then refuses anything put back in its place.
   if (Status removed = files.Remove(temp); !removed.ok()) return removed;
@@ -43,15 +50,36 @@ Status ReplaceWholeFile(Files& files, const std::string& name, std::string_view 
     file->WriteAt(0, AsBytes(bytes));
     file->Sync();
     file.reset();
-    failed = files.Rename(temp, name);
+    failed = into_place();
   } catch (const FileError& e) {
     failed = e.status();
   }
-  if (!failed.ok()) {
-    file.reset();
-    (void)files.Remove(temp);  // the failure said is the first one
-  }
+  file.reset();
+  if (files.Kind(temp) != FileKind::kMissing) (void)files.Remove(temp);  // the failure said is the first one
   return failed;
+}
+
+}  // namespace
+
+std::string TemporaryName(const std::string& name) { return name + ".tmp"; }
+
+Status ReplaceWholeFile(Files& files, const std::string& name, std::string_view bytes) {
+  const std::string temp = TemporaryName(name);
+  return ThroughTemporary(files, temp, bytes, [&] { return files.Rename(temp, name); });
+}
+
+Status PlaceNewFile(Files& files, const std::string& name, std::string_view bytes, bool& placed) {
+  const std::string temp = TemporaryName(name);
+  placed = false;
+  return ThroughTemporary(files, temp, bytes, [&] {
+    try {
+      placed = files.LinkNew(temp, name);
+    } catch (const FileError& e) {
+      placed = e.status().kind() == Status::Kind::kNotSynced;  // linked, the folder unsynced
+      return e.status();
+    }
+    return Status();
+  });
 }
 
 }  // namespace korvant

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/status.h"
 
@@ -74,7 +75,9 @@ class Files {
   // Removing a missing file is not an error.
   virtual Status Remove(const std::string& name) = 0;
   // Replaces `to` by `from` in one step. A failure is about `from` when it
-  // is not there, else about `to` (a folder in its place, say).
+  // is not there, else about `to` (a folder in its place, say). A folder
+  // that cannot be synced after the rename gives kNotSynced about `to`: the
+  // rename stands.
   virtual Status Rename(const std::string& from, const std::string& to) = 0;
 
   // What `name` is, a symbolic link followed.
@@ -84,7 +87,9 @@ class Files {
   // kSystem with the system's "File exists" and touches nothing.
   virtual Status CreateNew(const std::string& name, std::unique_ptr<File>& out) = 0;
   // Gives the file `from` the further name `to` only where `to` is free;
-  // false when it is taken (never overwritten). Throws FileError otherwise.
+  // false when it is taken (never overwritten). Throws FileError otherwise:
+  // kNotSynced about `to` when the link was made but its folder could not
+  // be synced after it.
   virtual bool LinkNew(const std::string& from, const std::string& to) = 0;
   // Opens for reading with a shared lock, held while open: kInUse when
   // another holds the exclusive lock; readers do not shut each other out.
@@ -92,6 +97,9 @@ class Files {
   // Makes the folder `name`; false when the name is already taken. Throws
   // FileError on a system failure.
   virtual bool MakeFolder(const std::string& name) = 0;
+  // The names in `folder` ("" is the current folder), in no order, without
+  // "." and "..".
+  virtual Status ListFolder(const std::string& folder, std::vector<std::string>& names) = 0;
   // Whether `name` itself is a symbolic link (Kind looks through it).
   // Default: no backend of this kind has links.
   virtual bool IsLink(const std::string& /*name*/) { return false; }
@@ -123,6 +131,9 @@ class FilesWrapper : public Files {
     return base_.OpenShared(name, out);
   }
   bool MakeFolder(const std::string& name) override { return base_.MakeFolder(name); }
+  Status ListFolder(const std::string& folder, std::vector<std::string>& names) override {
+    return base_.ListFolder(folder, names);
+  }
   bool IsLink(const std::string& name) override { return base_.IsLink(name); }
   Status WriteInPlace(const std::string& name, std::string_view bytes) override {
     return base_.WriteInPlace(name, bytes);
@@ -138,11 +149,20 @@ std::string ReadWholeFile(Files& files, const std::string& name);
 // Writes in place: `name` is emptied, then written; not synced. Throws
 // FileError.
 void WriteWholeFile(Files& files, const std::string& name, std::string_view bytes);
+// The temporary name ReplaceWholeFile and PlaceNewFile write `name` under:
+// name + ".tmp".
+std::string TemporaryName(const std::string& name);
 // Makes `name` hold exactly `bytes` or leaves it as it was: writes
 // name + ".tmp" (made new, so never through a link planted under that name),
 // syncs it and renames it over `name`. A failure names the file it is
 // about (the temporary, or `name` for the rename); no temporary is left
 // behind.
 Status ReplaceWholeFile(Files& files, const std::string& name, std::string_view bytes);
+// Makes `name` hold exactly `bytes` where the name is free, replacing
+// nothing: writes name + ".tmp" as ReplaceWholeFile does, then links it to
+// `name` (Files::LinkNew), so that `name` is there whole or not at all.
+// `placed` says whether `name` is this file now; a name taken meanwhile is
+// left as it is (placed false, ok). No temporary is left behind.
+Status PlaceNewFile(Files& files, const std::string& name, std::string_view bytes, bool& placed);
 
 }  // namespace korvant

@@ -45,7 +45,9 @@ class MemoryFile : public File {
 };
 
 void MemoryFiles::CountWrite(const std::string& name) {
+  if (crashed_) throw SimulatedCrash();
   if (writes_left_ == 0) {
+    crashed_ = true;
     if (crash_ == Crash::kPowerCut) LoseUnsyncedWrites();
     throw SimulatedCrash();
   }
@@ -78,13 +80,30 @@ Status MemoryFiles::Remove(const std::string& name) {
   return {};
 }
 
+void MemoryFiles::BeforeNameChange() const {
+  if (crashed_) throw SimulatedCrash();
+}
+
+Status MemoryFiles::AfterNameChange(const std::string& to) {
+  log_.push_back("rename " + to);
+  if (renames_left_ == 0) {
+    crashed_ = true;
+    if (crash_ == Crash::kPowerCut) LoseUnsyncedWrites();
+    throw SimulatedCrash();
+  }
+  if (renames_left_ > 0) --renames_left_;
+  if (auto it = fail_folder_sync_.find(to); it != fail_folder_sync_.end()) return Status::NotSynced(to, it->second);
+  return {};
+}
+
 Status MemoryFiles::Rename(const std::string& from, const std::string& to) {
+  BeforeNameChange();
   auto it = data_.find(from);
   if (it == data_.end()) return Status::Missing(from);
   if (folders_.count(to)) return Status::NotRegular(to);
   data_[to] = it->second;
   data_.erase(it);
-  return {};
+  return AfterNameChange(to);
 }
 
 std::string MemoryFiles::Bytes(const std::string& name) const {
@@ -117,16 +136,39 @@ Status MemoryFiles::CreateNew(const std::string& name, std::unique_ptr<File>& ou
 }
 
 bool MemoryFiles::LinkNew(const std::string& from, const std::string& to) {
+  BeforeNameChange();
   auto it = data_.find(from);
   if (it == data_.end()) throw FileError(to, "No such file or directory");
   if (Kind(to) != FileKind::kMissing) return false;
   data_.emplace(to, it->second);
+  if (Status after = AfterNameChange(to); !after.ok()) throw FileError(after);
   return true;
 }
 
 Status MemoryFiles::OpenShared(const std::string& name, std::unique_ptr<File>& out) {
   if (foreign_locks_.count(name) || own_locks_.count(name)) return Status::InUse(name);
   return Open(name, OpenMode::kReadOnly, out);
+}
+
+Status MemoryFiles::ListFolder(const std::string& folder, std::vector<std::string>& names) {
+  std::string prefix = folder == "." ? "" : folder;
+  while (prefix.size() > 1 && prefix.back() == '/') prefix.pop_back();
+  if (!prefix.empty() && !folders_.count(prefix)) {
+    // A folder that holds files counts even when it was never made here.
+    bool holds = false;
+    for (const auto& [name, stored] : data_) holds = holds || name.rfind(prefix + "/", 0) == 0;
+    if (!holds) return Status::Missing(prefix);
+  }
+  if (!prefix.empty() && prefix != "/") prefix += '/';
+  names.clear();
+  const auto take = [&](const std::string& name) {
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return;
+    const std::string rest = name.substr(prefix.size());
+    if (rest.find('/') == std::string::npos) names.push_back(rest);
+  };
+  for (const auto& [name, stored] : data_) take(name);
+  for (const std::string& name : folders_) take(name);
+  return {};
 }
 
 bool MemoryFiles::MakeFolder(const std::string& name) {

@@ -71,5 +71,42 @@ TEST(MemoryFilesPowerCut, TheCrashingWriteDropsWhatWasNotSynced) {
   }
 }
 
+// The crash just after a rename or link: the name change stands (the
+// folder's entries are durable at once), and a power cut leaves under the
+// new name only the bytes synced before it.
+TEST(MemoryFilesPowerCut, ACrashJustAfterARenameKeepsTheRenameAndOnlySyncedBytes) {
+  for (const bool link : {false, true}) {
+    for (const MemoryFiles::Crash kind : {MemoryFiles::Crash::kProcessKilled, MemoryFiles::Crash::kPowerCut}) {
+      MemoryFiles files;
+      files.SetBytes("LIST", "old list");
+      {
+        std::unique_ptr<File> temp = OpenOrFail(files, "TEMP", OpenMode::kReadWrite);
+        Write(*temp, 0, "synced");
+        temp->Sync();
+        Write(*temp, 6, " and not");
+      }
+      files.CrashJustAfterRename(1, kind);
+      ASSERT_TRUE(files.Rename("OTHER.OLD", "OTHER").kind() == Status::Kind::kMissing);  // no rename made
+      ASSERT_TRUE(files.Rename("LIST", "LIST.OLD").ok());                                // the one let through
+      if (link) {
+        EXPECT_THROW(files.LinkNew("TEMP", "NEW"), SimulatedCrash);
+      } else {
+        EXPECT_THROW((void)files.Rename("TEMP", "NEW"), SimulatedCrash);
+      }
+      EXPECT_TRUE(files.Crashed());
+      EXPECT_EQ(kind == MemoryFiles::Crash::kPowerCut ? "synced" : "synced and not", files.Bytes("NEW"));
+      EXPECT_EQ(link, files.Has("TEMP"));
+      EXPECT_EQ("old list", files.Bytes("LIST.OLD"));
+      // Nothing changes after the crash.
+      EXPECT_THROW((void)files.Rename("LIST.OLD", "LIST"), SimulatedCrash);
+      std::unique_ptr<File> old = OpenOrFail(files, "LIST.OLD", OpenMode::kReadWrite);
+      EXPECT_THROW(Write(*old, 0, "x"), SimulatedCrash);
+      files.CrashJustAfterRename(-1);
+      EXPECT_FALSE(files.Crashed());
+      EXPECT_TRUE(files.Rename("LIST.OLD", "LIST").ok());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvant

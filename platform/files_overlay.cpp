@@ -2,24 +2,89 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <vector>
 
 namespace korvant {
 
-// Until the first write a read goes to the real file; the first write copies
-// it whole into memory (a catalogue file is a few megabytes at most).
+// The writes kept as extents over the real file, which no write reads: a
+// read takes the real bytes (as far as the file went at its first change)
+// with the written extents laid over them. So the overlay reads no more of
+// a file than is asked of it, whatever the file's length (a map file of
+// gigabytes, written only at its control record, is read 56 bytes of).
 struct OverlayFiles::Image {
   std::unique_ptr<File> real;  // null for a file that is missing on disk
-  bool copied = false;
-  std::vector<uint8_t> bytes;
+  bool detached = false;       // emptied (or missing): the real bytes show no more
+  bool changed = false;        // written or emptied: the length is `length`
+  int64_t real_length = 0;     // the real file's length at its first change
+  int64_t length = 0;
+  std::map<int64_t, std::vector<uint8_t>> extents;  // by start; apart, never touching
 
-  void Copy() {
-    if (copied) return;
-    copied = true;
-    if (!real) return;
-    bytes.resize(static_cast<size_t>(real->Length()));
-    const size_t got = real->ReadAt(0, std::span<uint8_t>(bytes.data(), bytes.size()));
-    bytes.resize(got);
+  int64_t Length() const { return changed || !real ? length : real->Length(); }
+
+  // The first change fixes what the real file shows through.
+  void Change() {
+    if (changed) return;
+    changed = true;
+    real_length = real && !detached ? real->Length() : 0;
+    length = real_length;
+  }
+
+  void Empty() {
+    Change();
+    detached = true;
+    real_length = 0;
+    length = 0;
+    extents.clear();
+  }
+
+  size_t Read(int64_t offset, std::span<uint8_t> out) {
+    if (!changed && real) return real->ReadAt(offset, out);
+    if (offset < 0 || offset >= length) return 0;
+    const int64_t end = std::min<int64_t>(length, offset + static_cast<int64_t>(out.size()));
+    const size_t n = static_cast<size_t>(end - offset);
+    // The real bytes first; past the real file's end, zeros.
+    size_t got = 0;
+    if (real && !detached && offset < real_length) {
+      const int64_t real_end = std::min(end, real_length);
+      got = real->ReadAt(offset, out.first(static_cast<size_t>(real_end - offset)));
+    }
+    std::memset(out.data() + got, 0, n - got);
+    // Then every extent over them.
+    auto it = extents.upper_bound(offset);
+    if (it != extents.begin()) --it;
+    for (; it != extents.end() && it->first < end; ++it) {
+      const int64_t from = std::max(offset, it->first);
+      const int64_t to = std::min(end, it->first + static_cast<int64_t>(it->second.size()));
+      if (from < to)
+        std::memcpy(out.data() + (from - offset), it->second.data() + (from - it->first),
+                    static_cast<size_t>(to - from));
+    }
+    return n;
+  }
+
+  void Write(int64_t offset, std::span<const uint8_t> in) {
+    Change();
+    int64_t start = offset, end = offset + static_cast<int64_t>(in.size());
+    // The extents this one overlaps or touches become one with it.
+    auto first = extents.upper_bound(start);
+    if (first != extents.begin() &&
+        std::prev(first)->first + static_cast<int64_t>(std::prev(first)->second.size()) >= start)
+      --first;
+    auto last = first;
+    while (last != extents.end() && last->first <= end) {
+      start = std::min(start, last->first);
+      end = std::max(end, last->first + static_cast<int64_t>(last->second.size()));
+      ++last;
+    }
+    std::vector<uint8_t> merged(static_cast<size_t>(end - start), 0);
+    for (auto it = first; it != last; ++it)
+      std::copy(it->second.begin(), it->second.end(), merged.begin() + (it->first - start));
+    std::copy(in.begin(), in.end(), merged.begin() + (offset - start));
+    extents.erase(first, last);
+    extents.emplace(start, std::move(merged));
+    length = std::max(length, offset + static_cast<int64_t>(in.size()));
   }
 };
 
@@ -29,25 +94,9 @@ class OverlayFile : public File {
  public:
   explicit OverlayFile(std::shared_ptr<OverlayFiles::Image> image) : image_(std::move(image)) {}
 
-  int64_t Length() override {
-    if (image_->copied || !image_->real) return static_cast<int64_t>(image_->bytes.size());
-    return image_->real->Length();
-  }
-  size_t ReadAt(int64_t offset, std::span<uint8_t> out) override {
-    if (!image_->copied && image_->real) return image_->real->ReadAt(offset, out);
-    const std::vector<uint8_t>& b = image_->bytes;
-    if (offset < 0 || static_cast<uint64_t>(offset) >= b.size()) return 0;
-    const size_t n = std::min(out.size(), b.size() - static_cast<size_t>(offset));
-    std::memcpy(out.data(), b.data() + offset, n);
-    return n;
-  }
-  void WriteAt(int64_t offset, std::span<const uint8_t> in) override {
-    image_->Copy();
-    std::vector<uint8_t>& b = image_->bytes;
-    const size_t end = static_cast<size_t>(offset) + in.size();
-    if (b.size() < end) b.resize(end, 0);
-    std::copy(in.begin(), in.end(), b.begin() + offset);
-  }
+  int64_t Length() override { return image_->Length(); }
+  size_t ReadAt(int64_t offset, std::span<uint8_t> out) override { return image_->Read(offset, out); }
+  void WriteAt(int64_t offset, std::span<const uint8_t> in) override { image_->Write(offset, in); }
   void Sync() override {}
 
  private:
@@ -67,14 +116,11 @@ Status OverlayFiles::Open(const std::string& name, OpenMode mode, std::unique_pt
     } else if (opened.kind() != Status::Kind::kMissing || mode == OpenMode::kReadOnly) {
       return opened;
     } else {
-      image->copied = true;  // missing on disk: an empty file of our own
+      image->Empty();  // missing on disk: an empty file of our own
     }
     it = images_.emplace(name, std::move(image)).first;
   }
-  if (mode == OpenMode::kTruncate) {
-    it->second->copied = true;
-    it->second->bytes.clear();
-  }
+  if (mode == OpenMode::kTruncate) it->second->Empty();
   out = std::make_unique<OverlayFile>(it->second);
   return {};
 }

@@ -1,10 +1,11 @@
 // Files whose writes stay in memory: a read sees the real file under the
-// writes made to it so far, and nothing on disk is ever created, written,
-// renamed or removed. A catalogue opened through it runs the program's
-// repairs at open in memory only, and a dry run can make its saves there:
-// what export, check and import --dry-run use. The data file's exclusive
-// lock becomes a shared one, so readers do not shut each other out and a
-// running program (which holds the exclusive lock) shuts them out.
+// writes made to it so far (and reads no more of it than it is asked for),
+// and nothing on disk is ever created, written, renamed or removed. A
+// catalogue opened through it runs the program's repairs at open in memory
+// only, and a dry run can make its saves there: what export, check and
+// import --dry-run use. The data file's exclusive lock becomes a shared
+// one, so readers do not shut each other out and a running program (which
+// holds the exclusive lock) shuts them out.
 #pragma once
 
 #include <map>

@@ -11,6 +11,7 @@ constexpr const char* kMissingWords = "No such file or directory";
 constexpr const char* kInUseWords = "the catalogue is in use (korvant is running on this folder)";
 constexpr const char* kInUseAdvice = "; try again when it has ended";
 constexpr const char* kNotRegularWords = "not a regular file (a pipe, a device or a folder)";
+constexpr const char* kNotSyncedWords = "in place, but its folder could not be synced: ";
 
 constexpr std::string_view kCut = "...";
 
@@ -33,6 +34,10 @@ Status Status::TooLarge(std::string file, std::string what) {
 }
 Status Status::System(std::string file, std::string words) {
   return Status(Kind::kSystem, std::move(file), std::move(words));
+}
+
+Status Status::NotSynced(std::string file, const std::string& words) {
+  return Status(Kind::kNotSynced, std::move(file), kNotSyncedWords + words);
 }
 
 std::string Status::ForStderr() const {

@@ -12,6 +12,9 @@
 //   kTooLarge     the size and the limit, as the one who refused it says them
 //                 ("5000 bytes, too long for a command file")
 //   kSystem       the system's words ("Permission denied")
+//   kNotSynced    in place, but its folder could not be synced: and the
+//                 system's words (a rename or link was made, and a power
+//                 cut may still undo it)
 //
 // A stderr line is given as it is (the program puts "korvant: " before it);
 // a status line is fitted to its width: one line of printable ASCII (other
@@ -27,7 +30,7 @@ namespace korvant {
 
 class [[nodiscard]] Status {
  public:
-  enum class Kind { kOk, kMissing, kInUse, kNotRegular, kTooLarge, kSystem };
+  enum class Kind { kOk, kMissing, kInUse, kNotRegular, kTooLarge, kSystem, kNotSynced };
 
   Status() = default;  // done
   static Status Missing(std::string file);
@@ -36,6 +39,13 @@ class [[nodiscard]] Status {
   // `what`: the size and the limit it passes.
   static Status TooLarge(std::string file, std::string what);
   static Status System(std::string file, std::string words);
+  // `file` was renamed or linked into place, but the folder's sync after it
+  // failed with the system's `words`.
+  static Status NotSynced(std::string file, const std::string& words);
+
+  // The same failure said of `file` (a temporary's said of the name the
+  // user gave).
+  Status About(std::string file) const { return Status(kind_, std::move(file), reason_); }
 
   bool ok() const { return kind_ == Kind::kOk; }
   Kind kind() const { return kind_; }

@@ -30,6 +30,9 @@ TEST(Status, EachKindHasOneStderrLineAndOneStatusLine) {
        "QUIKSORT.CMD: 5000 bytes, too long for a command file"},
       {"system", Status::System("SRTDLIST.QP3", "Permission denied"), Status::Kind::kSystem,
        "SRTDLIST.QP3: Permission denied", "SRTDLIST.QP3: Permission denied"},
+      {"not synced", Status::NotSynced("out.pdf", "Input/output error"), Status::Kind::kNotSynced,
+       "out.pdf: in place, but its folder could not be synced: Input/output error",
+       "out.pdf: in place, but its folder could not be synced: Input/output error"},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(c.status.ok()) << c.label;
@@ -70,6 +73,12 @@ TEST(Status, TheStatusLineFitsItsWidth) {
       {"up to the first line end", Status::System("F", "first line\nsecond"), 79, "F: first line"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.line, c.status.ForStatusLine(c.width)) << c.label;
+}
+
+TEST(Status, AFailureSaidOfAnotherFileKeepsItsKindAndWords) {
+  const Status said = Status::System("out.pdf.tmp", "File too large").About("out.pdf");
+  EXPECT_EQ(Status::Kind::kSystem, said.kind());
+  EXPECT_EQ("out.pdf: File too large", said.ForStderr());
 }
 
 // A stderr line names the file as it was given: the terminal shows it.

@@ -105,7 +105,11 @@ ReportProgram::Step ReportProgram::RunSortProgram(int field) {
     console_.WriteLine(selection_.search_text);
   }
   Files& files = platform_.files;
-  WriteWholeFile(files, kSortCommandFileName, SortCommandText(table_, field, kDataFileName));
+  // Replaced, never written in place: a link planted under the name is
+  // replaced too, not written through.
+  if (const auto written = ReplaceWholeFile(files, kSortCommandFileName, SortCommandText(table_, field, kDataFileName));
+      !written.ok())
+    throw FileError(written);
   Status(report_messages::kLoadingSort);
   // A list left behind by an earlier run must never pass for this sort's:
   // one that cannot be removed means no sort at all.

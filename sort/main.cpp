@@ -6,6 +6,7 @@
 #include "sort/sort_run.h"
 
 int main() {
+  korvant::FailWritesPastTheSizeLimit();
   korvant::RealFiles files;
   return korvant::RunSort(files, std::cerr);
 }

@@ -20,6 +20,8 @@ namespace korvant {
 
 inline constexpr int kNodeLength = 30;   // key length + 5
 inline constexpr int kMaxNodes = 32767;  // node numbers are 16-bit signed
+// The longest index file the format can hold: 32767 whole nodes.
+inline constexpr int64_t kMaxIndexBytes = int64_t{kMaxNodes} * kNodeLength;
 
 // What became of an index operation; the programs word it.
 enum class IndexStatus {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/coding.h"
+#include "core/thousands.h"
 #include "storage/catalogue_files.h"
 
 namespace korvant {
@@ -45,6 +46,13 @@ Status IndexTree::Open(Files& files, std::unique_ptr<IndexTree>& out) {
   std::unique_ptr<File> map, index;
   if (Status opened = files.Open(kMapFileName, OpenMode::kReadWrite, map); !opened.ok()) return opened;
   if (Status opened = files.Open(kIndexFileName, OpenMode::kReadWrite, index); !opened.ok()) return opened;
+  // No node past 32767 can be numbered: a longer file is no index of this
+  // format, and reading it whole could take all the memory there is.
+  if (const int64_t length = index->Length(); length > kMaxIndexBytes) {
+    return Status::TooLarge(kIndexFileName, GroupThousands(length) + " bytes, more than the " +
+                                                GroupThousands(kMaxNodes) + " nodes of " + std::to_string(kNodeLength) +
+                                                " bytes an index holds (korvant rebuild makes a new one)");
+  }
   out = std::make_unique<IndexTree>(std::move(index), std::move(map));
   return {};
 }

@@ -68,7 +68,8 @@ class IndexTree {
  public:
   // Opens the map file, then the index file, each created empty when
   // missing, and loads both. The map file is not read when the index file
-  // holds no node.
+  // holds no node, and never beyond its control record. An index file longer
+  // than kMaxIndexBytes is refused by its length (kTooLarge), unread.
   static Status Open(Files& files, std::unique_ptr<IndexTree>& out);
   IndexTree(std::unique_ptr<File> index, std::unique_ptr<File> map);
 

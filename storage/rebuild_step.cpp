@@ -9,10 +9,27 @@ namespace {
 constexpr const char* kFirstLine = "KORVANT REBUILD";
 constexpr const char* kLastLine = "END";
 
+// A rebuild writes its step's files as regular files, so a link (looked at
+// as itself, never followed) or a pipe, a device or a folder under one of
+// their names was put there by someone else: FileError, and the step is
+// left alone. A missing name passes.
+void RefuseUnlessRegular(Files& files, const std::string& name) {
+  const char* what = nullptr;
+  if (files.IsLink(name))
+    what = "a symbolic link";
+  else if (const FileKind kind = files.Kind(name); kind != FileKind::kRegular && kind != FileKind::kMissing)
+    what = "not a regular file";
+  if (what)
+    throw FileError(name,
+                    std::string(what) + ", so no rebuild wrote it: nothing was renamed (remove it if you made it)");
+}
+
 // The names the intent file lists, in order; FileError when it is not one
-// a rebuild wrote (its first and last lines, and only the catalogue's
-// three file names between).
+// a rebuild wrote (a regular file, its first and last lines, and only the
+// catalogue's three file names between) or when a NAME.NEW it names is
+// not a regular file: all checked before anything is renamed.
 std::vector<std::string> ReadIntent(Files& files) {
+  RefuseUnlessRegular(files, kIntentFileName);
   const std::string text = ReadWholeFile(files, kIntentFileName);
   std::vector<std::string> lines;
   size_t at = 0;
@@ -29,6 +46,7 @@ std::vector<std::string> ReadIntent(Files& files) {
   std::vector<std::string> names(lines.begin() + 1, lines.end() - 1);
   for (const std::string& name : names)
     if (name != kDataFileName && name != kIndexFileName && name != kMapFileName) refuse();
+  for (const std::string& name : names) RefuseUnlessRegular(files, NewFileName(name));
   return names;
 }
 
@@ -42,7 +60,9 @@ std::string IntentFileText(const std::vector<std::string>& names) {
   return text + kLastLine + "\n";
 }
 
-bool StepPending(Files& files) { return files.Kind(kIntentFileName) != FileKind::kMissing; }
+bool StepPending(Files& files) {
+  return files.Kind(kIntentFileName) != FileKind::kMissing || files.IsLink(kIntentFileName);
+}
 
 void FinishStep(Files& files) {
   // Each rename is made once: a NAME.NEW that is gone was renamed already.

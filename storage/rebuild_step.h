@@ -31,8 +31,10 @@ std::string IntentFileText(const std::vector<std::string>& names);
 bool StepPending(Files& files);
 
 // Makes the renames the intent file names whose NAME.NEW is still there,
-// then removes the intent file. Throws FileError on a system failure or an
-// intent file that no rebuild wrote (it is then left alone).
+// then removes the intent file. Throws FileError on a system failure, an
+// intent file that no rebuild wrote, or an intent file or NAME.NEW that is
+// not a regular file (a link, looked at without following it, a pipe, a
+// device, a folder): the step is then left alone, nothing renamed.
 void FinishStep(Files& files);
 
 // Opens the data file with its exclusive lock (DataFile::Open); when a

@@ -83,5 +83,27 @@ TEST(RebuildStep, AnIntentFileNoRebuildWroteIsRefusedAndLeftAlone) {
   }
 }
 
+// A step whose files are not all regular files was not written by a
+// rebuild: refused before any rename.
+TEST(RebuildStep, AStepNamingAFolderIsRefusedAndNothingIsRenamed) {
+  for (const char* folder : {"KORVANT.INT", "KORVANT.MAP.NEW"}) {
+    MemoryFiles files;
+    StoppedCompaction(files);
+    ASSERT_TRUE(files.Remove(folder).ok());
+    ASSERT_TRUE(files.MakeFolder(folder));
+    std::unique_ptr<Catalogue> cat;
+    try {
+      Catalogue::Open(files, kTable, cat);
+      ADD_FAILURE() << "opened with a folder as " << folder;
+    } catch (const FileError& e) {
+      EXPECT_EQ(std::string(folder) +
+                    ": not a regular file, so no rebuild wrote it: nothing was renamed (remove it if you made it)",
+                std::string(e.what()));
+    }
+    EXPECT_EQ(NodeBytes(0, 0, "OLD"), files.Bytes("KORVANT.ISI"));
+    EXPECT_TRUE(files.Has("KORVANT.ISI.NEW"));
+  }
+}
+
 }  // namespace
 }  // namespace korvant::testing

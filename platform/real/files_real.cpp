@@ -1,8 +1,10 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "platform/real/real_platform.h"
@@ -128,6 +130,8 @@ Status TakeLock(const std::string& name, int fd, int kind) {
 
 }  // namespace
 
+void FailWritesPastTheSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }
+
 Status RealFiles::Open(const std::string& name, OpenMode mode, std::unique_ptr<File>& out, bool lock) {
   int access = mode == OpenMode::kReadOnly ? O_RDONLY : O_RDWR;
   // Open the existing file first: a file locked by another process must be
@@ -183,7 +187,8 @@ Status RealFiles::Rename(const std::string& from, const std::string& to) {
     const bool from_missing = err == ENOENT && ::lstat(from.c_str(), &st) != 0;
     return Failure(from_missing ? from : to, err);
   }
-  return SyncFolder(to);
+  if (Status synced = SyncFolder(to); !synced.ok()) return Status::NotSynced(to, synced.reason());
+  return {};
 }
 
 FileKind RealFiles::Kind(const std::string& name) {
@@ -211,7 +216,7 @@ bool RealFiles::LinkNew(const std::string& from, const std::string& to) {
     if (errno == EEXIST) return false;
     throw FileError(Failure(to, errno));
   }
-  if (Status synced = SyncFolder(to); !synced.ok()) throw FileError(synced);
+  if (Status synced = SyncFolder(to); !synced.ok()) throw FileError(Status::NotSynced(to, synced.reason()));
   return true;
 }
 
@@ -231,6 +236,21 @@ bool RealFiles::MakeFolder(const std::string& name) {
   }
   if (Status synced = SyncFolder(name); !synced.ok()) throw FileError(synced);
   return true;
+}
+
+Status RealFiles::ListFolder(const std::string& folder, std::vector<std::string>& names) {
+  const std::string path = folder.empty() ? "." : folder;
+  DIR* dir = ::opendir(path.c_str());
+  if (!dir) return errno == ENOENT ? Status::Missing(path) : Failure(path, errno);
+  names.clear();
+  errno = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  const int err = errno;
+  ::closedir(dir);
+  return err == 0 ? Status() : Failure(path, err);
 }
 
 bool RealFiles::IsLink(const std::string& name) {

@@ -102,6 +102,24 @@ TYPED_TEST(FileSeamTest, LinkNewNeverOverwrites) {
   EXPECT_THROW(this->files_.LinkNew("A.TMP", "D.DAT"), FileError);  // no such file
 }
 
+TYPED_TEST(FileSeamTest, ListFolderNamesWhatAFolderHolds) {
+  this->Put("A.PDF", "a");
+  this->Put("B.TMP", "b");
+  ASSERT_TRUE(this->files_.MakeFolder("SUB"));
+  this->Put("SUB/C.PDF", "c");
+  const auto listed = [&](const std::string& folder) {
+    std::vector<std::string> names;
+    EXPECT_TRUE(this->files_.ListFolder(folder, names).ok()) << folder;
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_EQ((std::vector<std::string>{"A.PDF", "B.TMP", "SUB"}), listed(""));
+  EXPECT_EQ((std::vector<std::string>{"C.PDF"}), listed("SUB"));
+  EXPECT_EQ((std::vector<std::string>{"C.PDF"}), listed("SUB/"));
+  std::vector<std::string> names;
+  EXPECT_EQ("NONE: No such file or directory", this->files_.ListFolder("NONE", names).ForStderr());
+}
+
 TYPED_TEST(FileSeamTest, SharedReadersShareButTheExclusiveHolderShutsThemOut) {
   this->Put("CAT.DAT", "records");
   std::unique_ptr<File> refused;
@@ -137,6 +155,19 @@ TEST(MemoryFileSeam, ReplaceWholeFileThatCannotCreateSaysSoAndLeavesTheOld) {
   files.FailOpen("LIST.tmp");
   EXPECT_EQ("LIST.tmp: Permission denied", ReplaceWholeFile(files, "LIST", "new").ForStderr());
   EXPECT_EQ("old", files.Bytes("LIST"));
+  EXPECT_FALSE(files.Has("LIST.tmp"));
+}
+
+// A rename made before the folder's sync failed: the new file is in place,
+// and the failure says so rather than that it could not be renamed.
+TEST(MemoryFileSeam, ReplaceWholeFileWhoseFolderCannotBeSyncedSaysTheFileIsInPlace) {
+  MemoryFiles files;
+  files.SetBytes("LIST", "old");
+  files.FailFolderSync("LIST");
+  const Status replaced = ReplaceWholeFile(files, "LIST", "new");
+  EXPECT_EQ(Status::Kind::kNotSynced, replaced.kind());
+  EXPECT_EQ("LIST: in place, but its folder could not be synced: Input/output error", replaced.ForStderr());
+  EXPECT_EQ("new", files.Bytes("LIST"));
   EXPECT_FALSE(files.Has("LIST.tmp"));
 }
 

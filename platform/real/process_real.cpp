@@ -127,7 +127,7 @@ Child Start(const std::string& path, const std::vector<std::string>& args, const
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     for (int sig : kEndSignals) ::sigaction(sig, &dfl, nullptr);
-    for (int sig : {SIGPIPE, SIGQUIT}) ::sigaction(sig, &dfl, nullptr);
+    for (int sig : {SIGPIPE, SIGQUIT, SIGXFSZ}) ::sigaction(sig, &dfl, nullptr);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -29,6 +29,8 @@ std::string ProgramPath();
 // The running program's process id, for names of its own (a temporary file
 // that no other copy of the program shares).
 int ProcessId();
+// Whether process `pid` still runs (one of another user's counts).
+bool ProcessRuns(int pid);
 
 // Local date and time of day; the monotonic time is CLOCK_MONOTONIC.
 class RealClock : public Clock {
@@ -72,9 +74,16 @@ class RealFiles : public Files {
   bool LinkNew(const std::string& from, const std::string& to) override;
   Status OpenShared(const std::string& name, std::unique_ptr<File>& out) override;
   bool MakeFolder(const std::string& name) override;
+  Status ListFolder(const std::string& folder, std::vector<std::string>& names) override;
   bool IsLink(const std::string& name) override;
   Status WriteInPlace(const std::string& name, std::string_view bytes) override;
 };
+
+// Makes a write past the file-size limit (RLIMIT_FSIZE) fail with the
+// system's "File too large", as a write to a full disk fails, instead of
+// ending the process by SIGXFSZ: each program calls it first thing. The
+// programs it starts get the signal's default back.
+void FailWritesPastTheSizeLimit();
 
 // Standard input, output and error: file descriptors 0, 1 and 2.
 class RealStreams : public Streams {

@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,5 +51,7 @@ std::string ProgramPath() {
 }
 
 int ProcessId() { return static_cast<int>(::getpid()); }
+
+bool ProcessRuns(int pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
 
 }  // namespace korvant

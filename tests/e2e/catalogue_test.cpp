@@ -236,7 +236,7 @@ TEST_F(CatalogueTest, MissingStartUpTextSaysSoAndEnds) {
   // On the restored terminal, how to set the folder up.
   ASSERT_TRUE(
       t.WaitFor("korvant: this folder has no USR.SCR; korvant init sets it up for a catalogue\n"
-                "korvant ended 0"))
+                "korvant ended 1"))
       << t.History();
   EXPECT_FALSE(fs::exists(folder_ / "KORVANT.DAT")) << "nothing is opened";
 }
