@@ -93,8 +93,9 @@ int RunExport(CommandEnv& env, const ExportOptions& options) {
 
   std::vector<int> records;
   if (options.order == ExportOptions::Order::kKey) {
-    const KeyOrder order = WalkKeyOrder(catalogue->Tree());
-    if (catalogue->Damaged() || order.damaged) {
+    // A damaged index is not even walked.
+    const KeyOrder order = catalogue->Damaged() ? KeyOrder{{}, true} : WalkKeyOrder(catalogue->Tree());
+    if (order.damaged) {
       SayError(env, std::string(kIndexFileName) +
                         ": the index is damaged, so there is no key order: korvant export --order record "
                         "writes every record; korvant rebuild mends the index");

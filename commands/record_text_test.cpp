@@ -72,5 +72,36 @@ TEST(Export, ADamagedIndexHasNoKeyOrderButRecordOrderWorks) {
   EXPECT_EQ(before, CatalogueFiles(files));
 }
 
+// Control records with numbers the index cannot hold: the key order is
+// refused as for any other damage, never walked.
+TEST(Export, ADamagedControlRecordHasNoKeyOrder) {
+  const struct {
+    const char* label;
+    std::string map;
+  } cases[] = {
+      {"root past the index, highest negative", MapBytes(5, -3, 2)},
+      {"root past the index, highest the most negative", MapBytes(32767, -32768, 2)},
+      {"root negative", MapBytes(-1, 2, 2)},
+      {"highest negative, root in the index", MapBytes(1, -1, 2)},
+      {"live count negative", MapBytes(1, 2, -2)},
+  };
+  for (const auto& c : cases) {
+    MemoryFiles files;
+    files.SetBytes("KORVANT.DAT", RecordBytes("One") + RecordBytes("Two"));
+    files.SetBytes("KORVANT.ISI", NodeBytes(0, 2, "One") + NodeBytes(0, 0, "Two"));
+    files.SetBytes("KORVANT.MAP", c.map);
+    const auto before = CatalogueFiles(files);
+    const Ran ran = Export(files);
+    EXPECT_EQ(1, ran.status) << c.label;
+    EXPECT_EQ(
+        "korvant: KORVANT.ISI: the index is damaged, so there is no key order: korvant export --order record "
+        "writes every record; korvant rebuild mends the index\n",
+        ran.err)
+        << c.label;
+    EXPECT_EQ("", ran.out) << c.label;
+    EXPECT_EQ(before, CatalogueFiles(files)) << c.label;
+  }
+}
+
 }  // namespace
 }  // namespace korvant::testing
