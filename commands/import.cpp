@@ -128,7 +128,7 @@ int RoomFor(const Catalogue& catalogue) {
 }
 
 std::string RoomProblem(const ImportInput& input, size_t rows, int room) {
-  return input.name + ": " + std::to_string(rows) + " rows would pass the catalogue's 32767 records (room for " +
+  return input.name + ": " + Counted(rows, "row", "rows") + " would pass the catalogue's 32767 records (room for " +
          std::to_string(room) + "); nothing imported";
 }
 
