@@ -25,4 +25,12 @@ struct CommandEnv {
 // One line on standard error: "korvant: " + text + "\n".
 inline void SayError(CommandEnv& env, const std::string& text) { env.streams.Err("korvant: " + text + "\n"); }
 
+// A read of standard input that failed (`read` not ok) is no end of it:
+// says "cannot read standard input: REASON" and returns the exit status.
+// The command has written nothing.
+inline int SayStandardInputUnreadable(CommandEnv& env, const Status& read) {
+  SayError(env, "cannot read standard input: " + read.reason());
+  return kExitCannot;
+}
+
 }  // namespace korvant
