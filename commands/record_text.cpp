@@ -1,5 +1,6 @@
 #include "commands/record_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -51,6 +52,8 @@ bool IsPlainNumber(std::string_view text) {
 bool IsOverflowMarker(std::string_view text) {
   return !text.empty() && text.find_first_not_of(kOverflowChar) == std::string_view::npos;
 }
+
+bool IsControlCode(unsigned char code) { return code < 0x20 || code == 0x7F; }
 
 std::string NumberText(std::string_view stored) {
   const std::string bare = WithoutBlanks(stored);
@@ -106,7 +109,10 @@ std::vector<std::string> ExportTexts(const FieldTable& table, const RecordBuffer
   std::vector<std::string> texts(static_cast<size_t>(table.Count()) + 1);
   for (int field = 1; field <= table.Count(); ++field) {
     if (!table.IsStored(field)) continue;
-    const std::string stored = record.FieldView(table.StoredNumber(field));
+    std::string stored = record.FieldView(table.StoredNumber(field));
+    // 0 is shown as a blank, on the screen as here (its place in the table
+    // is U+0000, a raw control character in any text).
+    std::replace(stored.begin(), stored.end(), '\0', ' ');
     std::string& text = texts[static_cast<size_t>(field)];
     if (table.Row(field).type == FieldType::kNumeric) {
       text = NumberText(stored);
@@ -116,6 +122,17 @@ std::vector<std::string> ExportTexts(const FieldTable& table, const RecordBuffer
     }
   }
   return texts;
+}
+
+bool HoldsControlCodes(const FieldTable& table, const RecordBuffer& record) {
+  for (int field = 1; field <= table.Count(); ++field) {
+    if (!table.IsStored(field)) continue;
+    const std::string stored = record.FieldView(table.StoredNumber(field));
+    if (table.Row(field).type == FieldType::kNumeric && IsOverflowMarker(stored)) continue;
+    if (std::any_of(stored.begin(), stored.end(), [](char c) { return IsControlCode(static_cast<unsigned char>(c)); }))
+      return true;
+  }
+  return false;
 }
 
 std::string TextToCodePage(std::string_view utf8, std::string& problem) {

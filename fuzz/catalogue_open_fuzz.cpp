@@ -8,7 +8,8 @@
 //   - the key-order walk meets each node at most once, and only nodes of
 //     the index; export of the files as given (a reader: nothing mended)
 //     in either order and form ends with 0, or 1 for the key order of a
-//     damaged index, with one line and no output; it writes nothing.
+//     damaged index, with one line and no output; it writes nothing, and
+//     no raw control character goes out.
 //
 // Input: byte 0 says which files exist (bit 0 index, bit 1 map, bit 2
 // data); bytes 1-2 the index file's length, byte 3 the map file's length,
@@ -133,6 +134,10 @@ void Export(const Given& in) {
       }
       Check(status == 0 || (status == 1 && order == ExportOptions::Order::kKey),
             "export ended other than done, or refused other than a key order");
+      // A stored control code goes out as its glyph: nothing raw but the
+      // line ends.
+      for (unsigned char c : streams.out())
+        Check(c >= 0x20 ? c != 0x7F : c == '\r' || c == '\n', "export wrote a raw control character");
       if (status == 1) {
         Check(streams.out().empty(), "a refused export wrote output");
         Check(streams.err().find('\n') + 1 == streams.err().size(), "a refused export said other than one line");
