@@ -55,10 +55,21 @@ std::vector<Case> Cases() {
   add("part map record", [](Files3& f) { f.map = f.map.substr(0, 30); },
       "KORVANT.MAP: record 1: a part record of 30 bytes at the end of the file\n");
   add("map missing", [](Files3& f) { f.map.clear(); },
-      "KORVANT.MAP: record 1: missing while KORVANT.ISI holds 3 nodes\n"
-      "KORVANT.DAT: record 1: live, but no active index node describes it\n"
-      "KORVANT.DAT: record 2: live, but no active index node describes it\n"
-      "KORVANT.DAT: record 3: live, but no active index node describes it\n");
+      "KORVANT.MAP: record 1: missing while KORVANT.ISI holds 3 nodes; korvant rebuild makes it\n");
+  // Without a control record there is no root to walk from: the nodes are
+  // held against the records of their numbers, in that order.
+  add("map missing, index and data disagreeing", [](Files3& f) {
+        f.map.clear();
+        f.isi += "1234567";
+        f.dat = Replace(f.dat, 206, RecordBytes("ALPINE", "two"));
+        f.dat = Replace(f.dat, 206 * 2, DeletedRecordBytes());
+        f.dat += RecordBytes("NEWER", "four");
+      },
+      "KORVANT.ISI: node 4: a part node of 7 bytes at the end of the file\n"
+      "KORVANT.MAP: record 1: missing while KORVANT.ISI holds 3 nodes; korvant rebuild makes it\n"
+      "KORVANT.ISI: node 2: key \"ALPHA\" differs from the Program \"ALPINE\" of record 2\n"
+      "KORVANT.ISI: node 3: active, but record 3 is deleted\n"
+      "KORVANT.DAT: record 4: live, but no active index node describes it\n");
   add("highest above the node count", [](Files3& f) { f.map = MapBytes(1, 5, 3); },
       "KORVANT.MAP: record 1: the highest record number is 5 but KORVANT.ISI holds 3 nodes\n");
   add("root outside the index", [](Files3& f) { f.map = MapBytes(9, 3, 3); },

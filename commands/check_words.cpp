@@ -44,7 +44,8 @@ std::string CheckSentence(const Finding& f) {
     case FindingKind::kPartRecord:
       return AtRecord("KORVANT.DAT", f, "a part record of " + Num(f.value) + " bytes at the end of the file");
     case FindingKind::kMapMissing:
-      return AtRecord("KORVANT.MAP", f, "missing while KORVANT.ISI holds " + Nodes(f.limit));
+      return AtRecord("KORVANT.MAP", f,
+                      "missing while KORVANT.ISI holds " + Nodes(f.limit) + "; korvant rebuild makes it");
     case FindingKind::kMapPartRecord:
       return AtRecord("KORVANT.MAP", f, "a part record of " + Num(f.value) + " bytes at the end of the file");
     case FindingKind::kRootOutOfRange:

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/outside_text.h"
 #include "platform/files.h"
 #include "platform/streams.h"
 
@@ -22,7 +23,19 @@ struct CommandEnv {
   std::string program;  // the running korvant's own path ("" when unknown)
 };
 
-// One line on standard error: "korvant: " + text + "\n".
-inline void SayError(CommandEnv& env, const std::string& text) { env.streams.Err("korvant: " + text + "\n"); }
+// One line on standard error: "korvant: " + text + "\n". What it quotes
+// from outside (a file name, a value) never reaches the terminal raw: its
+// control characters are named (core/outside_text.h).
+inline void SayError(CommandEnv& env, const std::string& text) {
+  env.streams.Err("korvant: " + OutsideText(text) + "\n");
+}
+
+// A read of standard input that failed (`read` not ok) is no end of it:
+// says "cannot read standard input: REASON" and returns the exit status.
+// The command has written nothing.
+inline int SayStandardInputUnreadable(CommandEnv& env, const Status& read) {
+  SayError(env, "cannot read standard input: " + read.reason());
+  return kExitCannot;
+}
 
 }  // namespace korvant

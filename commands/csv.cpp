@@ -115,7 +115,16 @@ class Reader {
 }  // namespace
 
 void ReadCsv(std::string_view text, std::vector<CsvRow>& rows, std::vector<CsvProblem>& problems) {
+  if (FirstLineEndsInCrAlone(text)) {
+    problems.push_back({1, "the lines end in CR alone; import reads lines that end in CR LF or LF"});
+    return;
+  }
   Reader(text, rows, problems).Run();
+}
+
+bool FirstLineEndsInCrAlone(std::string_view text) {
+  const size_t end = text.find_first_of("\r\n");
+  return end != std::string_view::npos && text[end] == '\r' && text.compare(end, 2, "\r\n") != 0;
 }
 
 }  // namespace korvant

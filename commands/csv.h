@@ -30,7 +30,12 @@ struct CsvProblem {
 
 // Splits the file into rows. A fault of the quoting spoils its row, which is
 // left out with a problem; reading goes on at the next row, except after a
-// quote that is never closed (the rest of the file is inside it).
+// quote that is never closed (the rest of the file is inside it). A file
+// whose lines end in CR alone is one problem on line 1 and no rows.
 void ReadCsv(std::string_view text, std::vector<CsvRow>& rows, std::vector<CsvProblem>& problems);
+
+// Whether the first line end of `text` is a CR alone (an old Mac's line
+// ends): read on, the whole file would be one row with a CR in every cell.
+bool FirstLineEndsInCrAlone(std::string_view text);
 
 }  // namespace korvant

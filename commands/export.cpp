@@ -5,6 +5,7 @@
 #include "commands/csv.h"
 #include "commands/open_catalogue.h"
 #include "commands/record_text.h"
+#include "core/plural.h"
 #include "storage/key_order.h"
 
 namespace korvant {
@@ -47,6 +48,7 @@ class Writer {
   }
 
   void Record(const RecordBuffer& record) {
+    if (HoldsControlCodes(table_, record)) ++with_control_codes_;
     std::vector<std::string> texts = ExportTexts(table_, record);
     texts.erase(texts.begin());  // fields are numbered from 1
     if (format_ == ExportOptions::Format::kCsv) {
@@ -68,6 +70,11 @@ class Writer {
   void Finish() {
     if (format_ == ExportOptions::Format::kJson) out_ += rows_ == 0 ? "]\n" : "\n]\n";
     Flush();
+    // Said, not refused: the export is whole, but these records no longer
+    // read back as they are stored.
+    if (with_control_codes_ > 0)
+      SayError(env_, Counted(with_control_codes_, "record holds", "records hold") +
+                         " control codes, written as their code page 437 glyphs (0 as a blank)");
   }
 
  private:
@@ -81,6 +88,7 @@ class Writer {
   ExportOptions::Format format_;
   std::string out_;
   int rows_ = 0;
+  int with_control_codes_ = 0;
 };
 
 }  // namespace
@@ -93,8 +101,9 @@ int RunExport(CommandEnv& env, const ExportOptions& options) {
 
   std::vector<int> records;
   if (options.order == ExportOptions::Order::kKey) {
-    const KeyOrder order = WalkKeyOrder(catalogue->Tree());
-    if (catalogue->Damaged() || order.damaged) {
+    // A damaged index is not even walked.
+    const KeyOrder order = catalogue->Damaged() ? KeyOrder{{}, true} : WalkKeyOrder(catalogue->Tree());
+    if (order.damaged) {
       SayError(env, std::string(kIndexFileName) +
                         ": the index is damaged, so there is no key order: korvant export --order record "
                         "writes every record; korvant rebuild mends the index");

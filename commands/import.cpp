@@ -7,6 +7,7 @@
 #include "commands/csv.h"
 #include "commands/open_catalogue.h"
 #include "commands/record_text.h"
+#include "core/outside_text.h"
 #include "core/plural.h"
 #include "storage/index.h"
 
@@ -55,7 +56,10 @@ class Checker {
   std::vector<Row>& Rows() { return rows_; }
 
  private:
-  void Say(int line, const std::string& what) { problems_.push_back(name_ + ":" + std::to_string(line) + ": " + what); }
+  // The line quotes the file's own text (a header cell, a value): never raw.
+  void Say(int line, const std::string& what) {
+    problems_.push_back(OutsideText(name_ + ":" + std::to_string(line) + ": " + what));
+  }
 
   bool Header(const CsvRow& header) {
     std::map<std::string, int> fields;
@@ -128,7 +132,7 @@ int RoomFor(const Catalogue& catalogue) {
 }
 
 std::string RoomProblem(const ImportInput& input, size_t rows, int room) {
-  return input.name + ": " + std::to_string(rows) + " rows would pass the catalogue's 32767 records (room for " +
+  return input.name + ": " + Counted(rows, "row", "rows") + " would pass the catalogue's 32767 records (room for " +
          std::to_string(room) + "); nothing imported";
 }
 
@@ -161,7 +165,7 @@ ImportInput ReadImportInput(CommandEnv& env, const std::string& file) {
     (void)env.streams.StandardInput().ReadToEnd(input.bytes);
     return input;
   }
-  input.name = file;
+  input.name = OutsideText(file);  // as every message shows it
   std::unique_ptr<InputFile> opened;
   input.problem = InputFile::Open(env.files, file, opened);
   if (!input.problem.ok()) return input;

@@ -164,15 +164,15 @@ TEST(ImportLimit, RowsAloneCountWhenTheIndexIsEmpty) {
 
 // Record 1 live and 31999 deleted ones after it: the highest record number
 // is 32000, so 767 numbers are left.
-void HighCatalogue(MemoryFiles& files) {
+void HighCatalogue(MemoryFiles& files, int highest = 32000) {
   std::string data = RecordBytes("Kept"), index = NodeBytes(0, 0, "Kept");
-  for (int n = 2; n <= 32000; ++n) {
+  for (int n = 2; n <= highest; ++n) {
     data += DeletedRecordBytes();
     index += NodeBytes(0, 0, "", 'D');
   }
   files.SetBytes("KORVANT.DAT", data);
   files.SetBytes("KORVANT.ISI", index);
-  files.SetBytes("KORVANT.MAP", MapBytes(1, 32000, 1));
+  files.SetBytes("KORVANT.MAP", MapBytes(1, highest, 1));
 }
 
 TEST(ImportLimit, TheHighestRecordNumberAndTheRowsMayNotPass32767) {
@@ -190,6 +190,17 @@ TEST(ImportLimit, TheHighestRecordNumberAndTheRowsMayNotPass32767) {
   const Ran fits = Import(files, Rows(767));
   ASSERT_EQ(0, fits.status) << fits.err;
   EXPECT_EQ(MapBytes(1, 32767, 768), files.Bytes("KORVANT.MAP"));
+}
+
+TEST(ImportLimit, OneRowIntoAFullCatalogueIsOneRow) {
+  MemoryFiles files;
+  HighCatalogue(files, 32767);
+  const Ran over = Import(files, Rows(1));
+  EXPECT_EQ(1, over.status);
+  EXPECT_EQ(
+      "korvant: in.csv: 1 row would pass the catalogue's 32767 records (room for 0); nothing imported\n"
+      "korvant: in.csv: 1 problem; nothing imported\n",
+      over.err);
 }
 
 TEST(ImportRefusals, ACatalogueInUseIsStatusTwoWithOneLine) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/outside_text.h"
 #include "platform/input.h"
 #include "platform/shipped.h"
 
@@ -51,7 +52,7 @@ bool MakeReadyFolder(CommandEnv& env, const std::string& folder) {
       return true;
     case FileKind::kMissing:
       if (env.files.MakeFolder(folder)) {
-        env.streams.Out("created " + folder + "\n");
+        env.streams.Out("created " + OutsideText(folder) + "\n");
         return true;
       }
       return env.files.Kind(folder) == FileKind::kFolder;  // made by another meanwhile

@@ -36,6 +36,8 @@ TEST(Init, MakesTheFolderReadyAndSaysWhatItDid) {
       {"a new folder named with a slash", "cat/", false, "created cat/\ncopied USR.SCR\n", "cat/USR.SCR"},
       {"an empty folder", "/home/u/cat", true, "copied USR.SCR\n", "/home/u/cat/USR.SCR"},
       {"the current folder", "", true, "copied USR.SCR\n", "USR.SCR"},
+      {"a name holding control characters, shown by name", "cat\x1b[2J", false,
+       "created catU+001B[2J\ncopied USR.SCR\n", "cat\x1b[2J/USR.SCR"},
   };
   for (const Case& c : cases) {
     MemoryFiles files;

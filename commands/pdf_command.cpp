@@ -12,7 +12,8 @@ namespace {
 
 constexpr const char* kStandard = "-";
 
-// The printer file fed to `layout` as it is read.
+// The printer file fed to `layout` as it is read; a read that fails ends
+// it with its Status, standard input's as a file's.
 Status FeedPrinterFile(CommandEnv& env, const std::string& name, pdf::StreamLayout& layout) {
   std::unique_ptr<InputFile> file;
   Input* input = &env.streams.StandardInput();
@@ -21,11 +22,7 @@ Status FeedPrinterFile(CommandEnv& env, const std::string& name, pdf::StreamLayo
     input = file.get();
   }
   for (std::string chunk;;) {
-    if (Status read = input->Read(chunk); !read.ok()) {
-      // A read error ends standard input here, as its end would.
-      if (name == kStandard) return {};
-      return read;
-    }
+    if (Status read = input->Read(chunk); !read.ok()) return read;
     if (chunk.empty()) return {};
     layout.Feed(chunk);
   }
@@ -52,6 +49,7 @@ Status WriteOutput(CommandEnv& env, const std::string& name, const std::string& 
 int RunPdf(CommandEnv& env, const PdfOptions& options) {
   pdf::StreamLayout layout;
   if (Status read = FeedPrinterFile(env, options.in, layout); !read.ok()) {
+    if (options.in == kStandard) return SayStandardInputUnreadable(env, read);
     SayError(env, read.ForStderr());
     return kExitCannot;
   }

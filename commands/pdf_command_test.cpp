@@ -89,6 +89,29 @@ TEST_F(PdfCommandTest, DashIsStandardInputAndOutput) {
   EXPECT_FALSE(fs::exists("-"));
 }
 
+// A read of standard input that fails is no end of it: whether it fails at
+// once or after lines were read, nothing is written.
+TEST_F(PdfCommandTest, AReadErrorOnStandardInputWritesNothing) {
+  std::string lines;
+  size_t after_333 = 0;
+  for (int i = 1; i <= 3000; ++i) {
+    lines += "LINE " + std::to_string(i) + "\r\n";
+    if (i == 333) after_333 = lines.size();
+  }
+  for (const size_t fails_at : {size_t{0}, after_333, lines.size() - 1}) {
+    for (const std::string out : {"out.pdf", "-"}) {
+      RealFiles files;
+      MemoryStreams streams(lines);
+      streams.FailInputAt(fails_at, "Input/output error");
+      CommandEnv env{files, streams, ""};
+      EXPECT_EQ(2, RunPdf(env, PdfOptions{"-", out, pdf::Paper::kLetter})) << fails_at << " " << out;
+      EXPECT_EQ("korvant: cannot read standard input: Input/output error\n", streams.err()) << fails_at << " " << out;
+      EXPECT_EQ("", streams.out()) << fails_at << " " << out;
+      EXPECT_TRUE(FolderNames().empty()) << fails_at << " " << out;
+    }
+  }
+}
+
 TEST_F(PdfCommandTest, InputThatDrawsNothingGivesOneBlankPage) {
   for (const std::string& input : {std::string(), kReportSetUp + "\r\n\n\n", std::string("\x0C\x0C")}) {
     TempFolder::Write("blank.prn", input);

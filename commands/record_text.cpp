@@ -1,10 +1,13 @@
 #include "commands/record_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
 #include "core/cp437.h"
 #include "core/number.h"
+#include "core/outside_text.h"
+#include "core/utf8.h"
 
 namespace korvant {
 
@@ -52,6 +55,8 @@ bool IsOverflowMarker(std::string_view text) {
   return !text.empty() && text.find_first_not_of(kOverflowChar) == std::string_view::npos;
 }
 
+bool IsControlCode(unsigned char code) { return code < 0x20 || code == 0x7F; }
+
 std::string NumberText(std::string_view stored) {
   const std::string bare = WithoutBlanks(stored);
   if (bare.empty()) return "";
@@ -64,49 +69,16 @@ std::string NumberText(std::string_view stored) {
   return text;
 }
 
-// The next code point of `utf8` from `at`, or nothing for a byte sequence
-// that is not UTF-8 (overlong forms and surrogates included).
-std::optional<char32_t> NextCodePoint(std::string_view utf8, size_t& at) {
-  const unsigned char lead = static_cast<unsigned char>(utf8[at]);
-  int more = 0;
-  char32_t cp = 0;
-  if (lead < 0x80) {
-    ++at;
-    return lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    more = 1, cp = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    more = 2, cp = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    more = 3, cp = lead & 0x07;
-  } else {
-    return std::nullopt;
-  }
-  if (at + static_cast<size_t>(more) >= utf8.size()) return std::nullopt;
-  for (int i = 1; i <= more; ++i) {
-    const unsigned char next = static_cast<unsigned char>(utf8[at + i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  static const char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-  if (cp < kLeast[more] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-  at += static_cast<size_t>(more) + 1;
-  return cp;
-}
-
-std::string CodePointName(char32_t cp) {
-  char name[16];
-  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
-  return name;
-}
-
 }  // namespace
 
 std::vector<std::string> ExportTexts(const FieldTable& table, const RecordBuffer& record) {
   std::vector<std::string> texts(static_cast<size_t>(table.Count()) + 1);
   for (int field = 1; field <= table.Count(); ++field) {
     if (!table.IsStored(field)) continue;
-    const std::string stored = record.FieldView(table.StoredNumber(field));
+    std::string stored = record.FieldView(table.StoredNumber(field));
+    // 0 is shown as a blank, on the screen as here (its place in the table
+    // is U+0000, a raw control character in any text).
+    std::replace(stored.begin(), stored.end(), '\0', ' ');
     std::string& text = texts[static_cast<size_t>(field)];
     if (table.Row(field).type == FieldType::kNumeric) {
       text = NumberText(stored);
@@ -118,6 +90,17 @@ std::vector<std::string> ExportTexts(const FieldTable& table, const RecordBuffer
   return texts;
 }
 
+bool HoldsControlCodes(const FieldTable& table, const RecordBuffer& record) {
+  for (int field = 1; field <= table.Count(); ++field) {
+    if (!table.IsStored(field)) continue;
+    const std::string stored = record.FieldView(table.StoredNumber(field));
+    if (table.Row(field).type == FieldType::kNumeric && IsOverflowMarker(stored)) continue;
+    if (std::any_of(stored.begin(), stored.end(), [](char c) { return IsControlCode(static_cast<unsigned char>(c)); }))
+      return true;
+  }
+  return false;
+}
+
 std::string TextToCodePage(std::string_view utf8, std::string& problem) {
   std::string bytes;
   for (size_t at = 0; at < utf8.size();) {
@@ -126,7 +109,7 @@ std::string TextToCodePage(std::string_view utf8, std::string& problem) {
       problem = "not UTF-8 text";
       return bytes;
     }
-    if (*cp < 0x20 || *cp == 0x7F) {
+    if (IsControlCharacter(*cp)) {
       problem = "a control character (" + CodePointName(*cp) + "), which no field may hold";
       return bytes;
     }

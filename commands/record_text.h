@@ -18,7 +18,14 @@ namespace korvant {
 // of blanks only stays one blank; a numeric field is its number with two
 // decimals, "" when blank, its overflow markers as they are, or its text
 // without blanks when it does not read as a number.
+// A control code (0 to 31, 127), which the form never types, is written as
+// its code page 437 glyph, as the screen shows it, 0 as a blank.
 std::vector<std::string> ExportTexts(const FieldTable& table, const RecordBuffer& record);
+
+// Whether a stored field holds a control code, which only damage or an old
+// file makes: the Amount's overflow marker across its width, the form's
+// own, excepted.
+bool HoldsControlCodes(const FieldTable& table, const RecordBuffer& record);
 
 // One field's UTF-8 text as code page 437 bytes, or why it cannot be stored
 // (`problem` set, the result then meaningless): text that is not UTF-8, a

@@ -100,7 +100,8 @@ class RoundTrip : public ::testing::Test {
 TEST_F(RoundTrip, CsvInKeyOrderHoldsEveryValueAsStored) {
   Ran ran = Export(files);
   EXPECT_EQ(0, ran.status) << ran.err;
-  EXPECT_EQ("", ran.err);
+  // The record holding codes 1 and 127.
+  EXPECT_EQ("korvant: 1 record holds control codes, written as their code page 437 glyphs (0 as a blank)\n", ran.err);
   EXPECT_EQ(kCsvKeyOrder, ran.out);
 }
 

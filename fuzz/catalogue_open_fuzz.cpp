@@ -4,7 +4,12 @@
 //     given is still a record of the data file after the open;
 //   - a damaged index is never written: not at open, nor by a save tried on
 //     it afterwards;
-//   - walking, getting and scanning write nothing at all.
+//   - walking, getting and scanning write nothing at all;
+//   - the key-order walk meets each node at most once, and only nodes of
+//     the index; export of the files as given (a reader: nothing mended)
+//     in either order and form ends with 0, or 1 for the key order of a
+//     damaged index, with one line and no output; it writes nothing, and
+//     no raw control character goes out.
 //
 // Input: byte 0 says which files exist (bit 0 index, bit 1 map, bit 2
 // data); bytes 1-2 the index file's length, byte 3 the map file's length,
@@ -17,6 +22,7 @@
 #include <set>
 #include <string>
 
+#include "commands/export.h"
 #include "core/bytes.h"
 #include "core/coding.h"
 #include "core/field_table.h"
@@ -24,6 +30,7 @@
 #include "platform/files_memory.h"
 #include "storage/catalogue.h"
 #include "storage/index_tree.h"
+#include "storage/key_order.h"
 
 namespace korvant {
 namespace {
@@ -44,13 +51,13 @@ std::set<std::string> LiveRecords(const std::string& data, size_t length) {
   return live;
 }
 
-struct Input {
+struct Given {
   bool has_index, has_map, has_data;
   std::string index, map, data;
 };
 
-Input Split(const uint8_t* bytes, size_t size) {
-  Input in{};
+Given Split(const uint8_t* bytes, size_t size) {
+  Given in{};
   if (size < 4) return in;
   in.has_index = bytes[0] & 1;
   in.has_map = bytes[0] & 2;
@@ -100,6 +107,45 @@ void Scan(Catalogue& cat, const FieldTable& table) {
   for (int64_t n = 1; n <= places && n <= 4096; ++n) cat.Data().Read(static_cast<int>(n), record);
 }
 
+void WalkInKeyOrder(const Catalogue& cat) {
+  const KeyOrder order = WalkKeyOrder(cat.Tree());
+  std::set<int> met;
+  for (int n : order.records) {
+    Check(n >= 1 && n <= cat.Tree().NodeCount(), "the key order holds a node outside the index");
+    Check(met.insert(n).second, "the key order holds a node twice");
+  }
+}
+
+// Export as the command runs it, on the files as they were given.
+void Export(const Given& in) {
+  for (const auto format : {ExportOptions::Format::kCsv, ExportOptions::Format::kJson}) {
+    for (const auto order : {ExportOptions::Order::kKey, ExportOptions::Order::kRecord}) {
+      MemoryFiles files;
+      if (in.has_index) files.SetBytes(kIndexFileName, in.index);
+      if (in.has_map) files.SetBytes(kMapFileName, in.map);
+      if (in.has_data) files.SetBytes(kDataFileName, in.data);
+      MemoryStreams streams;
+      CommandEnv env{files, streams, ""};
+      const int status = RunExport(env, ExportOptions{format, order});
+      Check(files.WriteCount() == 0, "export wrote");
+      if (!in.has_data) {
+        Check(status == 2, "export without a data file did not refuse");
+        continue;
+      }
+      Check(status == 0 || (status == 1 && order == ExportOptions::Order::kKey),
+            "export ended other than done, or refused other than a key order");
+      // A stored control code goes out as its glyph: nothing raw but the
+      // line ends.
+      for (unsigned char c : streams.out())
+        Check(c >= 0x20 ? c != 0x7F : c == '\r' || c == '\n', "export wrote a raw control character");
+      if (status == 1) {
+        Check(streams.out().empty(), "a refused export wrote output");
+        Check(streams.err().find('\n') + 1 == streams.err().size(), "a refused export said other than one line");
+      }
+    }
+  }
+}
+
 void TrySavesOnADamagedIndex(Catalogue& cat, const FieldTable& table) {
   RecordBuffer record(table);
   const std::string key = KeyValue("FUZZ");
@@ -115,7 +161,8 @@ void TrySavesOnADamagedIndex(Catalogue& cat, const FieldTable& table) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   using namespace korvant;
-  const Input in = Split(bytes, size);
+  const Given in = Split(bytes, size);
+  Export(in);
   static const FieldTable table = FieldTable::BuiltIn();
   MemoryFiles files;
   if (in.has_index) files.SetBytes(kIndexFileName, in.index);
@@ -138,6 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const int writes_after_open = files.WriteCount();
   WalkAndGet(*cat, table);
   Scan(*cat, table);
+  WalkInKeyOrder(*cat);
   if (cat->Damaged()) TrySavesOnADamagedIndex(*cat, table);
   Check(files.WriteCount() == writes_after_open, "a walk, get, scan or refused save wrote");
   Check(AllBytes(files) == opened_bytes, "the files changed without a save");

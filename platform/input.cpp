@@ -56,7 +56,11 @@ Status InputFile::ReadToEnd(std::string& bytes) {
 }
 
 Status StringInput::Read(std::string& chunk) {
-  chunk = bytes_.substr(at_, kInputChunk);
+  if (at_ >= fail_at_) {
+    chunk.clear();
+    return why_;
+  }
+  chunk = bytes_.substr(at_, std::min(kInputChunk, fail_at_ - at_));
   at_ += chunk.size();
   return {};
 }

@@ -58,10 +58,18 @@ class StringInput : public Input {
  public:
   explicit StringInput(std::string bytes = {}) : bytes_(std::move(bytes)) {}
   Status Read(std::string& chunk) override;
+  // The bytes before `at` are read as they are; every read from there on
+  // fails with `why` (a device that gives up part way).
+  void FailAt(size_t at, Status why) {
+    fail_at_ = at;
+    why_ = std::move(why);
+  }
 
  private:
   std::string bytes_;
   size_t at_ = 0;
+  size_t fail_at_ = std::string::npos;
+  Status why_;
 };
 
 }  // namespace korvant

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/outside_text.h"
+
 namespace korvant {
 
 namespace {
@@ -69,7 +71,12 @@ std::optional<std::string> Printer::TakeError(size_t width) {
   std::string target = std::move(error_target_);
   error_.reset();
   error_target_.clear();
-  if (!error || target.empty()) return error;
+  if (!error) return error;
+  // A command's error output, the system's words and the target the user
+  // named come from outside; the message goes to the screen.
+  *error = OutsideTextOnScreen(*error);
+  target = OutsideTextOnScreen(target);
+  if (target.empty()) return error;
   constexpr std::string_view kCut = "...";
   // "reason (target)"
   const size_t room = width == std::string::npos ? width : width - std::min(width, error->size() + 3);

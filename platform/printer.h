@@ -65,11 +65,13 @@ class Printer {
   // The file the last ended job went to, when the target makes a file of
   // each job (a PDF); taken once, like the fault.
   std::optional<std::string> TakeDelivered();
-  // The first fault since the last call; bytes after a fault are dropped
-  // until the job ends. The reason comes first and the target (a file name
-  // or a command line) last: when the whole does not fit in `width`
-  // characters the target is shortened first ("..." where it is cut), then
-  // the reason's end.
+  // The first fault since the last call, worded for the screen: the text
+  // from outside in it (a command's error output, the system's words, the
+  // target) with its control characters named (core/outside_text.h); bytes
+  // after a fault are dropped until the job ends. The reason comes first
+  // and the target (a file name or a command line) last: when the whole does
+  // not fit in `width` characters the target is shortened first ("..."
+  // where it is cut), then the reason's end.
   std::optional<std::string> TakeError(size_t width = std::string::npos);
   // A fault is waiting to be taken.
   bool Failed() const { return error_.has_value(); }

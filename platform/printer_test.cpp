@@ -189,6 +189,10 @@ TEST(PrinterFaults, TheReasonComesFirstAndTheTargetIsShortenedFirst) {
       {Kind::kCommand, "exit status 1", "lp -d office", 43, "Printer command failed: exit status 1"},
       {Kind::kCommand, "exit status 2: ls: cannot access", "ls /q", 40, "Printer command failed: exit status 2: l"},
       {Kind::kPdf, "No space left on device", "out.pdf", 79, "PDF not written: No space left on device (out.pdf)"},
+      // What a command wrote and what the user named come from outside:
+      // their control characters are named, letters shown in code page 437.
+      {Kind::kCommand, "exit status 1: lp: \x1b[2J caf\xc3\xa9\x07", "lp\x1b]2;x\x07", 120,
+       "Printer command failed: exit status 1: lp: U+001B[2J caf\x82U+0007 (lpU+001B]2;xU+0007)"},
   };
   for (const Case& c : cases) {
     ScriptedPrinter p;

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "core/outside_text.h"
+
 namespace korvant {
 
 namespace {
@@ -15,13 +17,10 @@ constexpr const char* kNotSyncedWords = "in place, but its folder could not be s
 
 constexpr std::string_view kCut = "...";
 
-// One line of printable ASCII: up to the first line end, other bytes as "?".
-std::string Printable(std::string_view text) {
-  text = text.substr(0, text.find_first_of("\r\n"));
-  std::string out;
-  out.reserve(text.size());
-  for (unsigned char c : text) out += c >= 32 && c <= 126 ? static_cast<char>(c) : '?';
-  return out;
+// One line for the screen: up to the first line end, its control
+// characters named (core/outside_text.h).
+std::string OneScreenLine(std::string_view text) {
+  return OutsideTextOnScreen(text.substr(0, text.find_first_of("\r\n")));
 }
 
 }  // namespace
@@ -42,15 +41,16 @@ Status Status::NotSynced(std::string file, const std::string& words) {
 
 std::string Status::ForStderr() const {
   if (ok()) return {};
-  std::string line = file_.empty() ? reason_ : file_ + ": " + reason_;
+  // A file name and the system's words come from outside: never raw.
+  std::string line = file_.empty() ? OutsideText(reason_) : OutsideText(file_) + ": " + OutsideText(reason_);
   if (kind_ == Kind::kInUse) line += kInUseAdvice;
   return line;
 }
 
 std::string Status::ForStatusLine(size_t width) const {
   if (ok()) return {};
-  const std::string words = Printable(reason_);
-  std::string file = Printable(file_);
+  const std::string words = OneScreenLine(reason_);
+  std::string file = OneScreenLine(file_);
   // The end of a long name is what tells it apart: "...ts/LPT1.PRN".
   const size_t room = width > words.size() + 2 ? width - words.size() - 2 : 0;
   if (file.size() > room)

@@ -16,10 +16,11 @@
 //                 system's words (a rename or link was made, and a power
 //                 cut may still undo it)
 //
-// A stderr line is given as it is (the program puts "korvant: " before it);
-// a status line is fitted to its width: one line of printable ASCII (other
-// bytes shown as "?"), the file name shortened from its start first ("...")
-// and then the words cut at the end.
+// A stderr line is given as it is (the program puts "korvant: " before it),
+// the file name and the words with their control characters in the U+XXXX
+// form (core/outside_text.h); a status line is fitted to its width: one line
+// in the screen's form of the same rule, the file name shortened from its
+// start first ("...") and then the words cut at the end.
 #pragma once
 
 #include <cstddef>

@@ -50,7 +50,7 @@ TEST(Status, DoneIsOkAndSaysNothing) {
   EXPECT_EQ("", done.ForStatusLine(79));
 }
 
-// The status line is one line of printable ASCII within its width: a long
+// The status line is one line of the screen's code page within its width: a long
 // name gives way from its start first, then the words from their end.
 TEST(Status, TheStatusLineFitsItsWidth) {
   struct Case {
@@ -68,8 +68,8 @@ TEST(Status, TheStatusLineFitsItsWidth) {
        "No space left on device"},
       {"the words cut at the end", Status::System("F", "a reason far longer than the line can hold"), 20,
        "a reason far longer "},
-      {"control bytes and others as ?", Status::System("caf\xc3\xa9\x1b.csv", "Permission denied"), 79,
-       "caf???.csv: Permission denied"},
+      {"control characters named, letters in code page 437", Status::System("caf\xc3\xa9\x1b.csv", "Permission denied"),
+       79, "caf\x82U+001B.csv: Permission denied"},
       {"up to the first line end", Status::System("F", "first line\nsecond"), 79, "F: first line"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.line, c.status.ForStatusLine(c.width)) << c.label;
@@ -81,9 +81,15 @@ TEST(Status, AFailureSaidOfAnotherFileKeepsItsKindAndWords) {
   EXPECT_EQ("out.pdf: File too large", said.ForStderr());
 }
 
-// A stderr line names the file as it was given: the terminal shows it.
+// A stderr line names the file as it was given: the terminal shows it,
+// except its control characters, which the terminal would act on.
 TEST(Status, TheStderrLineKeepsTheNameAsGiven) {
   EXPECT_EQ("caf\xc3\xa9.csv: Permission denied", Status::System("caf\xc3\xa9.csv", "Permission denied").ForStderr());
+  EXPECT_EQ("U+001B]2;titleU+0007U+009B2J.csv: a reasonU+000Dwith a CR", Status::System("\x1b]2;title\x07\xc2\x9b"
+                                                                                        "2J.csv",
+                                                                                        "a reason\rwith a CR")
+                                                                             .ForStderr());
+  EXPECT_EQ("in\\xE9.csv: No such file or directory", Status::Missing("in\xe9.csv").ForStderr());
 }
 
 }  // namespace

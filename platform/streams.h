@@ -47,6 +47,11 @@ class MemoryStreams : public Streams {
   }
   // Every later write to standard output fails for `why`.
   void FailOut(std::string why) { fail_out_ = std::move(why); }
+  // Standard input gives its first `bytes` bytes, then every read fails
+  // for `why` as the real one words it.
+  void FailInputAt(size_t bytes, std::string why) {
+    input_.FailAt(bytes, Status::System("standard input", std::move(why)));
+  }
   void Err(std::string_view bytes) override { err_ += bytes; }
   const std::string& out() const { return out_; }
   const std::string& err() const { return err_; }

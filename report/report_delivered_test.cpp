@@ -45,6 +45,18 @@ TEST_F(ReportSession, Row24StaysBlankWhenTheTargetMakesNoFile) {
   EXPECT_EQ(std::string(79, ' '), Row24(*this));
 }
 
+// The name comes from outside (the printer setting): the screen would act
+// on a form feed in it, so its control characters are named.
+TEST_F(ReportSession, Row24NamesTheFileWithItsControlCharactersByName) {
+  WriteCatalogue(s.files(), NumberedRecords(3));
+  s.p.target.delivers_to = [](int) { return "Out\x1b[2J\x0c\xc3\xa9.pdf"; };
+  Start();
+  Answer("S");
+  Answer("R");
+  EXPECT_TRUE(StatusIs(kMenuPrompt + "_"));
+  EXPECT_EQ(Pad("Report written to OutU+001B[2JU+000C\x82.pdf", 79), Row24(*this));
+}
+
 TEST(SortedDelivery, EachCopyNamesItsOwnFile) {
   ReportHarness h;
   WriteCatalogue(h.s.files(), NumberedRecords(4));

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/ascii_case.h"
+#include "core/outside_text.h"
 #include "core/sort_exchange.h"
 #include "report/messages.h"
 #include "report/report_columns.h"
@@ -240,7 +241,7 @@ ReportProgram::Printing ReportProgram::EndPrintJob(JobEnd how) {
   std::optional<std::string> file = printer_.TakeDelivered();
   if (file && how != JobEnd::kLeaving) {
     if (delivered_line_.empty()) row_24_was_ = console_.screen().At(24, 1);
-    delivered_line_ = (report_messages::kReportWrittenTo + *file).substr(0, kStatusWidth);
+    delivered_line_ = (report_messages::kReportWrittenTo + OutsideTextOnScreen(*file)).substr(0, kStatusWidth);
     DrawDeliveredLine(true);
     editor_.BeforeNextKey([this] {
       delivered_line_.clear();

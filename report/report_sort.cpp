@@ -1,6 +1,7 @@
 // The external sort: the sorted-order and sort-field questions, the command
 // file, the run of the sort program and the hand-over of the sorted list.
 #include "core/number.h"
+#include "core/outside_text.h"
 #include "report/messages.h"
 #include "report/report_program.h"
 #include "report/sort_command.h"
@@ -70,13 +71,11 @@ int ReportProgram::SortFieldQuestion() {
 
 namespace {
 
-// `text` as one status line: up to its first line end, with control bytes
-// and bytes above 126 shown as "?", cut to the 79 columns.
+// `text` as one status line: up to its first line end, what another
+// program wrote in the screen's form (core/outside_text.h), cut to the 79
+// columns.
 std::string PrintableLine(std::string_view text) {
-  text = text.substr(0, text.find_first_of("\r\n"));
-  std::string out;
-  for (unsigned char c : text.substr(0, 79)) out += c >= 32 && c <= 126 ? static_cast<char>(c) : '?';
-  return out;
+  return OutsideTextOnScreen(text.substr(0, text.find_first_of("\r\n"))).substr(0, 79);
 }
 
 // The sort program's own line when it wrote one; else why it did not run

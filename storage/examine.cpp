@@ -36,6 +36,9 @@ class Examiner {
 
   // Numbers in use: 1..highest, as far as the index file goes.
   int InUse() const { return std::clamp<int>(control_.highest, 0, nodes_); }
+  // The index file holds nodes but there is no map file: no root, highest
+  // or live count to hold anything against.
+  bool MapMissing() const { return map_missing_; }
   Examination Result() { return std::move(result_); }
 
  private:
@@ -51,6 +54,7 @@ class Examiner {
   const int nodes_;
   const ControlRecord control_;
   bool walked_ = false;  // the root was a node
+  bool map_missing_ = false;
   Examination result_;
 };
 
@@ -70,6 +74,7 @@ void Examiner::Lengths() {
   if (nodes_ == 0) return;
   const int64_t map_length = tree_.MapLength();
   if (map_length == 0) {
+    map_missing_ = true;
     Finding& f = Add(FindingKind::kMapMissing);
     f.record = 1;
     f.limit = nodes_;
@@ -257,6 +262,13 @@ void Examiner::Counts() {
 Examination Examine(const IndexTree& tree, DataFile& data, const FieldTable& table) {
   Examiner e(tree, data);
   e.Lengths();
+  if (e.MapMissing()) {
+    // Every finding of the walk or the counts would only repeat that the
+    // map is missing (no root reaches anything, every record would be
+    // undescribed): each node is held against the record of its number.
+    e.DataAgainstIndex(table, tree.NodeCount(), /*every_record=*/true);
+    return e.Result();
+  }
   e.ControlAgainstIndex();
   e.Walk(/*keys=*/true);
   e.NodesInUse();

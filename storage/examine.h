@@ -88,7 +88,9 @@ struct Examination {
 // Everything, in korvant check's order: the lengths, the control record,
 // the walk, the nodes in use, the data against the index, the counts. The
 // numbers in use are 1..highest as far as the index file goes, whatever the
-// root; every record of the data file is read.
+// root; every record of the data file is read. With the map file missing
+// (kMapMissing) only the lengths and the data against every node of the
+// index file are looked at: there is nothing to walk from.
 Examination Examine(const IndexTree& tree, DataFile& data, const FieldTable& table);
 
 // What the open acts on before it looks at the data: the lengths, the

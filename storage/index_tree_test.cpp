@@ -4,6 +4,7 @@
 
 #include "platform/files_memory.h"
 #include "storage/data_file.h"
+#include "storage/key_order.h"
 #include "tests/support/catalogue_bytes.h"
 
 namespace korvant {
@@ -85,6 +86,28 @@ TEST(IndexTree, EveryWalkIntoDamageStopsAndWritesNothing) {
     EXPECT_EQ(c.index, files.Bytes(kIndexFileName));
     EXPECT_EQ(c.map, files.Bytes(kMapFileName));
   }
+}
+
+TEST(KeyOrder, DamagedControlRecordsStopTheWalkAtOnce) {
+  const WalkDamage cases[] = {
+      {"root past the index, highest negative", NodeBytes(0, 2, "M") + NodeBytes(0, 0, "T"), MapBytes(5, -3, 2)},
+      {"root past the index, highest the most negative", NodeBytes(0, 0, "M"), MapBytes(32767, -32768, 1)},
+      {"root in the index, highest negative", NodeBytes(0, 2, "M") + NodeBytes(0, 0, "T"), MapBytes(1, -1, 2)},
+      {"root negative", NodeBytes(0, 0, "M"), MapBytes(-2, 1, 1)},
+      {"cycle", NodeBytes(0, 2, "M") + NodeBytes(1, 0, "T"), MapBytes(1, 2, 2)},
+  };
+  for (const WalkDamage& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFiles files;
+    auto tree = Load(files, c.index, c.map);
+    const KeyOrder order = WalkKeyOrder(*tree);
+    EXPECT_TRUE(order.damaged);
+  }
+  MemoryFiles files;
+  auto sound = Load(files, NodeBytes(0, 2, "M") + NodeBytes(0, 0, "T"), MapBytes(1, 2, 2));
+  const KeyOrder order = WalkKeyOrder(*sound);
+  EXPECT_FALSE(order.damaged);
+  EXPECT_EQ((std::vector<int>{1, 2}), order.records);
 }
 
 TEST(IndexTree, DeletionOfTwoChildrenWithDamagedRightSubtreeWritesNothing) {

@@ -6,7 +6,9 @@ namespace korvant {
 
 KeyOrder WalkKeyOrder(const IndexTree& tree) {
   KeyOrder order;
-  const int limit = std::min<int>(tree.Control().highest, tree.NodeCount());
+  // The numbers in use, 1..highest as far as the index file goes: a
+  // damaged control record (a negative highest) leaves none.
+  const int limit = std::clamp<int>(tree.Control().highest, 0, tree.NodeCount());
   std::vector<bool> met(static_cast<size_t>(limit) + 1, false);
   std::vector<int> pending;  // nodes whose left subtree is being walked
   int n = tree.Control().root;

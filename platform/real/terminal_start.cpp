@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/outside_text.h"
 #include "platform/real/signals.h"
 #include "platform/real/terminal_keys.h"
 
@@ -16,7 +17,8 @@ namespace {
 
 [[noreturn]] void CannotUse() {
   const char* term = std::getenv("TERM");
-  throw std::runtime_error(std::string("cannot use the terminal (TERM=") + (term ? term : "") + ")");
+  // The value is the environment's, not ours: never written raw.
+  throw std::runtime_error("cannot use the terminal (TERM=" + OutsideText(term ? term : "") + ")");
 }
 
 void StartCurses(TerminalState& s) {

@@ -67,6 +67,20 @@ TEST_F(CommandsEndToEnd, ExitStatusesAndWhereTheFilesAreRead) {
   EXPECT_NE(std::string::npos, Run(folder, "export --help").out.find("--order key|record"));
 }
 
+// Standard input that cannot be read (a folder: every read fails with
+// EISDIR) is no empty input: korvant pdf - says so and writes nothing.
+TEST_F(CommandsEndToEnd, AStandardInputThatCannotBeReadIsNoEnd) {
+  const fs::path unreadable = scratch_->path() / "a folder";
+  fs::create_directory(unreadable);
+  for (const std::string out : {"out.pdf", "-"}) {
+    Ran pdf = Run(folder_, "pdf - " + out, unreadable);
+    EXPECT_EQ(2, pdf.status) << out;
+    EXPECT_EQ("korvant: cannot read standard input: Is a directory\n", pdf.err) << out;
+    EXPECT_EQ("", pdf.out) << out;
+    EXPECT_TRUE(fs::is_empty(folder_)) << out;
+  }
+}
+
 // The program itself: --version and --help on standard output with status
 // 0; a word it does not know, one line on standard error with status 2.
 // None of them touches the folder.
