@@ -30,7 +30,10 @@ bool Catalogue::Full() const { return Control().highest >= kMaxNodes && Control(
 CatalogueOpen Catalogue::Open(Files& files, const FieldTable& table, std::unique_ptr<Catalogue>& out) {
   std::unique_ptr<Catalogue> cat(new Catalogue());
   CatalogueOpen result = OpenOn(files, table, cat, /*finish_step=*/true);
-  if (result.status.ok()) out = std::move(cat);
+  if (!result.status.ok()) return result;
+  // The program's first add costs what its later ones do.
+  cat->tree_->PrepareInsertions();
+  out = std::move(cat);
   return result;
 }
 

@@ -1,7 +1,9 @@
 #include "storage/index_tree.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "core/coding.h"
 #include "storage/catalogue_files.h"
@@ -73,6 +75,11 @@ void IndexTree::StoreNode(int n, const Node& node) {
 }
 
 void IndexTree::WriteNode(int n, const Node& node) {
+  ForgetOrder();
+  PutNode(n, node);
+}
+
+void IndexTree::PutNode(int n, const Node& node) {
   uint8_t bytes[kNodeLength];
   EncodeNode(node, bytes);
   index_->WriteAt(static_cast<int64_t>(n - 1) * kNodeLength, std::span<const uint8_t>(bytes, sizeof bytes));
@@ -87,7 +94,13 @@ void IndexTree::SaveControl() {
   if (sync_each_write_) map_->Sync();
 }
 
-void IndexTree::RereadControl() { control_ = ReadControlRecord(*map_, reserved_); }
+void IndexTree::RereadControl() { SetControl(ReadControlRecord(*map_, reserved_)); }
+
+void IndexTree::SetControl(const ControlRecord& control) {
+  // Another root, or fewer numbers in use, is another tree to the walk.
+  if (control.root != control_.root || control.highest < control_.highest) ForgetOrder();
+  control_ = control;
+}
 
 void IndexTree::Sync() {
   index_->Sync();
@@ -143,9 +156,97 @@ InsertPlan IndexTree::PlanInsert(std::string_view key, bool restart_when_empty) 
   return plan;
 }
 
+bool IndexTree::Ordered::operator<(const Ordered& other) const {
+  const int c = Compare(key, other.key);
+  return c != 0 ? c < 0 : place < other.place;
+}
+
+// An in-order walk from the root, with the checks of every walk: a link out
+// of 1..Limit(), a node met twice or more nodes than there are make the set
+// unusable, as do keys out of order (the walk may then end elsewhere).
+void IndexTree::LoadOrder() const {
+  order_.clear();
+  order_known_ = true;
+  order_usable_ = true;
+  const int limit = Limit();
+  place_.assign(static_cast<size_t>(std::max(limit, 0)) + 1, 0);
+  next_place_ = 0;
+  std::vector<bool> met(place_.size(), false);
+  std::vector<int> path;
+  const KeyBytes* previous = nullptr;
+  auto hint = order_.end();
+  int p = control_.root;
+  while (p != 0 || !path.empty()) {
+    if (p != 0) {
+      if (p < 1 || p > limit || met[static_cast<size_t>(p)]) {
+        order_usable_ = false;
+        break;
+      }
+      met[static_cast<size_t>(p)] = true;
+      path.push_back(p);
+      p = NodeAt(p).left;
+      continue;
+    }
+    const int n = path.back();
+    path.pop_back();
+    const Node& node = NodeAt(n);
+    if (previous != nullptr && Compare(*previous, node.key) > 0) {
+      order_usable_ = false;
+      break;
+    }
+    previous = &node.key;
+    place_[static_cast<size_t>(n)] = next_place_;
+    hint = order_.insert(hint, Ordered{node.key, next_place_++, static_cast<int16_t>(n)});
+    ++hint;
+    p = node.right;
+  }
+  if (!order_usable_) order_.clear();
+}
+
+void IndexTree::PrepareInsertions() const {
+  if (!order_known_) LoadOrder();
+}
+
+void IndexTree::Remember(int n) const {
+  if (!order_known_ || !order_usable_) return;
+  if (place_.size() <= static_cast<size_t>(n)) place_.resize(static_cast<size_t>(n) + 1, 0);
+  place_[static_cast<size_t>(n)] = next_place_;
+  order_.insert(Ordered{NodeAt(n).key, next_place_++, static_cast<int16_t>(n)});
+}
+
+void IndexTree::Forget(int n) const {
+  if (!order_known_ || !order_usable_) return;
+  order_.erase(Ordered{NodeAt(n).key, place_[static_cast<size_t>(n)], static_cast<int16_t>(n)});
+}
+
+// Sets the parent and side of the leaf place of `key`, or kDamaged. In a
+// whole tree whose in-order walk is in key order, the walk from the root
+// (equal keys right) ends between the last node whose key is not above
+// `key` and the first one above it: in the right link of that predecessor
+// when it is 0, else in the left link of the successor (then always 0).
+void IndexTree::FindLeafPlace(std::string_view key, InsertPlan& plan) const {
+  PrepareInsertions();
+  if (!order_usable_ || order_.empty()) {
+    WalkToLeafPlace(key, plan);
+    return;
+  }
+  const Ordered probe{ToKey(key), UINT32_MAX, 0};
+  const auto successor = order_.upper_bound(probe);
+  if (successor != order_.begin()) {
+    const int predecessor = std::prev(successor)->node;
+    if (NodeAt(predecessor).right == 0) {
+      plan.parent = predecessor;
+      plan.right = true;
+      return;
+    }
+  }
+  plan.parent = successor->node;
+  plan.right = false;
+}
+
 // The walk of an insertion from the root to the leaf place of `key`; sets
 // the parent and side, or kDamaged.
-void IndexTree::FindLeafPlace(std::string_view key, InsertPlan& plan) const {
+void IndexTree::WalkToLeafPlace(std::string_view key, InsertPlan& plan) const {
   const KeyBytes k = ToKey(key);
   const int limit = Limit();
   int p = control_.root;
@@ -174,23 +275,28 @@ void IndexTree::FindLeafPlace(std::string_view key, InsertPlan& plan) const {
 }
 
 void IndexTree::ApplyInsert(const InsertPlan& plan, std::string_view key) {
-  if (plan.restart)
+  if (plan.restart) {
+    // The emptied index starts again at node 1: so does the set.
     control_ = ControlRecord{1, 0, 0};
-  else if (plan.parent == 0)
+    order_.clear();
+    order_known_ = order_usable_ = true;
+  } else if (plan.parent == 0) {
     control_.root = static_cast<int16_t>(plan.node);
+  }
   Node fresh;
   fresh.SetKey(key);
   fresh.status = kActive;
   // The new node before the link to it: until the link is made it is
   // unreachable, and a crash leaves the tree as it was.
-  WriteNode(plan.node, fresh);
+  PutNode(plan.node, fresh);
   if (plan.parent != 0) {
     Node parent = NodeAt(plan.parent);
     (plan.right ? parent.right : parent.left) = static_cast<int16_t>(plan.node);
-    WriteNode(plan.parent, parent);
+    PutNode(plan.parent, parent);
   }
   ++control_.live;
   ++control_.highest;
+  Remember(plan.node);
 }
 
 IndexStatus IndexTree::Insert(std::string_view key, int& node) {
@@ -262,20 +368,22 @@ void IndexTree::ApplyDelete(const DeletePlan& plan) {
   // stays valid. Then the left subtree is hung below the leftmost node of
   // the right subtree (reachable twice for a moment, never lost), and only
   // then is the target unlinked.
+  // The others keep their in-order places: only the target leaves the set.
+  Forget(plan.target);
   Node removed = t;
   removed.status = kRemoved;
-  WriteNode(plan.target, removed);
+  PutNode(plan.target, removed);
   if (plan.leftmost != 0) {
     Node m = NodeAt(plan.leftmost);
     m.left = t.left;
-    WriteNode(plan.leftmost, m);
+    PutNode(plan.leftmost, m);
   }
   if (plan.parent == 0) {
     control_.root = static_cast<int16_t>(plan.replacement);
   } else {
     Node pa = NodeAt(plan.parent);
     (plan.right ? pa.right : pa.left) = static_cast<int16_t>(plan.replacement);
-    WriteNode(plan.parent, pa);
+    PutNode(plan.parent, pa);
   }
   --control_.live;
   SaveControl();
@@ -287,7 +395,7 @@ IndexStatus IndexTree::Delete(std::string_view key, int target) {
   RereadControl();
   DeletePlan plan = PlanDelete(key, target);
   if (plan.status != IndexStatus::kOk) {
-    control_ = before;
+    SetControl(before);
     reserved_ = reserved_before;
     return plan.status;
   }
@@ -307,15 +415,16 @@ IndexStatus IndexTree::Reactivate(int n, std::string_view key) {
   fresh.SetKey(key);
   fresh.status = kActive;
   // As an insertion: the node first, unreachable until the link to it.
-  WriteNode(n, fresh);
+  PutNode(n, fresh);
   if (plan.parent != 0) {
     Node parent = NodeAt(plan.parent);
     (plan.right ? parent.right : parent.left) = static_cast<int16_t>(n);
-    WriteNode(plan.parent, parent);
+    PutNode(plan.parent, parent);
   } else {
     control_.root = static_cast<int16_t>(n);
   }
   ++control_.live;
+  Remember(n);
   return IndexStatus::kOk;
 }
 
@@ -323,7 +432,8 @@ void IndexTree::AppendRemovedNode() {
   Node filler;
   filler.SetKey("");
   filler.status = kRemoved;
-  WriteNode(control_.highest + 1, filler);
+  // Linked from nowhere: the set has no place for it.
+  PutNode(control_.highest + 1, filler);
   ++control_.highest;
 }
 
