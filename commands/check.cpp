@@ -31,8 +31,8 @@ int RunCheck(CommandEnv& env) {
     std::vector<std::string> lines;
     for (const Finding& finding : Examine(*tree, *data, table).findings) lines.push_back(CheckSentence(finding));
     if (view.Pending())
-      lines.insert(lines.begin(), std::string(kIntentFileName) +
-                                      ": a rebuild was stopped among its renames: the next open finishes it");
+      lines.insert(lines.begin(), std::string(kIntentFileName) + ": " + StepName(view.PendingKind()) +
+                                      " was stopped among its renames: the next open finishes it");
     std::string out;
     for (const std::string& line : lines) out += line + "\n";
     env.streams.Out(out);

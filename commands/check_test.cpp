@@ -224,6 +224,12 @@ TEST(Check, MissingDataFileLockAndStoppedRebuild) {
   EXPECT_EQ("KORVANT.INT: a rebuild was stopped among its renames: the next open finishes it\n", ran.out);
   EXPECT_TRUE(stopped.Has("KORVANT.INT"));
   EXPECT_EQ("garbage", stopped.Bytes("KORVANT.ISI"));
+
+  // The same stopped as an import's step: its own words.
+  stopped.SetBytes("KORVANT.INT", "KORVANT IMPORT\nKORVANT.ISI\nKORVANT.MAP\nEND\n");
+  ran = RunOn(stopped, CheckCommand);
+  EXPECT_EQ(1, ran.status);
+  EXPECT_EQ("KORVANT.INT: an import was stopped among its renames: the next open finishes it\n", ran.out);
 }
 
 }  // namespace

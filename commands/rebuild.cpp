@@ -97,10 +97,11 @@ int Rebuild::Run() {
     return kExitCannot;
   }
   std::unique_ptr<DataFile> data;
-  bool finished = false;
+  StepKind finished = StepKind::kNone;
   if (Status opened = OpenDataFinishingStep(files, table.RecordLength(), data, finished); !opened.ok())
     return SayOpenRefusal(env_, opened);
-  if (finished) env_.streams.Out("Finished the renames of a rebuild that had been stopped.\n");
+  if (finished != StepKind::kNone)
+    env_.streams.Out("Finished the renames of " + StepName(finished) + " that had been stopped.\n");
 
   const int64_t places = data->RecordPlaces();
   if (places > kMaxNodes) {
@@ -140,7 +141,8 @@ int Rebuild::Run() {
     WriteNewFiles(new_files);
     // Every new file is whole and on disk: from here on the step is made
     // whole by whoever opens the folder next.
-    if (Status written = ReplaceWholeFile(files, kIntentFileName, IntentFileText(names)); !written.ok())
+    if (Status written = ReplaceWholeFile(files, kIntentFileName, IntentFileText(StepKind::kRebuild, names));
+        !written.ok())
       throw FileError(written);
   } catch (const FileError& e) {
     try {

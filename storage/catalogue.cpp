@@ -40,12 +40,12 @@ CatalogueOpen Catalogue::Open(Files& files, const FieldTable& table, std::unique
 CatalogueOpen Catalogue::OpenReadOnly(Files& files, const FieldTable& table, std::unique_ptr<Catalogue>& out) {
   std::unique_ptr<Catalogue> cat(new Catalogue());
   auto view = std::make_unique<FinishedStepView>(files);
-  const bool pending = view->Pending();
+  const StepKind pending = view->PendingKind();
   cat->step_view_ = std::move(view);
   cat->overlay_ = std::make_unique<OverlayFiles>(*cat->step_view_);
   CatalogueOpen result = OpenOn(*cat->overlay_, table, cat, /*finish_step=*/false);
-  if (pending && result.status.ok())
-    result.warning = "A stopped rebuild is read as finished; the next open finishes it" +
+  if (pending != StepKind::kNone && result.status.ok())
+    result.warning = "A stopped " + StepNoun(pending) + " is read as finished; the next open finishes it" +
                      (result.warning.empty() ? "" : "\n" + result.warning);
   if (result.status.ok()) out = std::move(cat);
   return result;
@@ -58,7 +58,7 @@ CatalogueOpen Catalogue::OpenOn(Files& files, const FieldTable& table, std::uniq
   // The data file first, locked: a second copy stops here, before the
   // index or map file is opened or created. A rebuild stopped among its
   // renames is finished before anything is read.
-  bool finished = false;
+  StepKind finished = StepKind::kNone;
   result.status = finish_step ? OpenDataFinishingStep(files, cat->record_length_, cat->data_, finished)
                               : DataFile::Open(files, kDataFileName, cat->record_length_, cat->data_);
   if (!result.status.ok()) return result;
@@ -68,7 +68,8 @@ CatalogueOpen Catalogue::OpenOn(Files& files, const FieldTable& table, std::uniq
   cat->damaged_ = recovered.damaged;
   result.disagreed = recovered.damaged || recovered.notes.size() > recovered.ignored_ends;
   cat->tree_->SetSyncEachWrite(true);
-  if (finished) recovered.notes.insert(recovered.notes.begin(), "A rebuild that had been stopped was finished");
+  if (finished != StepKind::kNone)
+    recovered.notes.insert(recovered.notes.begin(), StepName(finished, true) + " that had been stopped was finished");
   result.warning = Join(recovered.notes);
   return result;
 }

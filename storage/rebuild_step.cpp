@@ -6,13 +6,19 @@ namespace korvant {
 
 namespace {
 
-constexpr const char* kFirstLine = "KORVANT REBUILD";
+constexpr const char* kRebuildLine = "KORVANT REBUILD";
+constexpr const char* kImportLine = "KORVANT IMPORT";
 constexpr const char* kLastLine = "END";
 
-// The names the intent file lists, in order; FileError when it is not one
-// a rebuild wrote (its first and last lines, and only the catalogue's
-// three file names between).
-std::vector<std::string> ReadIntent(Files& files) {
+struct Intent {
+  StepKind kind = StepKind::kNone;
+  std::vector<std::string> names;  // in order
+};
+
+// What the intent file says; FileError when it is not one a rebuild or an
+// import wrote (its first and last lines, and only the catalogue's three
+// file names between).
+Intent ReadIntent(Files& files) {
   const std::string text = ReadWholeFile(files, kIntentFileName);
   std::vector<std::string> lines;
   size_t at = 0;
@@ -23,53 +29,70 @@ std::vector<std::string> ReadIntent(Files& files) {
     at = end + 1;
   }
   const auto refuse = [] {
-    throw FileError(kIntentFileName, "not an intent file of a rebuild (remove it if you made it)");
+    throw FileError(kIntentFileName, "not an intent file of a rebuild or an import (remove it if you made it)");
   };
-  if (at != text.size() || lines.size() < 2 || lines.front() != kFirstLine || lines.back() != kLastLine) refuse();
-  std::vector<std::string> names(lines.begin() + 1, lines.end() - 1);
-  for (const std::string& name : names)
+  if (at != text.size() || lines.size() < 2 || lines.back() != kLastLine) refuse();
+  Intent intent;
+  if (lines.front() == kRebuildLine)
+    intent.kind = StepKind::kRebuild;
+  else if (lines.front() == kImportLine)
+    intent.kind = StepKind::kImport;
+  else
+    refuse();
+  intent.names.assign(lines.begin() + 1, lines.end() - 1);
+  for (const std::string& name : intent.names)
     if (name != kDataFileName && name != kIndexFileName && name != kMapFileName) refuse();
-  return names;
+  return intent;
 }
 
 }  // namespace
 
+std::string StepNoun(StepKind kind) { return kind == StepKind::kImport ? "import" : "rebuild"; }
+
+std::string StepName(StepKind kind, bool capital) {
+  const char* article = kind == StepKind::kImport ? (capital ? "An " : "an ") : (capital ? "A " : "a ");
+  return article + StepNoun(kind);
+}
+
 std::string NewFileName(const std::string& name) { return name + ".NEW"; }
 
-std::string IntentFileText(const std::vector<std::string>& names) {
-  std::string text = std::string(kFirstLine) + "\n";
+std::string IntentFileText(StepKind kind, const std::vector<std::string>& names) {
+  std::string text = std::string(kind == StepKind::kImport ? kImportLine : kRebuildLine) + "\n";
   for (const std::string& name : names) text += name + "\n";
   return text + kLastLine + "\n";
 }
 
 bool StepPending(Files& files) { return files.Kind(kIntentFileName) != FileKind::kMissing; }
 
-void FinishStep(Files& files) {
+StepKind FinishStep(Files& files) {
+  const Intent intent = ReadIntent(files);
   // Each rename is made once: a NAME.NEW that is gone was renamed already.
-  for (const std::string& name : ReadIntent(files)) {
+  for (const std::string& name : intent.names) {
     if (files.Kind(NewFileName(name)) != FileKind::kRegular) continue;
     if (Status renamed = files.Rename(NewFileName(name), name); !renamed.ok()) throw FileError(renamed);
   }
   if (Status removed = files.Remove(kIntentFileName); !removed.ok()) throw FileError(removed);
+  return intent.kind;
 }
 
-Status OpenDataFinishingStep(Files& files, int record_length, std::unique_ptr<DataFile>& out, bool& finished) {
-  finished = false;
+Status OpenDataFinishingStep(Files& files, int record_length, std::unique_ptr<DataFile>& out, StepKind& finished) {
+  finished = StepKind::kNone;
   // The lock first: a rebuild still running holds it (on the old data file
   // and on the new one), so its step is never finished under it.
   Status status = DataFile::Open(files, kDataFileName, record_length, out);
   if (!status.ok() || !StepPending(files)) return status;
   // The renames under the old file's lock; then the lock moves to the new one.
-  FinishStep(files);
+  const StepKind kind = FinishStep(files);
   out.reset();
-  finished = true;
+  finished = kind;
   return DataFile::Open(files, kDataFileName, record_length, out);
 }
 
 FinishedStepView::FinishedStepView(Files& base) : FilesWrapper(base) {
   if (!StepPending(base)) return;
-  pending_ = true;
-  for (const std::string& name : ReadIntent(base))
+  const Intent intent = ReadIntent(base);
+  pending_ = intent.kind;
+  for (const std::string& name : intent.names)
     if (base.Kind(NewFileName(name)) == FileKind::kRegular) replaced_.insert(name);
 }
 
