@@ -192,23 +192,25 @@ TEST(ImportLimit, TheHighestRecordNumberAndTheRowsMayNotPass32767) {
   EXPECT_EQ(MapBytes(1, 32767, 768), files.Bytes("KORVANT.MAP"));
 }
 
-TEST(ImportRefusals, ACatalogueInUseIsStatusTwoWithOneLine) {
+// The program holds the folder: the import is refused with one line; a dry
+// run and export run beside it.
+TEST(ImportRefusals, ACatalogueInUseRefusesTheImportNotTheReaders) {
   MemoryFiles files;
   BuildCatalogue(files, {RecordBytes("Existing")});
   const auto before = CatalogueFiles(files);
   files.LockByOtherProcess("KORVANT.DAT");
-  const std::string in_use =
+  const Ran ran = Import(files, "Program\r\nNew\r\n");
+  EXPECT_EQ(2, ran.status);
+  EXPECT_EQ(
       "korvant: KORVANT.DAT: the catalogue is in use (korvant is running on this folder); try again when it has "
-      "ended\n";
-  for (bool dry_run : {false, true}) {
-    const Ran ran = Import(files, "Program\r\nNew\r\n", dry_run);
-    EXPECT_EQ(2, ran.status);
-    EXPECT_EQ(in_use, ran.err);
-  }
+      "ended\n",
+      ran.err);
+  const Ran dry = Import(files, "Program\r\nNew\r\n", true);
+  EXPECT_EQ(0, dry.status) << dry.err;
+  EXPECT_EQ("in.csv: 1 record checked; none added (--dry-run)\n", dry.out);
   const Ran exported = Export(files);
-  EXPECT_EQ(2, exported.status);
-  EXPECT_EQ(in_use, exported.err);
-  EXPECT_EQ("", exported.out);
+  EXPECT_EQ(0, exported.status) << exported.err;
+  EXPECT_NE(std::string::npos, exported.out.find("\r\nExisting,"));
   EXPECT_EQ(before, CatalogueFiles(files));
 }
 

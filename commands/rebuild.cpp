@@ -98,7 +98,9 @@ int Rebuild::Run() {
   }
   std::unique_ptr<DataFile> data;
   StepKind finished = StepKind::kNone;
-  if (Status opened = OpenDataFinishingStep(files, table.RecordLength(), data, finished); !opened.ok())
+  // Held to the end: every write of the rebuild is made under the save lock.
+  std::unique_ptr<FileLock> saving;
+  if (Status opened = OpenDataFinishingStep(files, table.RecordLength(), data, finished, saving); !opened.ok())
     return SayOpenRefusal(env_, opened);
   if (finished != StepKind::kNone)
     env_.streams.Out("Finished the renames of " + StepName(finished) + " that had been stopped.\n");

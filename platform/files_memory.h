@@ -14,11 +14,13 @@
 // empty; a renamed file takes its synced image with it; emptying a file by
 // OpenMode::kTruncate is a change of its bytes like a write, undone by a
 // power cut before its sync. SetBytes stands for files already on disk:
-// synced.
+// synced. The log (Log()) names each write, sync, rename, removal and lock
+// in order.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -97,9 +99,23 @@ class MemoryFiles : public Files {
   Status OpenShared(const std::string& name, std::unique_ptr<File>& out) override;
   bool MakeFolder(const std::string& name) override;
   bool HasFolder(const std::string& name) const { return folders_.count(name) > 0; }
+  // Logged as "lock shared NAME" or "lock exclusive NAME", and "unlock NAME"
+  // when released. One process holds them all, so a lock that would have
+  // to wait would wait forever: it throws std::logic_error. A name staged
+  // by FailOpen gives kMissing while it is not there (it cannot be made),
+  // else its failure.
+  Status LockFile(const std::string& name, LockKind kind, std::unique_ptr<FileLock>& out) override;
+  // The lock held on `name` now: exclusive, shared or none (nullopt).
+  std::optional<LockKind> LockHeld(const std::string& name) const;
 
  private:
+  friend class MemoryLock;
+  struct Held {
+    int shared = 0;
+    bool exclusive = false;
+  };
   std::set<std::string> folders_;
+  std::map<std::string, Held> held_;
 };
 
 }  // namespace korvant

@@ -56,12 +56,12 @@ class OverlayFile : public File {
 
 }  // namespace
 
-Status OverlayFiles::Open(const std::string& name, OpenMode mode, std::unique_ptr<File>& out, bool lock) {
+Status OverlayFiles::Open(const std::string& name, OpenMode mode, std::unique_ptr<File>& out, bool) {
   auto it = images_.find(name);
   if (it == images_.end()) {
     auto image = std::make_shared<Image>();
     std::unique_ptr<File> real;
-    const Status opened = lock ? base().OpenShared(name, real) : base().Open(name, OpenMode::kReadOnly, real);
+    const Status opened = base().Open(name, OpenMode::kReadOnly, real);
     if (opened.ok()) {
       image->real = std::move(real);
     } else if (opened.kind() != Status::Kind::kMissing || mode == OpenMode::kReadOnly) {
@@ -76,6 +76,22 @@ Status OverlayFiles::Open(const std::string& name, OpenMode mode, std::unique_pt
     it->second->bytes.clear();
   }
   out = std::make_unique<OverlayFile>(it->second);
+  return {};
+}
+
+void OverlayFiles::CopyAll() {
+  for (auto& [name, image] : images_) image->Copy();
+}
+
+namespace {
+
+class NoLock : public FileLock {};
+
+}  // namespace
+
+Status OverlayFiles::LockFile(const std::string& name, LockKind kind, std::unique_ptr<FileLock>& out) {
+  if (kind == LockKind::kShared) return base().LockFile(name, kind, out);
+  out = std::make_unique<NoLock>();
   return {};
 }
 

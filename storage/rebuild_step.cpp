@@ -1,6 +1,7 @@
 #include "storage/rebuild_step.h"
 
 #include "storage/catalogue_files.h"
+#include "storage/save_lock.h"
 
 namespace korvant {
 
@@ -75,12 +76,20 @@ StepKind FinishStep(Files& files) {
   return intent.kind;
 }
 
-Status OpenDataFinishingStep(Files& files, int record_length, std::unique_ptr<DataFile>& out, StepKind& finished) {
+Status OpenDataFinishingStep(Files& files, int record_length, std::unique_ptr<DataFile>& out, StepKind& finished,
+                             std::unique_ptr<FileLock>& save_lock) {
   finished = StepKind::kNone;
   // The lock first: a rebuild still running holds it (on the old data file
   // and on the new one), so its step is never finished under it.
   Status status = DataFile::Open(files, kDataFileName, record_length, out);
-  if (!status.ok() || !StepPending(files)) return status;
+  if (!status.ok()) return status;
+  // Every write from here on, the renames included, is made under the save
+  // lock: a reader never sees half of one.
+  if (Status locked = LockForSaving(files, save_lock); !locked.ok()) {
+    out.reset();
+    return locked;
+  }
+  if (!StepPending(files)) return status;
   // The renames under the old file's lock; then the lock moves to the new one.
   const StepKind kind = FinishStep(files);
   out.reset();

@@ -44,10 +44,13 @@ bool StepPending(Files& files);
 // is then left alone).
 StepKind FinishStep(Files& files);
 
-// Opens the data file with its exclusive lock (DataFile::Open); when a
-// stopped step is pending and the lock is ours, finishes it first and opens
-// the new data file. `finished` says whose step it finished (kNone: none).
-Status OpenDataFinishingStep(Files& files, int record_length, std::unique_ptr<DataFile>& out, StepKind& finished);
+// Opens the data file with its exclusive lock (DataFile::Open) and takes
+// the save lock (storage/save_lock.h), handed back in `save_lock` for the
+// caller's writes; when a stopped step is pending, finishes it first and
+// opens the new data file. `finished` says whose step it finished (kNone:
+// none).
+Status OpenDataFinishingStep(Files& files, int record_length, std::unique_ptr<DataFile>& out, StepKind& finished,
+                             std::unique_ptr<FileLock>& save_lock);
 
 // The folder as it is once a pending step is finished, for the readers that
 // may not rename anything: NAME opens NAME.NEW while the intent file names

@@ -59,8 +59,8 @@ class RealShell : public Shell {
 };
 
 // POSIX files in the current folder: positional reads and writes, fdatasync,
-// flock for the exclusive and the shared lock, rename, link and mkdir with
-// the folder synced after them.
+// flock for the exclusive and the shared lock (and for LockFile, waiting),
+// rename, link and mkdir with the folder synced after them.
 class RealFiles : public Files {
  public:
   Status Open(const std::string& name, OpenMode mode, std::unique_ptr<File>& out, bool lock = false) override;
@@ -72,6 +72,7 @@ class RealFiles : public Files {
   bool LinkNew(const std::string& from, const std::string& to) override;
   Status OpenShared(const std::string& name, std::unique_ptr<File>& out) override;
   bool MakeFolder(const std::string& name) override;
+  Status LockFile(const std::string& name, LockKind kind, std::unique_ptr<FileLock>& out) override;
   bool IsLink(const std::string& name) override;
   Status WriteInPlace(const std::string& name, std::string_view bytes) override;
 };

@@ -99,29 +99,43 @@ TEST_F(CommandsEndToEnd, VersionHelpAndUnknownWordsOfTheProgramItself) {
   EXPECT_TRUE(fs::is_empty(folder));
 }
 
-// Every command that reads or mends the catalogue is turned away while the
-// program holds the folder, and none of them changes a file.
+// While the program holds the folder, the commands that write the catalogue
+// are turned away and change no file; the readers run beside it and see the
+// last save.
 TEST_F(CommandsEndToEnd, RefusedWhileTheProgramHoldsTheFolder) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   TempFolder::Write(scratch_->path() / "one.csv", "Program\nOne\n");
   const std::string csv = ShellQuote((scratch_->path() / "one.csv").string());
   ASSERT_EQ(0, Run(folder_, "import " + csv).status);
   CopyStartUpText();
-  const std::string before = CatalogueFiles(folder_);
 
   TmuxSession t;
   ASSERT_TRUE(Start(t));
   ToMainMenu(t);
+  AddRecord(t, "Two", "Game", "", 2);
+  const std::string before = CatalogueFiles(folder_);
 
   const std::string in_use =
       "korvant: KORVANT.DAT: the catalogue is in use (korvant is running on this folder); try again when it has "
       "ended\n";
-  for (const std::string& args : {std::string("export"), "import --dry-run " + csv, "import " + csv,
-                                  std::string("rebuild"), std::string("rebuild --compact"), std::string("check")}) {
-    const Ran ran = Run(folder_, args);
-    EXPECT_EQ(2, ran.status) << args;
-    EXPECT_EQ(in_use, ran.err) << args;
-    EXPECT_EQ("", ran.out) << args;
+  const struct {
+    std::string args;
+    int status;  // 2: refused; else runs and sees the last save
+    std::string out;
+  } rows[] = {
+      {"export", 0, kHeader + "One,,,,,,,,,,,,,,,,\r\nTwo,Game,,,,,,,,,,,,,,,\r\n"},
+      {"import --dry-run " + csv, 0,
+       (scratch_->path() / "one.csv").string() + ": 1 record checked; none added (--dry-run)\n"},
+      {"import " + csv, 2, ""},
+      {"rebuild", 2, ""},
+      {"rebuild --compact", 2, ""},
+      {"check", 0, ""},
+  };
+  for (const auto& row : rows) {
+    const Ran ran = Run(folder_, row.args);
+    EXPECT_EQ(row.status, ran.status) << row.args;
+    EXPECT_EQ(row.status == 2 ? in_use : "", ran.err) << row.args;
+    EXPECT_EQ(row.out, ran.out) << row.args;
   }
   EXPECT_EQ(before, CatalogueFiles(folder_));
   EXPECT_FALSE(fs::exists(folder_ / "KORVANT.ISI.BAK"));
@@ -131,7 +145,7 @@ TEST_F(CommandsEndToEnd, RefusedWhileTheProgramHoldsTheFolder) {
   EXPECT_EQ(0, Run(folder_, "check").status);
   const Ran after = Run(folder_, "export");
   EXPECT_EQ(0, after.status) << after.err;
-  EXPECT_EQ(kHeader + "One,,,,,,,,,,,,,,,,\r\n", after.out);
+  EXPECT_EQ(kHeader + "One,,,,,,,,,,,,,,,,\r\nTwo,Game,,,,,,,,,,,,,,,\r\n", after.out);
 }
 
 }  // namespace
