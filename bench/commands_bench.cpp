@@ -156,7 +156,8 @@ void Import(benchmark::State& state, ExportOptions::Order order, int rows, bool 
     ImportOptions options;
     options.file = "-";
     options.dry_run = dry_run;
-    if (RunImport(env, options, ReadImportInput(env, "-")) != kExitDone) state.SkipWithError(streams.err.c_str());
+    ImportInput input = OpenImportInput(env, "-");
+    if (RunImport(env, options, input) != kExitDone) state.SkipWithError(streams.err.c_str());
     state.PauseTiming();
     folder.reset();
     state.ResumeTiming();

@@ -25,4 +25,8 @@ struct CommandEnv {
 // One line on standard error: "korvant: " + text + "\n".
 inline void SayError(CommandEnv& env, const std::string& text) { env.streams.Err("korvant: " + text + "\n"); }
 
+// A read of standard input that failed (never taken for its end), as every
+// command that reads it words it: "cannot read standard input: REASON".
+inline std::string StandardInputFailure(const Status& read) { return "cannot read standard input: " + read.reason(); }
+
 }  // namespace korvant

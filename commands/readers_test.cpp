@@ -54,7 +54,11 @@ TEST(Readers, WriteTheirOutputWithTheSaveLockLetGo) {
   } readers[] = {
       {"export", [](CommandEnv& env) { return RunExport(env, {}); }},
       {"check", [](CommandEnv& env) { return RunCheck(env); }},
-      {"import --dry-run", [&](CommandEnv& env) { return RunImport(env, dry, ReadImportInput(env, dry.file)); }},
+      {"import --dry-run",
+       [&](CommandEnv& env) {
+         ImportInput input = OpenImportInput(env, dry.file);
+         return RunImport(env, dry, input);
+       }},
   };
   for (const auto& reader : readers) {
     LockWatchingStreams streams(files);

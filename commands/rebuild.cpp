@@ -28,13 +28,6 @@ ReservedBytes OldReservedBytes(Files& files) {
   return reserved;
 }
 
-// What a rebuild writes: the new files by name, in the order they are
-// renamed into place.
-struct NewFile {
-  std::string name;
-  std::string bytes;
-};
-
 class Rebuild {
  public:
   Rebuild(CommandEnv& env, const RebuildOptions& options) : env_(env), options_(options) {}
@@ -43,8 +36,7 @@ class Rebuild {
  private:
   // The names of the files kept.
   std::vector<std::string> KeepBackups(const std::vector<NewFile>& files);
-  void WriteNewFiles(const std::vector<NewFile>& files);
-  void RemoveNewFiles();
+  void RemoveLeftovers();
 
   CommandEnv& env_;
   const RebuildOptions& options_;
@@ -65,28 +57,9 @@ std::vector<std::string> Rebuild::KeepBackups(const std::vector<NewFile>& files)
   return kept;
 }
 
-void Rebuild::RemoveNewFiles() {
+void Rebuild::RemoveLeftovers() {
   new_data_lock_.reset();
-  for (const char* name : {kDataFileName, kIndexFileName, kMapFileName}) {
-    if (Status removed = env_.files.Remove(NewFileName(name)); !removed.ok()) throw FileError(removed);
-  }
-}
-
-void Rebuild::WriteNewFiles(const std::vector<NewFile>& files) {
-  for (const NewFile& f : files) {
-    const std::string temp = NewFileName(f.name);
-    std::unique_ptr<File> file;
-    if (Status made = env_.files.CreateNew(temp, file); !made.ok()) throw FileError(made);
-    if (f.name == kDataFileName) {
-      // Held locked from now on: once renamed it is the catalogue's data
-      // file, and no one may open it before the rebuild has ended.
-      if (Status locked = env_.files.Open(temp, OpenMode::kReadWrite, file, /*lock=*/true); !locked.ok())
-        throw FileError(locked);
-    }
-    file->WriteAt(0, AsBytes(f.bytes));
-    file->Sync();
-    if (f.name == kDataFileName) new_data_lock_ = std::move(file);
-  }
+  RemoveNewFiles(env_.files);
 }
 
 int Rebuild::Run() {
@@ -132,23 +105,15 @@ int Rebuild::Run() {
   if (options_.compact) new_files.push_back({kDataFileName, std::move(live_records)});
   new_files.push_back({kIndexFileName, index.index_bytes});
   new_files.push_back({kMapFileName, index.map_bytes});
-  std::vector<std::string> names;
-  for (const NewFile& f : new_files) names.push_back(f.name);
-
   std::vector<std::string> kept;
   try {
-    // Left-overs of a rebuild stopped before its intent file go first.
-    RemoveNewFiles();
+    // Left-overs of a step stopped before its intent file go first.
+    RemoveLeftovers();
     kept = KeepBackups(new_files);
-    WriteNewFiles(new_files);
-    // Every new file is whole and on disk: from here on the step is made
-    // whole by whoever opens the folder next.
-    if (Status written = ReplaceWholeFile(files, kIntentFileName, IntentFileText(StepKind::kRebuild, names));
-        !written.ok())
-      throw FileError(written);
+    WriteStep(files, StepKind::kRebuild, new_files, new_data_lock_);
   } catch (const FileError& e) {
     try {
-      RemoveNewFiles();
+      RemoveLeftovers();
     } catch (const FileError&) {
     }
     SayError(env_, std::string(e.what()) + " (the catalogue is as it was)");

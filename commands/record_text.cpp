@@ -64,8 +64,24 @@ std::string NumberText(std::string_view stored) {
   return text;
 }
 
-// The next code point of `utf8` from `at`, or nothing for a byte sequence
-// that is not UTF-8 (overlong forms and surrogates included).
+}  // namespace
+
+std::vector<std::string> ExportTexts(const FieldTable& table, const RecordBuffer& record) {
+  std::vector<std::string> texts(static_cast<size_t>(table.Count()) + 1);
+  for (int field = 1; field <= table.Count(); ++field) {
+    if (!table.IsStored(field)) continue;
+    const std::string stored = record.FieldView(table.StoredNumber(field));
+    std::string& text = texts[static_cast<size_t>(field)];
+    if (table.Row(field).type == FieldType::kNumeric) {
+      text = NumberText(stored);
+    } else {
+      text = ToUtf8(WithoutTrailingBlanks(stored));
+      if (text.empty() && field == kKeyField) text = " ";
+    }
+  }
+  return texts;
+}
+
 std::optional<char32_t> NextCodePoint(std::string_view utf8, size_t& at) {
   const unsigned char lead = static_cast<unsigned char>(utf8[at]);
   int more = 0;
@@ -98,81 +114,6 @@ std::string CodePointName(char32_t cp) {
   char name[16];
   std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
   return name;
-}
-
-}  // namespace
-
-std::vector<std::string> ExportTexts(const FieldTable& table, const RecordBuffer& record) {
-  std::vector<std::string> texts(static_cast<size_t>(table.Count()) + 1);
-  for (int field = 1; field <= table.Count(); ++field) {
-    if (!table.IsStored(field)) continue;
-    const std::string stored = record.FieldView(table.StoredNumber(field));
-    std::string& text = texts[static_cast<size_t>(field)];
-    if (table.Row(field).type == FieldType::kNumeric) {
-      text = NumberText(stored);
-    } else {
-      text = ToUtf8(WithoutTrailingBlanks(stored));
-      if (text.empty() && field == kKeyField) text = " ";
-    }
-  }
-  return texts;
-}
-
-std::string TextToCodePage(std::string_view utf8, std::string& problem) {
-  std::string bytes;
-  for (size_t at = 0; at < utf8.size();) {
-    const std::optional<char32_t> cp = NextCodePoint(utf8, at);
-    if (!cp) {
-      problem = "not UTF-8 text";
-      return bytes;
-    }
-    if (*cp < 0x20 || *cp == 0x7F) {
-      problem = "a control character (" + CodePointName(*cp) + "), which no field may hold";
-      return bytes;
-    }
-    const std::optional<uint8_t> code = cp437::FromUnicode(*cp);
-    if (!code) {
-      std::string glyph;
-      cp437::AppendUtf8(glyph, *cp);
-      problem = glyph + " (" + CodePointName(*cp) + ") is not a code page 437 character";
-      return bytes;
-    }
-    bytes += static_cast<char>(*code);
-  }
-  return bytes;
-}
-
-std::vector<FieldProblem> TextsToRecord(const FieldTable& table, const std::vector<std::string>& texts,
-                                        RecordBuffer& record) {
-  std::vector<FieldProblem> problems;
-  FieldValues values(table.Count());
-  for (int field = 1; field <= table.Count(); ++field) {
-    if (!table.IsStored(field)) continue;
-    const int width = table.Row(field).length;
-    const std::string& typed = texts[static_cast<size_t>(field)];
-    std::string& value = values.text[static_cast<size_t>(field)];
-    if (static_cast<int>(typed.size()) > width) {
-      problems.push_back({field, "longer than the field's " + std::to_string(width) + " characters (" +
-                                     std::to_string(typed.size()) + ")"});
-      continue;
-    }
-    if (typed.empty()) {
-      if (field == kKeyField) problems.push_back({field, "empty (a record needs a Program; a blank will do)"});
-      value.assign(static_cast<size_t>(width), ' ');  // Enter alone keeps the empty form's blanks
-    } else if (table.Row(field).type == FieldType::kNumeric &&
-               typed != std::string(static_cast<size_t>(width), kOverflowChar)) {
-      if (!IsNumericText(typed, true)) {
-        problems.push_back({field, "not a number the form accepts (" + ToUtf8(typed) + ")"});
-        continue;
-      }
-      value = NormaliseNumber(ReadNumber(typed), width, kDecimals);
-    } else {
-      value = typed;
-      value.resize(static_cast<size_t>(width), ' ');
-    }
-  }
-  FieldsToBuffer(table, values, record);
-  return problems;
 }
 
 }  // namespace korvant

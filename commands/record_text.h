@@ -1,9 +1,10 @@
-// A record's fields as the texts that export writes and import reads: UTF-8,
-// each stored byte turned into its code page 437 glyph by the table the
-// screen uses, and back. Export and import share these rules so that an
-// exported catalogue imports to the same texts.
+// A record's fields as the texts that export writes: UTF-8, each stored
+// byte turned into its code page 437 glyph by the table the screen uses;
+// import takes them back by the same table (commands/import_row.h), so that
+// an exported catalogue imports to the same texts.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,22 +21,11 @@ namespace korvant {
 // without blanks when it does not read as a number.
 std::vector<std::string> ExportTexts(const FieldTable& table, const RecordBuffer& record);
 
-// One field's UTF-8 text as code page 437 bytes, or why it cannot be stored
-// (`problem` set, the result then meaningless): text that is not UTF-8, a
-// control character, a character outside code page 437.
-std::string TextToCodePage(std::string_view utf8, std::string& problem);
+// The next code point of `utf8` from `at` (moved past it), or nothing for a
+// byte sequence that is not UTF-8 (overlong forms and surrogates included).
+std::optional<char32_t> NextCodePoint(std::string_view utf8, size_t& at);
 
-struct FieldProblem {
-  int field = 0;
-  std::string what;
-};
-
-// Fills `record` as the form's Add would from the field texts typed in it
-// (code page 437 bytes, 1..table.Count(); "" where Enter alone was pressed):
-// texts padded with blanks, a numeric field through the form's numeric
-// check and normalised (an overflow marker across the whole width is kept
-// as it is). Returns what the form would refuse, one entry per field.
-std::vector<FieldProblem> TextsToRecord(const FieldTable& table, const std::vector<std::string>& texts,
-                                        RecordBuffer& record);
+// A code point as the messages name it: "U+0009".
+std::string CodePointName(char32_t cp);
 
 }  // namespace korvant

@@ -1,5 +1,6 @@
 #include "storage/rebuild_step.h"
 
+#include "core/bytes.h"
 #include "storage/catalogue_files.h"
 #include "storage/save_lock.h"
 
@@ -64,6 +65,32 @@ std::string IntentFileText(StepKind kind, const std::vector<std::string>& names)
 }
 
 bool StepPending(Files& files) { return files.Kind(kIntentFileName) != FileKind::kMissing; }
+
+void RemoveNewFiles(Files& files) {
+  for (const char* name : {kDataFileName, kIndexFileName, kMapFileName})
+    if (Status removed = files.Remove(NewFileName(name)); !removed.ok()) throw FileError(removed);
+}
+
+void WriteStep(Files& files, StepKind kind, const std::vector<NewFile>& new_files, std::unique_ptr<File>& new_data) {
+  std::vector<std::string> names;
+  for (const NewFile& f : new_files) {
+    const std::string temp = NewFileName(f.name);
+    std::unique_ptr<File> file;
+    if (Status made = files.CreateNew(temp, file); !made.ok()) throw FileError(made);
+    if (f.name == kDataFileName) {
+      if (Status locked = files.Open(temp, OpenMode::kReadWrite, file, /*lock=*/true); !locked.ok())
+        throw FileError(locked);
+    }
+    file->WriteAt(0, AsBytes(f.bytes));
+    file->Sync();
+    if (f.name == kDataFileName) new_data = std::move(file);
+    names.push_back(f.name);
+  }
+  // Every new file is whole and on disk: from here on the step is made
+  // whole by whoever opens the folder next.
+  if (Status written = ReplaceWholeFile(files, kIntentFileName, IntentFileText(kind, names)); !written.ok())
+    throw FileError(written);
+}
 
 StepKind FinishStep(Files& files) {
   const Intent intent = ReadIntent(files);

@@ -38,6 +38,26 @@ std::string IntentFileText(StepKind kind, const std::vector<std::string>& names)
 // renames.
 bool StepPending(Files& files);
 
+// A file a step puts in place: its name and its new bytes.
+struct NewFile {
+  std::string name;
+  std::string bytes;
+};
+
+// Removes the NAME.NEW of each of the catalogue's three files, left by a
+// step stopped before its intent file (nothing reads them). Throws
+// FileError.
+void RemoveNewFiles(Files& files);
+
+// Writes each file whole under NAME.NEW (made new, never through a link)
+// and syncs it, then the intent file naming them, in that order (synced,
+// renamed into place): from then on the step is made whole by whoever
+// opens the folder next. A new data file is held in `new_data` with its
+// lock from its creation on, so that once renamed no one opens it before
+// the step's command has ended. Throws FileError; the caller removes the
+// NAME.NEW files then.
+void WriteStep(Files& files, StepKind kind, const std::vector<NewFile>& new_files, std::unique_ptr<File>& new_data);
+
 // Makes the renames the intent file names whose NAME.NEW is still there,
 // then removes the intent file; returns whose step it was. Throws FileError
 // on a system failure or an intent file that no rebuild or import wrote (it

@@ -38,7 +38,7 @@ TEST_F(CommandsEndToEnd, ExitStatusesAndWhereTheFilesAreRead) {
   EXPECT_EQ(1, bad.status);
   EXPECT_EQ(
       "bad.csv:2: Amount ($): not a number the form accepts (12a)\n"
-      "korvant: bad.csv: 1 problem; nothing imported\n",
+      "korvant: bad.csv: 1 problem (not a number: 1); nothing imported\n",
       bad.err);
   EXPECT_EQ("<missing><missing><missing>", CatalogueFiles(folder));
 
@@ -49,6 +49,15 @@ TEST_F(CommandsEndToEnd, ExitStatusesAndWhereTheFilesAreRead) {
   Ran piped = Run(folder, "import -", scratch / "good.csv");
   EXPECT_EQ(0, piped.status) << piped.err;
   EXPECT_EQ("(standard input): 1 record added\n", piped.out);
+
+  // A read of standard input that fails (a folder is no file to read) is
+  // no end of it: said, status 2, nothing written.
+  const std::string two = CatalogueFiles(folder);
+  Ran unread = Run(folder, "import -", scratch);
+  EXPECT_EQ(2, unread.status);
+  EXPECT_EQ("korvant: cannot read standard input: Is a directory\n", unread.err);
+  EXPECT_EQ("", unread.out);
+  EXPECT_EQ(two, CatalogueFiles(folder));
 
   Ran exported = Run(folder, "export");
   EXPECT_EQ(0, exported.status) << exported.err;
@@ -63,8 +72,43 @@ TEST_F(CommandsEndToEnd, ExitStatusesAndWhereTheFilesAreRead) {
 
   Ran help = Run(folder, "import --help");
   EXPECT_EQ(0, help.status);
-  EXPECT_NE(std::string::npos, help.out.find("Usage: korvant import [OPTIONS] FILE")) << help.out;
+  EXPECT_NE(std::string::npos, help.out.find("Usage: korvant import [OPTIONS] [FILE]")) << help.out;
+  EXPECT_NE(std::string::npos, help.out.find("  korvant import --map Title=Program --map Genre=Type")) << help.out;
   EXPECT_NE(std::string::npos, Run(folder, "export --help").out.find("--order key|record"));
+}
+
+// The worked example of import --help, run as it stands there: its file,
+// its command (through the shell) and what it says it says.
+TEST_F(CommandsEndToEnd, TheWorkedExampleOfImportsHelpIsTrue) {
+  const Ran help = Run(folder_, "import --help");
+  ASSERT_EQ(0, help.status);
+  // The lines after the one that starts with `from` up to the one that
+  // starts with `to`, the two blanks of their indent taken off.
+  auto block = [&](const std::string& from, const std::string& to) {
+    const size_t start = help.out.find("\n" + from);
+    const size_t end = help.out.find("\n" + to, start + 1);
+    EXPECT_NE(std::string::npos, start) << from;
+    EXPECT_NE(std::string::npos, end) << to;
+    std::string lines;
+    size_t at = help.out.find('\n', start + 1) + 1;
+    while (at < end + 1) {
+      const size_t line_end = help.out.find('\n', at);
+      lines += help.out.substr(at + 2, line_end - at - 2) + "\n";
+      at = line_end + 1;
+    }
+    return lines;
+  };
+  const std::string file = block("Example: games.csv", "is brought in by");
+  std::string command = block("is brought in by", "which says");
+  command.pop_back();  // its last line end: the redirections go on its line
+  const std::string says = block("which says", "and stores");
+  TempFolder::Write(folder_ / "games.csv", file);
+  ASSERT_EQ(0u, command.find("korvant import ")) << command;
+  const Ran ran = Run(folder_, command.substr(std::string("korvant ").size()));
+  EXPECT_EQ(0, ran.status) << ran.err;
+  EXPECT_EQ(says, ran.err + ran.out);
+  EXPECT_EQ(kHeader + "Zork I - The Great Underg,Adventure,,,11/02/88,19.99,,,,,,,,,,,\"Boxed, complete\"\r\n",
+            Run(folder_, "export").out);
 }
 
 // The program itself: --version and --help on standard output with status
