@@ -63,10 +63,15 @@ CsvReader::Parse CsvReader::ParseRow(CsvRow& row, size_t& used) {
     i += line_end(i);
     return true;
   };
-  row = CsvRow{};
+  // The row's fields are used again from row to row: their texts keep
+  // their room, so that a file of many rows costs no allocation per field.
   row.line = line;
+  size_t count = 0;
   for (;;) {
-    CsvField field;
+    if (count == row.fields.size()) row.fields.emplace_back();
+    CsvField& field = row.fields[count];
+    field.text.clear();
+    field.quoted = false;
     field.line = line;
     if (i < text.size() && text[i] == '"') {
       field.quoted = true;
@@ -88,8 +93,12 @@ CsvReader::Parse CsvReader::ParseRow(CsvRow& row, size_t& used) {
           ++i;
           break;
         }
-        if (text[i] == '\n') ++line;
-        field.text += text[i++];
+        // Up to the next quote in one go.
+        const size_t quote = std::min(text.find('"', i), text.size());
+        line += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(i),
+                                            text.begin() + static_cast<std::ptrdiff_t>(quote), '\n'));
+        field.text.append(text, i, quote - i);
+        i = quote;
       }
       if (i < text.size() && text[i] != ',' && line_end(i) == 0 && !undecided(i)) {
         problem_line_ = line;
@@ -99,8 +108,12 @@ CsvReader::Parse CsvReader::ParseRow(CsvRow& row, size_t& used) {
         return Parse::kProblem;
       }
     } else {
-      while (i < text.size() && text[i] != ',' && line_end(i) == 0) {
-        if (undecided(i)) return Parse::kMore;
+      for (;;) {
+        // Up to the next comma, quote or line end in one go; a CR alone is text.
+        const size_t stop = std::min(text.find_first_of(",\r\n\"", i), text.size());
+        field.text.append(text, i, stop - i);
+        i = stop;
+        if (i >= text.size()) break;
         if (text[i] == '"') {
           problem_line_ = line;
           problem_ = Fault::kQuoteInside;
@@ -108,18 +121,22 @@ CsvReader::Parse CsvReader::ParseRow(CsvRow& row, size_t& used) {
           used = i;
           return Parse::kProblem;
         }
+        if (text[i] != '\r') break;
+        if (undecided(i)) return Parse::kMore;
+        if (line_end(i) != 0) break;
         field.text += text[i++];
       }
     }
     if (i >= text.size() && !at_end_) return Parse::kMore;
     if (i < text.size() && undecided(i)) return Parse::kMore;
-    row.fields.push_back(std::move(field));
+    ++count;
     if (i < text.size() && text[i] == ',') {
       ++i;
       continue;
     }
     i += line_end(i);
     used = i;
+    row.fields.resize(count);
     return Parse::kRow;
   }
 }

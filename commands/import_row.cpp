@@ -121,9 +121,13 @@ int LineBreaksToBlanks(std::string& text) {
 
 }  // namespace
 
-ImportRows::ImportRows(const FieldTable& table, const ImportOptions& options) : table_(table), options_(options) {
-  for (int f = 1; f <= table_.Count(); ++f)
+ImportRows::ImportRows(const FieldTable& table, const ImportOptions& options)
+    : table_(table), options_(options), values_(table.Count()) {
+  for (int f = 1; f <= table_.Count(); ++f) {
     if (table_.Label(f) == kDateLabel) date_field_ = f;
+    if (table_.Row(f).type == FieldType::kNumeric && overflow_mark_.empty())
+      for (int i = 0; i < table_.Row(f).length; ++i) cp437::AppendUtf8(overflow_mark_, kOverflowGlyph);
+  }
 }
 
 std::vector<ImportSaying> ImportRows::Header(const CsvRow& header) {
@@ -173,11 +177,15 @@ bool ImportRows::ToCodePage(int field, int line, std::string_view utf8, std::str
                             std::vector<ImportSaying>& said) {
   const std::string& label = table_.Label(field);
   // The overflow mark as export writes it is taken as the form stores it.
-  std::string overflow_mark;
-  for (int i = 0; i < table_.Row(field).length; ++i) cp437::AppendUtf8(overflow_mark, kOverflowGlyph);
-  const bool mark = table_.Row(field).type == FieldType::kNumeric && utf8 == overflow_mark;
+  const bool mark = table_.Row(field).type == FieldType::kNumeric && utf8 == overflow_mark_;
   bytes.clear();
   for (size_t at = 0; at < utf8.size();) {
+    // Printable ASCII is itself.
+    if (const unsigned char c = static_cast<unsigned char>(utf8[at]); c >= 0x20 && c < 0x7F) {
+      bytes += static_cast<char>(c);
+      ++at;
+      continue;
+    }
     const std::optional<char32_t> cp = NextCodePoint(utf8, at);
     if (!cp) {
       said.push_back({ImportKind::kNotUtf8, line, import_words::NotUtf8(label)});
@@ -211,7 +219,8 @@ bool ImportRows::ToCodePage(int field, int line, std::string_view utf8, std::str
 bool ImportRows::Field(int field, const CsvField& in, std::string& typed, std::vector<ImportSaying>& said) {
   const std::string& label = table_.Label(field);
   const FieldRow& row = table_.Row(field);
-  std::string text = in.text;
+  std::string& text = text_;
+  text = in.text;
   if (in.quoted) {
     if (const int breaks = LineBreaksToBlanks(text); breaks > 0)
       said.push_back({ImportKind::kLineBreak, in.line, import_words::LineBreaks(label, breaks)});
@@ -267,8 +276,11 @@ bool ImportRows::Row(const CsvRow& row, RecordBuffer& record, std::vector<Import
     return false;
   }
   // The texts as typed into the form, "" where Enter alone was pressed.
-  std::vector<std::string> typed(static_cast<size_t>(table_.Count()) + 1);
-  std::vector<bool> given(typed.size(), false);
+  std::vector<std::string>& typed = typed_;
+  typed.resize(static_cast<size_t>(table_.Count()) + 1);
+  for (std::string& t : typed) t.clear();
+  std::vector<bool>& given = given_;
+  given.assign(typed.size(), false);
   bool sound = true;
   for (size_t column = 0; column < columns_.size(); ++column) {
     const int field = columns_[column];
@@ -282,7 +294,7 @@ bool ImportRows::Row(const CsvRow& row, RecordBuffer& record, std::vector<Import
     sound = false;
   }
   if (!sound) return false;
-  FieldValues values(table_.Count());
+  FieldValues& values = values_;
   for (int field = 1; field <= table_.Count(); ++field) {
     if (!table_.IsStored(field)) continue;
     const FieldRow& r = table_.Row(field);

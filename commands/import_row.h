@@ -39,8 +39,14 @@ class ImportRows {
   const FieldTable& table_;
   const ImportOptions& options_;
   int date_field_ = 0;
-  std::vector<int> columns_;  // the field of each column; 0: passed over
+  std::string overflow_mark_;  // the Amount's overflow mark as export writes it (UTF-8)
+  std::vector<int> columns_;   // the field of each column; 0: passed over
   cp437::Transliteration nearest_;
+  // Used again from row to row.
+  std::vector<std::string> typed_;
+  std::vector<bool> given_;
+  std::string text_;
+  FieldValues values_;
 };
 
 }  // namespace korvant

@@ -3,6 +3,9 @@
 korvant_packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux man-db
   clang libclang-rt-14-dev libcli11-dev libcairo2-dev fonts-dejavu-core poppler-utils
   libvterm-dev)
+# What the benchmarks need besides, installed by scripts/test: sqlite3, the
+# import is measured beside (bench/import_bench.cpp).
+korvant_bench_packages=(sqlite3)
 # What scripts/package needs besides: dpkg-shlibdeps and dpkg-buildflags,
 # lintian, file.
 korvant_package_packages=(dpkg-dev lintian file)
