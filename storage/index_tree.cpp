@@ -156,25 +156,18 @@ InsertPlan IndexTree::PlanInsert(std::string_view key, bool restart_when_empty) 
   return plan;
 }
 
-bool IndexTree::Ordered::operator<(const Ordered& other) const {
-  const int c = Compare(key, other.key);
-  return c != 0 ? c < 0 : place < other.place;
-}
-
 // An in-order walk from the root, with the checks of every walk: a link out
 // of 1..Limit(), a node met twice or more nodes than there are make the set
 // unusable, as do keys out of order (the walk may then end elsewhere).
 void IndexTree::LoadOrder() const {
-  order_.clear();
+  planned_ = false;
+  order_.Clear();
   order_known_ = true;
   order_usable_ = true;
   const int limit = Limit();
-  place_.assign(static_cast<size_t>(std::max(limit, 0)) + 1, 0);
-  next_place_ = 0;
-  std::vector<bool> met(place_.size(), false);
+  std::vector<bool> met(static_cast<size_t>(std::max(limit, 0)) + 1, false);
   std::vector<int> path;
   const KeyBytes* previous = nullptr;
-  auto hint = order_.end();
   int p = control_.root;
   while (p != 0 || !path.empty()) {
     if (p != 0) {
@@ -195,12 +188,10 @@ void IndexTree::LoadOrder() const {
       break;
     }
     previous = &node.key;
-    place_[static_cast<size_t>(n)] = next_place_;
-    hint = order_.insert(hint, Ordered{node.key, next_place_++, static_cast<int16_t>(n)});
-    ++hint;
+    order_.Append(static_cast<int16_t>(n));
     p = node.right;
   }
-  if (!order_usable_) order_.clear();
+  if (!order_usable_) order_.Clear();
 }
 
 void IndexTree::PrepareInsertions() const {
@@ -209,14 +200,18 @@ void IndexTree::PrepareInsertions() const {
 
 void IndexTree::Remember(int n) const {
   if (!order_known_ || !order_usable_) return;
-  if (place_.size() <= static_cast<size_t>(n)) place_.resize(static_cast<size_t>(n) + 1, 0);
-  place_[static_cast<size_t>(n)] = next_place_;
-  order_.insert(Ordered{NodeAt(n).key, next_place_++, static_cast<int16_t>(n)});
+  // Where the walk put it: after every key not above its own (the place
+  // the plan found, unless the order changed since).
+  const NodeOrder::Place place =
+      planned_ && planned_key_ == NodeAt(n).key ? planned_place_ : order_.UpperBound(NodeAt(n).key.data(), KeyOf());
+  planned_ = false;
+  order_.Insert(place, static_cast<int16_t>(n));
 }
 
 void IndexTree::Forget(int n) const {
+  planned_ = false;
   if (!order_known_ || !order_usable_) return;
-  order_.erase(Ordered{NodeAt(n).key, place_[static_cast<size_t>(n)], static_cast<int16_t>(n)});
+  if (!order_.Erase(static_cast<int16_t>(n), NodeAt(n).key.data(), KeyOf())) order_known_ = false;
 }
 
 // Sets the parent and side of the leaf place of `key`, or kDamaged. In a
@@ -226,21 +221,21 @@ void IndexTree::Forget(int n) const {
 // when it is 0, else in the left link of the successor (then always 0).
 void IndexTree::FindLeafPlace(std::string_view key, InsertPlan& plan) const {
   PrepareInsertions();
-  if (!order_usable_ || order_.empty()) {
+  if (!order_usable_ || order_.Empty()) {
     WalkToLeafPlace(key, plan);
     return;
   }
-  const Ordered probe{ToKey(key), UINT32_MAX, 0};
-  const auto successor = order_.upper_bound(probe);
-  if (successor != order_.begin()) {
-    const int predecessor = std::prev(successor)->node;
-    if (NodeAt(predecessor).right == 0) {
-      plan.parent = predecessor;
-      plan.right = true;
-      return;
-    }
+  const KeyBytes k = ToKey(key);
+  const NodeOrder::Place successor = order_.UpperBound(k.data(), KeyOf());
+  planned_place_ = successor;
+  planned_key_ = k;
+  planned_ = true;
+  if (const int predecessor = order_.Before(successor); predecessor != 0 && NodeAt(predecessor).right == 0) {
+    plan.parent = predecessor;
+    plan.right = true;
+    return;
   }
-  plan.parent = successor->node;
+  plan.parent = order_.At(successor);
   plan.right = false;
 }
 
@@ -278,7 +273,8 @@ void IndexTree::ApplyInsert(const InsertPlan& plan, std::string_view key) {
   if (plan.restart) {
     // The emptied index starts again at node 1: so does the set.
     control_ = ControlRecord{1, 0, 0};
-    order_.clear();
+    order_.Clear();
+    planned_ = false;
     order_known_ = order_usable_ = true;
   } else if (plan.parent == 0) {
     control_.root = static_cast<int16_t>(plan.node);

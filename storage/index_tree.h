@@ -24,7 +24,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +31,7 @@
 #include "core/field_table.h"
 #include "platform/files.h"
 #include "storage/index.h"
+#include "storage/node_order.h"
 
 namespace korvant {
 
@@ -145,15 +145,6 @@ class IndexTree {
   void PrepareInsertions() const;
 
  private:
-  // A reachable node in the ordered set: by key, equal keys by their place
-  // in the in-order walk (a new equal key goes after all of them); never by
-  // node number.
-  struct Ordered {
-    std::array<uint8_t, kKeyLength> key;
-    uint32_t place;
-    int16_t node;
-    bool operator<(const Ordered& other) const;
-  };
   // Node numbers a walk may meet: 1..min(highest, node count).
   int Limit() const;
   LookupResult SearchWalk(std::string_view key, int start) const;
@@ -166,10 +157,14 @@ class IndexTree {
   // keep the ordered set as they go.
   void PutNode(int n, const Node& node);
   // The ordered set: made again before the next insertion.
-  void ForgetOrder() { order_known_ = false; }
+  void ForgetOrder() { order_known_ = planned_ = false; }
   void LoadOrder() const;
   void Remember(int n) const;  // node n, just linked in as a leaf
   void Forget(int n) const;    // node n, just unlinked
+  // Node number -> its key bytes, for order_.
+  auto KeyOf() const {
+    return [this](int16_t n) { return nodes_[static_cast<size_t>(n - 1)].key.data(); };
+  }
 
   std::unique_ptr<File> index_;
   std::unique_ptr<File> map_;
@@ -179,14 +174,18 @@ class IndexTree {
   int part_node_bytes_ = 0;
   bool sync_each_write_ = false;
 
-  // The nodes reachable from the root, in key order. Valid while
-  // order_known_; used while order_usable_ too: the tree is whole (every
-  // link in range, no node met twice) and its in-order walk is in key
-  // order, so that the neighbour is where the walk would end. Otherwise
-  // (damage, or keys out of order) insertions walk.
-  mutable std::set<Ordered> order_;
-  mutable std::vector<uint32_t> place_;  // by node number: its place in order_
-  mutable uint32_t next_place_ = 0;
+  // The nodes reachable from the root, by key, equal keys by their place in
+  // the in-order walk (a new equal key goes after all of them), never by
+  // node number. Valid while order_known_; used while order_usable_ too:
+  // the tree is whole (every link in range, no node met twice) and its
+  // in-order walk is in key order, so that the neighbour is where the walk
+  // would end. Otherwise (damage, or keys out of order) insertions walk.
+  mutable NodeOrder order_;
+  // The place the last FindLeafPlace found for its key, until the order
+  // changes: where the insertion it planned goes.
+  mutable NodeOrder::Place planned_place_;
+  mutable std::array<uint8_t, kKeyLength> planned_key_{};
+  mutable bool planned_ = false;
   mutable bool order_known_ = false;
   mutable bool order_usable_ = false;
 };

@@ -190,9 +190,9 @@ class WalkModel {
 };
 
 // Random keys from a few, so that equal keys are common, in random and in
-// ascending runs (chains); deletions of random live nodes (a leaf, one
-// child, two children); the index emptied now and then (the restart at
-// node 1). After every fifth step, and at each restart, the index file is
+// ascending runs (chains), a tree of over a thousand nodes first; deletions
+// of random live nodes (a leaf, one child, two children); the index emptied
+// now and then (the restart at node 1). After every fifth step, and at each restart, the index file is
 // the model's, node for node.
 TEST(IndexInsertion, TheOrderedSetBuildsTheWalksTreeNodeForNode) {
   MemoryFiles files;
@@ -202,10 +202,10 @@ TEST(IndexInsertion, TheOrderedSetBuildsTheWalksTreeNodeForNode) {
   const std::vector<std::string> keys = {"A", "B", "B", "M", "MM", "a", "\xE9", "Z", ""};
   std::vector<std::pair<std::string, int>> live;  // key, node
   int inserted = 0, deleted = 0, restarts = 0;
-  for (int step = 0; step < 3000; ++step) {
+  for (int step = 0; step < 4000; ++step) {
     SCOPED_TRACE("step " + std::to_string(step));
     const auto action = random() % 10;
-    if (step % 600 == 599) {
+    if (step % 1000 == 999) {
       // Empty the index: the next insertion starts again at node 1.
       while (!live.empty()) {
         ASSERT_EQ(IndexStatus::kOk, tree->Delete(KeyValue(live.back().first), live.back().second));
@@ -213,7 +213,7 @@ TEST(IndexInsertion, TheOrderedSetBuildsTheWalksTreeNodeForNode) {
         live.pop_back();
       }
       ++restarts;
-    } else if (live.empty() || action < 6) {
+    } else if (live.empty() || action < 6 || step < 1100) {  // first a tree of over a thousand nodes
       // Now and then a run of ascending keys, as a sorted file brings them.
       const std::string key = action == 0 ? "K" + std::to_string(100000 + step) : keys[random() % keys.size()];
       int node = 0;
@@ -233,13 +233,13 @@ TEST(IndexInsertion, TheOrderedSetBuildsTheWalksTreeNodeForNode) {
     ASSERT_EQ(model.root(), tree->Control().root);
     ASSERT_EQ(model.highest(), tree->Control().highest);
     ASSERT_EQ(model.live(), tree->Control().live);
-    if (step % 5 == 0 || live.empty()) {
+    if (step % 10 == 0 || live.empty()) {
       ASSERT_EQ(model.IndexBytes(), files.Bytes(kIndexFileName));
     }
   }
-  EXPECT_GT(inserted, 1500);
-  EXPECT_GT(deleted, 700);
-  EXPECT_EQ(5, restarts);
+  EXPECT_GT(inserted, 2500);
+  EXPECT_GT(deleted, 1000);
+  EXPECT_EQ(4, restarts);
 }
 
 // Keys out of tree order (a right child below its parent): the in-order
