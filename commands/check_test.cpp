@@ -210,16 +210,13 @@ TEST(Check, MissingDataFileLockAndStoppedRebuild) {
   EXPECT_FALSE(none.Has("KORVANT.DAT"));
   EXPECT_FALSE(none.Has("KORVANT.ISI"));
 
+  // The program holds the folder: check runs beside it.
   MemoryFiles locked;
   Put(locked, Files3{});
   locked.LockByOtherProcess("KORVANT.DAT");
   ran = RunOn(locked, CheckCommand);
-  EXPECT_EQ(2, ran.status);
-  EXPECT_EQ(
-      "korvant: KORVANT.DAT: the catalogue is in use (korvant is running on this folder); "
-      "try again when it has ended\n",
-      ran.err);
-  EXPECT_EQ("", ran.out);
+  EXPECT_EQ(0, ran.status) << ran.out << ran.err;
+  EXPECT_EQ("", ran.err);
 
   // Index files written and the intent file there, no rename made yet:
   // check reads the new files and says the step is still to be finished.
@@ -235,6 +232,12 @@ TEST(Check, MissingDataFileLockAndStoppedRebuild) {
   EXPECT_EQ("KORVANT.INT: a rebuild was stopped among its renames: the next open finishes it\n", ran.out);
   EXPECT_TRUE(stopped.Has("KORVANT.INT"));
   EXPECT_EQ("garbage", stopped.Bytes("KORVANT.ISI"));
+
+  // The same stopped as an import's step: its own words.
+  stopped.SetBytes("KORVANT.INT", "KORVANT IMPORT\nKORVANT.ISI\nKORVANT.MAP\nEND\n");
+  ran = RunOn(stopped, CheckCommand);
+  EXPECT_EQ(1, ran.status);
+  EXPECT_EQ("KORVANT.INT: an import was stopped among its renames: the next open finishes it\n", ran.out);
 }
 
 }  // namespace

@@ -27,13 +27,20 @@ inline Ran Export(MemoryFiles& files, ExportOptions::Format format = ExportOptio
   return RunOn(files, [&](CommandEnv& env) { return RunExport(env, options); });
 }
 
-// Import of `csv` given as the file "in.csv" (read from `files` too).
-inline Ran Import(MemoryFiles& files, const std::string& csv, bool dry_run = false) {
+// Import of `csv` given as the file "in.csv" (read from `files` too), with
+// `options` (its file set to in.csv).
+inline Ran Import(MemoryFiles& files, const std::string& csv, ImportOptions options) {
   files.SetBytes("in.csv", csv);
+  options.file = "in.csv";
+  return RunOn(files, [&](CommandEnv& env) {
+    ImportInput input = OpenImportInput(env, options.file);
+    return RunImport(env, options, input);
+  });
+}
+inline Ran Import(MemoryFiles& files, const std::string& csv, bool dry_run = false) {
   ImportOptions options;
   options.dry_run = dry_run;
-  options.file = "in.csv";
-  return RunOn(files, [&](CommandEnv& env) { return RunImport(env, options, ReadImportInput(env, options.file)); });
+  return Import(files, csv, options);
 }
 
 // The catalogue's three files as they stand ("<missing>" for one not there).

@@ -5,135 +5,28 @@
 #include <vector>
 
 #include "commands/csv.h"
+#include "commands/import_row.h"
+#include "commands/import_words.h"
 #include "commands/open_catalogue.h"
-#include "commands/record_text.h"
+#include "core/field_table.h"
 #include "core/outside_text.h"
 #include "core/plural.h"
+#include "core/thousands.h"
+#include "storage/catalogue.h"
 #include "storage/index.h"
+#include "storage/rebuild_step.h"
+#include "storage/save_lock.h"
 
 namespace korvant {
 
 namespace {
 
-struct Row {
-  int line = 0;
-  RecordBuffer record;
-};
-
-// The rows as records, or the lines that say what is wrong with them.
-class Checker {
- public:
-  Checker(const FieldTable& table, const std::string& name) : table_(table), name_(name) {}
-
-  void Check(std::string_view text) {
-    std::vector<CsvRow> rows;
-    std::vector<CsvProblem> csv_problems;
-    ReadCsv(text, rows, csv_problems);
-    // Quoting faults first, then the rest, each in line order.
-    size_t next_csv = 0;
-    auto csv_before = [&](int line) {
-      for (; next_csv < csv_problems.size() && csv_problems[next_csv].line < line; ++next_csv)
-        Say(csv_problems[next_csv].line, csv_problems[next_csv].what);
-    };
-    if (rows.empty()) {
-      csv_before(1 << 30);
-      if (problems_.empty()) Say(1, "row: no header row (the column names)");
-      return;
-    }
-    csv_before(rows[0].line);
-    if (!Header(rows[0])) {
-      csv_before(1 << 30);
-      return;
-    }
-    for (size_t i = 1; i < rows.size(); ++i) {
-      csv_before(rows[i].line);
-      Record(rows[i]);
-    }
-    csv_before(1 << 30);
-  }
-
-  const std::vector<std::string>& Problems() const { return problems_; }
-  std::vector<Row>& Rows() { return rows_; }
-
- private:
-  // The line quotes the file's own text (a header cell, a value): never raw.
-  void Say(int line, const std::string& what) {
-    problems_.push_back(OutsideText(name_ + ":" + std::to_string(line) + ": " + what));
-  }
-
-  bool Header(const CsvRow& header) {
-    std::map<std::string, int> fields;
-    for (int f = 1; f <= table_.Count(); ++f)
-      if (table_.IsStored(f)) fields[table_.Label(f)] = f;
-    std::map<int, size_t> seen;  // field -> its column
-    bool sound = true;
-    for (size_t column = 0; column < header.fields.size(); ++column) {
-      const std::string& name = header.fields[column].text;
-      auto it = fields.find(name);
-      if (it == fields.end()) {
-        Say(header.line, name +
-                             ": not a column of the catalogue (the columns are named as korvant export names "
-                             "them, case included)");
-        sound = false;
-      } else if (auto was = seen.find(it->second); was != seen.end()) {
-        Say(header.line, name + ": named twice (columns " + std::to_string(was->second + 1) + " and " +
-                             std::to_string(column + 1) + ")");
-        sound = false;
-      } else {
-        seen[it->second] = column;
-      }
-      columns_.push_back(it == fields.end() ? 0 : it->second);
-    }
-    return sound;
-  }
-
-  void Record(const CsvRow& row) {
-    if (row.fields.size() != columns_.size()) {
-      Say(row.line, "row: " + Counted(row.fields.size(), "field", "fields") + " where the header has " +
-                        std::to_string(columns_.size()));
-      return;
-    }
-    std::vector<std::string> texts(static_cast<size_t>(table_.Count()) + 1);
-    std::vector<int> lines(texts.size(), row.line);
-    std::vector<bool> unreadable(texts.size(), false);  // already said: no second line for it
-    bool sound = true;
-    for (size_t column = 0; column < columns_.size(); ++column) {
-      const int field = columns_[column];
-      std::string problem;
-      texts[static_cast<size_t>(field)] = TextToCodePage(row.fields[column].text, problem);
-      lines[static_cast<size_t>(field)] = row.fields[column].line;
-      if (!problem.empty()) {
-        Say(row.fields[column].line, table_.Label(field) + ": " + problem);
-        sound = false;
-        unreadable[static_cast<size_t>(field)] = true;
-        texts[static_cast<size_t>(field)] = " ";
-      }
-    }
-    Row checked{row.line, RecordBuffer(table_)};
-    for (const FieldProblem& p : TextsToRecord(table_, texts, checked.record)) {
-      if (unreadable[static_cast<size_t>(p.field)]) continue;
-      Say(lines[static_cast<size_t>(p.field)], table_.Label(p.field) + ": " + p.what);
-      sound = false;
-    }
-    if (sound) rows_.push_back(std::move(checked));
-  }
-
-  const FieldTable& table_;
-  const std::string& name_;
-  std::vector<int> columns_;  // the field of each column (0: not one)
-  std::vector<std::string> problems_;
-  std::vector<Row> rows_;
-};
+constexpr int kKeyField = 1;
 
 // The most rows the catalogue takes: record numbers run to 32767, and an
 // Add into an empty index numbers from 1 again.
 int RoomFor(const Catalogue& catalogue) {
   return kMaxNodes - (catalogue.Control().root == 0 ? 0 : catalogue.Control().highest);
-}
-
-std::string RoomProblem(const ImportInput& input, size_t rows, int room) {
-  return input.name + ": " + Counted(rows, "row", "rows") + " would pass the catalogue's 32767 records (room for " +
-         std::to_string(room) + "); nothing imported";
 }
 
 // Why the catalogue refused an add, in the program's words for the same.
@@ -151,85 +44,264 @@ std::string RefusedAdd(IndexStatus status, const Catalogue& catalogue) {
   return "";
 }
 
-const char* const kNeedsMending =
-    ": the catalogue's files disagree, and import does not mend them: "
-    "run the program or korvant rebuild first";
+// What the import says, in file order, one line each on standard error,
+// and the counts of each kind for the summary.
+class Sayer {
+ public:
+  Sayer(CommandEnv& env, std::string name) : env_(env), name_(std::move(name)) {}
+
+  // The line quotes the file's own text (a header cell, a value): never raw.
+  void Say(const ImportSaying& said) {
+    env_.streams.Err(OutsideText(name_ + ":" + std::to_string(said.line) + ": " + said.words) + "\n");
+    if (!said.goes_on) Count(said.kind);
+  }
+  // About the catalogue, not the file.
+  void SayCatalogue(ImportKind kind, const std::string& words) {
+    SayError(env_, words);
+    Count(kind);
+  }
+  int Problems() const { return problems_; }
+  // "; 2 notes (cut: 1, replaced: 1)", or "".
+  std::string Notes() const {
+    const std::string notes = import_words::NoteCounts(counts_);
+    return notes.empty() ? "" : "; " + notes;
+  }
+  // The last line when something was wrong.
+  void Refuse() const {
+    const std::string notes = import_words::NoteCounts(counts_);
+    SayError(env_, name_ + ": " + import_words::ProblemCounts(counts_) + (notes.empty() ? "" : " and " + notes) +
+                       "; nothing imported");
+  }
+
+ private:
+  void Count(ImportKind kind) {
+    ++counts_[kind];
+    if (!IsNote(kind)) ++problems_;
+  }
+  CommandEnv& env_;
+  std::string name_;
+  std::map<ImportKind, int> counts_;
+  int problems_ = 0;
+};
+
+// The rows that passed, as the records the form's Add makes, in file order.
+struct Checked {
+  std::string records;  // one record after the other
+  std::vector<int> lines;
+  int Count() const { return static_cast<int>(lines.size()); }
+};
+
+int SayReadFailure(CommandEnv& env, const ImportInput& input, const Status& failed) {
+  if (input.standard_input) return SayStandardInputUnreadable(env, failed);
+  SayError(env, failed.ForStderr());
+  return kExitCannot;
+}
+
+// The file's rows, read as a stream and checked as they come; at most
+// `room` rows are read, and none after the first problem that ends the
+// reading. -1 when the input could not be read (said); else 0.
+int ReadRows(CommandEnv& env, const FieldTable& table, const ImportOptions& options, ImportInput& input, int room,
+             Sayer& sayer, Checked& checked) {
+  ImportRows rows(table, options);
+  CsvReader csv(*input.input);
+  CsvRow row;
+  RecordBuffer record(table);
+  std::vector<ImportSaying> said;
+  bool header = false;
+  int count = 0;
+  for (;;) {
+    const CsvReader::Got got = csv.Next(row);
+    if (got == CsvReader::Got::kReadError) return SayReadFailure(env, input, csv.ReadError()), -1;
+    if (got == CsvReader::Got::kEnd) break;
+    const int line = got == CsvReader::Got::kRow ? row.line : csv.ProblemLine();
+    if (header && ++count > room) {
+      sayer.Say({ImportKind::kTooManyRows, line, import_words::TooManyRows(room)});
+      break;
+    }
+    if (got == CsvReader::Got::kProblem) {
+      const ImportKind kind = csv.Problem() == CsvReader::Fault::kRowTooLong ? ImportKind::kRowTooLong
+                              : csv.Problem() == CsvReader::Fault::kCrAlone  ? ImportKind::kLineEnds
+                                                                             : ImportKind::kQuoting;
+      sayer.Say({kind, line, import_words::Quoting(csv.Problem())});
+      if (!header) break;  // no header to read the rest by
+      continue;
+    }
+    if (!header) {
+      header = true;
+      const std::vector<ImportSaying> wrong = rows.Header(row);
+      for (const ImportSaying& s : wrong) sayer.Say(s);
+      if (!wrong.empty()) break;  // the rows cannot be read by this header
+      continue;
+    }
+    said.clear();
+    const bool sound = rows.Row(row, record, said);
+    for (const ImportSaying& s : said) sayer.Say(s);
+    // Once something is wrong nothing is imported: no record is kept.
+    if (sound && sayer.Problems() == 0) {
+      checked.records += record.Text();
+      checked.lines.push_back(row.line);
+    }
+  }
+  if (!header && sayer.Problems() == 0) sayer.Say({ImportKind::kNoHeader, 1, import_words::NoHeader()});
+  return 0;
+}
+
+// Adds each record to the catalogue in memory with the form's own Add.
+// False after a refusal (said: nothing is changed).
+bool AddAll(CommandEnv& env, const std::string& name, Catalogue& catalogue, const FieldTable& table,
+            const Checked& checked) {
+  RecordBuffer record(table);
+  const size_t length = static_cast<size_t>(table.RecordLength());
+  for (int i = 0; i < checked.Count(); ++i) {
+    const std::string bytes = checked.records.substr(static_cast<size_t>(i) * length, length);
+    record.Bytes().assign(bytes.begin(), bytes.end());
+    const StoreResult stored = catalogue.Add(KeyValue(record.FieldView(kKeyField)), record);
+    if (stored.status != IndexStatus::kOk) {
+      SayError(env, name + ":" + std::to_string(checked.lines[static_cast<size_t>(i)]) +
+                        ": not added: " + RefusedAdd(stored.status, catalogue) + "; nothing imported");
+      return false;
+    }
+  }
+  return true;
+}
+
+// The import's writes: under the session lock (a writer's open, which
+// finishes a stopped step), the adds on a copy of the catalogue in memory,
+// then the three files written whole under their .NEW names and put in
+// place through the intent file, all under the save lock.
+int WriteImport(CommandEnv& env, const FieldTable& table, const std::string& name, const Checked& checked,
+                const std::string& notes) {
+  Files& files = env.files;
+  std::unique_ptr<DataFile> session;
+  StepKind finished = StepKind::kNone;
+  std::unique_ptr<FileLock> saving;
+  if (Status opened = OpenDataFinishingStep(files, table.RecordLength(), session, finished, saving); !opened.ok())
+    return SayOpenRefusal(env, opened);
+  // The copy is read as a reader reads, under the save lock shared: no one
+  // else writes while the session lock is held.
+  saving.reset();
+  std::unique_ptr<Catalogue> copy;
+  const CatalogueOpen opened = Catalogue::OpenReadOnly(files, table, copy);
+  if (!opened.status.ok()) return SayOpenRefusal(env, opened.status);
+  // The files were read before the rows; they may have changed since.
+  if (opened.disagreed) {
+    SayError(env, import_words::CatalogueToMend());
+    return kExitDataFault;
+  }
+  if (const int room = RoomFor(*copy); checked.Count() > room) {
+    SayError(env, name + ": " + GroupThousands(checked.Count()) + " rows, more than the catalogue has room for (" +
+                      GroupThousands(room) + "); nothing imported");
+    return kExitDataFault;
+  }
+  if (!AddAll(env, name, *copy, table, checked)) return kExitDataFault;
+  std::vector<NewFile> new_files;
+  for (const char* file : {kDataFileName, kIndexFileName, kMapFileName}) new_files.push_back({file, copy->Bytes(file)});
+  copy.reset();
+
+  std::unique_ptr<File> new_data;
+  try {
+    if (Status locked = LockForSaving(files, saving); !locked.ok()) throw FileError(locked);
+    // Left-overs of a step stopped before its intent file go first.
+    RemoveNewFiles(files);
+    if (Status written = WriteStep(files, StepKind::kImport, new_files, {}, new_data); !written.ok()) {
+      SayError(env, written.ForStderr() + " (the next open finishes the import)");
+      return kExitCannot;
+    }
+  } catch (const FileError& e) {
+    new_data.reset();
+    try {
+      RemoveNewFiles(files);
+    } catch (const FileError&) {
+    }
+    SayError(env, std::string(e.what()) + " (the catalogue is as it was)");
+    return kExitCannot;
+  }
+  try {
+    FinishStep(files);
+  } catch (const FileError& e) {
+    SayError(env, std::string(e.what()) + " (the next open finishes the import)");
+    return kExitCannot;
+  }
+  env.streams.Out(name + ": " + Counted(checked.Count(), "record", "records") + " added" + notes + "\n");
+  return kExitDone;
+}
 
 }  // namespace
 
-ImportInput ReadImportInput(CommandEnv& env, const std::string& file) {
+std::string CheckMapOption(const std::string& from_to, std::pair<std::string, std::string>& parsed) {
+  const size_t equals = from_to.rfind('=');
+  if (equals == std::string::npos || equals == 0)
+    return "--map " + from_to + ": not FROM=TO (the file's column FROM read as the catalogue's column TO)";
+  parsed = {from_to.substr(0, equals), from_to.substr(equals + 1)};
+  const FieldTable table = FieldTable::BuiltIn();
+  for (int f = 1; f <= table.Count(); ++f)
+    if (table.IsStored(f) && table.Label(f) == parsed.second) return "";
+  return "--map " + from_to + ": " + parsed.second + " is not one of " + import_words::TheColumns(table);
+}
+
+ImportInput OpenImportInput(CommandEnv& env, const std::string& file) {
   ImportInput input;
   if (file == "-") {
     input.name = "(standard input)";
-    // A read error ends standard input here, as its end would.
-    (void)env.streams.StandardInput().ReadToEnd(input.bytes);
+    input.standard_input = true;
+    input.input = &env.streams.StandardInput();
     return input;
   }
   input.name = OutsideText(file);  // as every message shows it
   std::unique_ptr<InputFile> opened;
   input.problem = InputFile::Open(env.files, file, opened);
-  if (!input.problem.ok()) return input;
-  // To the end, whatever the length said. A read error ends the command
-  // as a failure of the file layer does.
-  if (Status read = opened->ReadToEnd(input.bytes); !read.ok()) throw FileError(read);
+  input.file = std::move(opened);
+  input.input = input.file.get();
   return input;
 }
 
-int RunImport(CommandEnv& env, const ImportOptions& options, const ImportInput& input) {
+int RunImport(CommandEnv& env, const ImportOptions& options, ImportInput& input) {
   if (!input.problem.ok()) return SayOpenRefusal(env, input.problem);
   const FieldTable table = FieldTable::BuiltIn();
-  Checker checker(table, input.name);
-  checker.Check(input.bytes);
-  std::vector<Row>& rows = checker.Rows();
-  std::vector<std::string> problems = checker.Problems();
+  Sayer sayer(env, input.name);
+  // A program that holds the folder turns the import away before the file
+  // is read (its lock is taken for good before the writes).
+  if (std::unique_ptr<File> probe; !options.dry_run) {
+    if (Status held = env.files.OpenShared(kDataFileName, probe); held.kind() == Status::Kind::kInUse)
+      return SayOpenRefusal(env, held);
+  }
 
-  {
-    std::unique_ptr<Catalogue> catalogue;
-    CatalogueOpen opened;
-    if (int status = OpenForReading(env, table, false, catalogue, opened); status != kExitDone) return status;
-    if (opened.disagreed) problems.push_back("korvant: " + std::string(kDataFileName) + kNeedsMending);
-    if (const int room = RoomFor(*catalogue); static_cast<int64_t>(rows.size()) > room)
-      problems.push_back("korvant: " + RoomProblem(input, rows.size(), room));
-  }  // the reader's lock ends here
-  if (!problems.empty()) {
-    for (const std::string& p : problems) env.streams.Err(p + "\n");
-    SayError(env, input.name + ": " + Counted(problems.size(), "problem", "problems") + "; nothing imported");
+  // The catalogue as it stands, read into memory: the room it has for rows,
+  // and whether it needs mending. A dry run makes its adds on this copy.
+  std::unique_ptr<Catalogue> catalogue;
+  CatalogueOpen opened;
+  if (int status = OpenForReading(env, table, false, catalogue, opened); status != kExitDone) return status;
+  if (opened.disagreed) sayer.SayCatalogue(ImportKind::kCatalogueToMend, import_words::CatalogueToMend());
+  const int room = RoomFor(*catalogue);
+  if (!options.dry_run) catalogue.reset();  // the import makes its copy under its own lock
+
+  Checked checked;
+  if (ReadRows(env, table, options, input, room, sayer, checked) != 0) return kExitCannot;
+  if (sayer.Problems() > 0) {
+    sayer.Refuse();
     return kExitDataFault;
   }
   if (options.dry_run) {
-    env.streams.Out(input.name + ": " + Counted(rows.size(), "record", "records") +
-                    " checked; none added (--dry-run)\n");
+    if (!AddAll(env, input.name, *catalogue, table, checked)) return kExitDataFault;
+    env.streams.Out(input.name + ": " + Counted(checked.Count(), "record", "records") +
+                    " checked; none added (--dry-run)" + sayer.Notes() + "\n");
     return kExitDone;
   }
-  if (rows.empty()) {
-    env.streams.Out(input.name + ": no records to add\n");
+  if (checked.Count() == 0) {
+    env.streams.Out(input.name + ": no records to add" + sayer.Notes() + "\n");
     return kExitDone;  // and no catalogue made for nothing
   }
+  return WriteImport(env, table, input.name, checked, sayer.Notes());
+}
 
-  std::unique_ptr<Catalogue> catalogue;
-  CatalogueOpen opened;
-  if (int status = OpenForWriting(env, table, catalogue, opened); status != kExitDone) return status;
-  // The files were checked as a reader; they may have changed since.
-  if (opened.disagreed) {
-    SayError(env, std::string(kDataFileName) + kNeedsMending);
-    return kExitDataFault;
-  }
-  if (const int room = RoomFor(*catalogue); static_cast<int64_t>(rows.size()) > room) {
-    SayError(env, RoomProblem(input, rows.size(), room));
-    return kExitDataFault;
-  }
-  int added = 0;
-  for (const Row& row : rows) {
-    const StoreResult stored = catalogue->Add(KeyValue(row.record.FieldView(1)), row.record);
-    if (stored.status != IndexStatus::kOk) {
-      SayError(env, input.name + ":" + std::to_string(row.line) +
-                        ": not added: " + RefusedAdd(stored.status, *catalogue) + " (" +
-                        Counted(added, "record", "records") + " before it added)");
-      return kExitCannot;
-    }
-    ++added;
-  }
-  env.streams.Out(input.name + ": " + Counted(added, "record", "records") + " added\n");
+int RunImportTemplate(CommandEnv& env) {
+  const FieldTable table = FieldTable::BuiltIn();
+  std::vector<std::string> labels;
+  for (int f = 1; f <= table.Count(); ++f)
+    if (table.IsStored(f)) labels.push_back(table.Label(f));
+  std::string row;
+  AppendCsvRow(row, labels);
+  env.streams.Out(row);
   return kExitDone;
 }
 

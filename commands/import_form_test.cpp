@@ -1,6 +1,8 @@
 // Import against the form: the same texts typed into the data-entry
 // program's Add (run on the scripted platform, keys and all) and imported
-// from a CSV file leave the same three files, byte for byte.
+// from a CSV file leave the same three files, byte for byte. The Amount
+// 1234 is more than the field holds: the form stores the overflow mark, and
+// import does so with --overflow-mark, saying so.
 #include <gtest/gtest.h>
 
 #include "commands/command_test_support.h"
@@ -44,6 +46,12 @@ const std::string kCsv =
     ",,No Amount,x,,,,,,,,,,,,\r\n"
     ", ,Aardvark,,,,,,,,,,,,,\r\n";
 
+ImportOptions OverflowMark() {
+  ImportOptions options;
+  options.overflow_mark = true;
+  return options;
+}
+
 class ImportLikeTheForm : public ::testing::Test, public EntryDriver {
  protected:
   // Typed through the form on `seed`'s files, and imported on a copy.
@@ -60,9 +68,11 @@ class ImportLikeTheForm : public ::testing::Test, public EntryDriver {
     RunUntilWaiting();
     ASSERT_TRUE(returned);
 
-    const Ran ran = Import(imported, kCsv);
+    const Ran ran = Import(imported, kCsv, OverflowMark());
     ASSERT_EQ(0, ran.status) << ran.err;
-    EXPECT_EQ("in.csv: 8 records added\n", ran.out);
+    EXPECT_EQ("in.csv: 8 records added; 1 note (stored as \u2666\u2666\u2666\u2666\u2666\u2666: 1)\n", ran.out);
+    EXPECT_EQ("in.csv:5: Amount ($): 1234 stored as \u2666\u2666\u2666\u2666\u2666\u2666, as the form stores it\n",
+              ran.err);
     EXPECT_EQ(CatalogueFiles(files), CatalogueFiles(imported));
   }
 };
@@ -71,7 +81,7 @@ class ImportLikeTheForm : public ::testing::Test, public EntryDriver {
 // shared by both paths cannot pass unseen.
 TEST(ImportAmount, StoredAsTheFormNormalisesIt) {
   MemoryFiles imported;
-  ASSERT_EQ(0, Import(imported, kCsv).status);
+  ASSERT_EQ(0, Import(imported, kCsv, OverflowMark()).status);
   std::vector<std::string> amounts;
   const std::string data = imported.Bytes("KORVANT.DAT");
   for (size_t at = 0; at < data.size(); at += 206) amounts.push_back(data.substr(at + 80, 6));

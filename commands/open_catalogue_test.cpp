@@ -22,7 +22,8 @@ int CheckCommand(CommandEnv& env) { return RunCheck(env); }
 int ImportCommand(CommandEnv& env) {
   ImportOptions options;
   options.file = "in.csv";
-  return RunImport(env, options, ReadImportInput(env, options.file));
+  ImportInput input = OpenImportInput(env, options.file);
+  return RunImport(env, options, input);
 }
 
 TEST(OpenRefusal, EveryCommandSaysTheFileAndTheFileLayersWords) {

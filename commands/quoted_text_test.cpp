@@ -9,7 +9,10 @@
 namespace korvant::testing {
 namespace {
 
-const std::string kSummary1 = "korvant: in.csv: 1 problem; nothing imported\n";
+// The summary line of one problem of the kind it names.
+std::string Summary1(const std::string& kind) {
+  return "korvant: in.csv: 1 problem (" + kind + ": 1); nothing imported\n";
+}
 
 // Nothing but printable ASCII, UTF-8 without controls, and line ends.
 ::testing::AssertionResult NothingRaw(const std::string& err) {
@@ -30,12 +33,17 @@ TEST(QuotedText, ImportShowsTheFilesControlCharactersByName) {
   } cases[] = {
       {"a header cell that would set the title and clear the screen", "Program,\x1B]2;title\x07\x1B[2J\r\nA,b\r\n",
        "in.csv:1: U+001B]2;titleU+0007U+001B[2J: not a column of the catalogue (the columns are named as korvant "
-       "export names them, case included)\n" +
-           kSummary1},
+       "export names them, case included; --map FROM=TO reads a column as one of them, --ignore COLUMN or "
+       "--ignore-unknown passes over it)\n"
+       "in.csv:1: the columns of the catalogue: Program, Type, Disk #, Location, Date Purchased, Amount ($), Other "
+       "Programs on Disk, Commercial, Public Domain, Manual, Protected, Opinion: Outstanding, Opinion: Very Good, "
+       "Opinion: Good, Opinion: Fair, Opinion: Poor, Remarks\n" +
+           Summary1("columns not in the catalogue")},
       {"a C1 control in a field", "Program,Type\r\nA,x\xC2\x9By\r\n",
-       "in.csv:2: Type: a control character (U+009B), which no field may hold\n" + kSummary1},
+       "in.csv:2: Type: a control character (U+009B), which no field may hold\n" + Summary1("control character")},
       {"lines that end in CR alone", "Program,Type\rA,b\rB,c\rC,d\r",
-       "in.csv:1: the lines end in CR alone; import reads lines that end in CR LF or LF\n" + kSummary1},
+       "in.csv:1: the lines end in CR alone; import reads lines that end in CR LF or LF\n" +
+           Summary1("lines end in CR alone")},
   };
   for (const auto& c : cases) {
     MemoryFiles files;
@@ -52,7 +60,8 @@ TEST(QuotedText, AFileNameIsShownWithItsControlCharactersByName) {
   const Ran imported = RunOn(files, [&](CommandEnv& env) {
     ImportOptions options;
     options.file = name;
-    return RunImport(env, options, ReadImportInput(env, name));
+    ImportInput input = OpenImportInput(env, name);
+    return RunImport(env, options, input);
   });
   EXPECT_EQ(2, imported.status);
   EXPECT_EQ("korvant: inU+001B[2J\\x9B.csv: No such file or directory\n", imported.err);

@@ -30,23 +30,6 @@ ReservedBytes OldReservedBytes(Files& files) {
   return reserved;
 }
 
-// What a rebuild writes: the new files by name, in the order they are
-// renamed into place.
-struct NewFile {
-  std::string name;
-  std::string bytes;
-};
-
-// The most bytes of `name` the format reads: an index or map file longer
-// than that (past 32767 nodes, past its control record) is kept by a
-// rename, never read whole to be copied. The data file is always copied:
-// it holds the records, and a rebuild has refused one of more than 32767.
-int64_t MostBytesRead(const std::string& name) {
-  if (name == kIndexFileName) return kMaxIndexBytes;
-  if (name == kMapFileName) return kMapRecordLength;
-  return INT64_MAX;
-}
-
 class Rebuild {
  public:
   Rebuild(CommandEnv& env, const RebuildOptions& options) : env_(env), options_(options) {}
@@ -57,8 +40,7 @@ class Rebuild {
   // named in `by_rename`, to be renamed to its backup once the new files
   // are written.
   std::vector<std::string> KeepBackups(const std::vector<NewFile>& files, std::vector<std::string>& by_rename);
-  void WriteNewFiles(const std::vector<NewFile>& files);
-  void RemoveNewFiles();
+  void RemoveLeftovers();
 
   CommandEnv& env_;
   const RebuildOptions& options_;
@@ -73,7 +55,10 @@ std::vector<std::string> Rebuild::KeepBackups(const std::vector<NewFile>& files,
     if (env_.files.Kind(f.name) != FileKind::kRegular) continue;
     std::unique_ptr<File> old;
     if (Status opened = env_.files.Open(f.name, OpenMode::kReadOnly, old); !opened.ok()) throw FileError(opened);
-    const bool too_long = old->Length() > MostBytesRead(f.name);
+    // Too long for its format (past 32767 nodes, past its control record):
+    // kept by a rename, never read whole to be copied. A data file that
+    // long was refused before.
+    const bool too_long = old->Length() > MostBytesHeld(f.name, FieldTable::BuiltIn().RecordLength());
     old.reset();
     if (too_long) {
       by_rename.push_back(f.name);
@@ -86,28 +71,9 @@ std::vector<std::string> Rebuild::KeepBackups(const std::vector<NewFile>& files,
   return kept;
 }
 
-void Rebuild::RemoveNewFiles() {
+void Rebuild::RemoveLeftovers() {
   new_data_lock_.reset();
-  for (const char* name : {kDataFileName, kIndexFileName, kMapFileName}) {
-    if (Status removed = env_.files.Remove(NewFileName(name)); !removed.ok()) throw FileError(removed);
-  }
-}
-
-void Rebuild::WriteNewFiles(const std::vector<NewFile>& files) {
-  for (const NewFile& f : files) {
-    const std::string temp = NewFileName(f.name);
-    std::unique_ptr<File> file;
-    if (Status made = env_.files.CreateNew(temp, file); !made.ok()) throw FileError(made);
-    if (f.name == kDataFileName) {
-      // Held locked from now on: once renamed it is the catalogue's data
-      // file, and no one may open it before the rebuild has ended.
-      if (Status locked = env_.files.Open(temp, OpenMode::kReadWrite, file, /*lock=*/true); !locked.ok())
-        throw FileError(locked);
-    }
-    file->WriteAt(0, AsBytes(f.bytes));
-    file->Sync();
-    if (f.name == kDataFileName) new_data_lock_ = std::move(file);
-  }
+  RemoveNewFiles(env_.files);
 }
 
 int Rebuild::Run() {
@@ -118,10 +84,13 @@ int Rebuild::Run() {
     return kExitCannot;
   }
   std::unique_ptr<DataFile> data;
-  bool finished = false;
-  if (Status opened = OpenDataFinishingStep(files, table.RecordLength(), data, finished); !opened.ok())
+  StepKind finished = StepKind::kNone;
+  // Held to the end: every write of the rebuild is made under the save lock.
+  std::unique_ptr<FileLock> saving;
+  if (Status opened = OpenDataFinishingStep(files, table.RecordLength(), data, finished, saving); !opened.ok())
     return SayOpenRefusal(env_, opened);
-  if (finished) env_.streams.Out("Finished the renames of a rebuild that had been stopped.\n");
+  if (finished != StepKind::kNone)
+    env_.streams.Out("Finished the renames of " + StepName(finished) + " that had been stopped.\n");
 
   const int64_t places = data->RecordPlaces();
   if (places > kMaxNodes) {
@@ -150,36 +119,19 @@ int Rebuild::Run() {
   if (options_.compact) new_files.push_back({kDataFileName, std::move(live_records)});
   new_files.push_back({kIndexFileName, index.index_bytes});
   new_files.push_back({kMapFileName, index.map_bytes});
-  std::vector<std::string> names;
-  for (const NewFile& f : new_files) names.push_back(f.name);
-
   std::vector<std::string> kept;
   try {
-    // Left-overs of a rebuild stopped before its intent file go first.
-    RemoveNewFiles();
+    // Left-overs of a step stopped before its intent file go first.
+    RemoveLeftovers();
     std::vector<std::string> by_rename;
     kept = KeepBackups(new_files, by_rename);
-    WriteNewFiles(new_files);
-    // A file too long for its format is unusable as it is: renamed to its
-    // backup only now, so that a stop before leaves it in place, and a stop
-    // after leaves the folder without it, as the open rebuilds from the
-    // data file.
-    for (const std::string& name : by_rename) {
-      if (Status renamed = files.Rename(name, name + ".BAK"); !renamed.ok()) throw FileError(renamed);
-    }
-    // Every new file is whole and on disk: from here on the step is made
-    // whole by whoever opens the folder next.
-    if (Status written = ReplaceWholeFile(files, kIntentFileName, IntentFileText(names)); !written.ok()) {
-      // In place, only its folder unsynced: the step stands, new files and all.
-      if (written.kind() == Status::Kind::kNotSynced) {
-        SayError(env_, written.ForStderr() + " (the next open finishes the rebuild)");
-        return kExitCannot;
-      }
-      throw FileError(written);
+    if (Status written = WriteStep(files, StepKind::kRebuild, new_files, by_rename, new_data_lock_); !written.ok()) {
+      SayError(env_, written.ForStderr() + " (the next open finishes the rebuild)");
+      return kExitCannot;
     }
   } catch (const FileError& e) {
     try {
-      RemoveNewFiles();
+      RemoveLeftovers();
     } catch (const FileError&) {
     }
     SayError(env_, std::string(e.what()) + " (the catalogue is as it was)");

@@ -2,12 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <optional>
 
 #include "core/cp437.h"
 #include "core/number.h"
-#include "core/outside_text.h"
-#include "core/utf8.h"
 
 namespace korvant {
 
@@ -99,63 +96,6 @@ bool HoldsControlCodes(const FieldTable& table, const RecordBuffer& record) {
       return true;
   }
   return false;
-}
-
-std::string TextToCodePage(std::string_view utf8, std::string& problem) {
-  std::string bytes;
-  for (size_t at = 0; at < utf8.size();) {
-    const std::optional<char32_t> cp = NextCodePoint(utf8, at);
-    if (!cp) {
-      problem = "not UTF-8 text";
-      return bytes;
-    }
-    if (IsControlCharacter(*cp)) {
-      problem = "a control character (" + CodePointName(*cp) + "), which no field may hold";
-      return bytes;
-    }
-    const std::optional<uint8_t> code = cp437::FromUnicode(*cp);
-    if (!code) {
-      std::string glyph;
-      cp437::AppendUtf8(glyph, *cp);
-      problem = glyph + " (" + CodePointName(*cp) + ") is not a code page 437 character";
-      return bytes;
-    }
-    bytes += static_cast<char>(*code);
-  }
-  return bytes;
-}
-
-std::vector<FieldProblem> TextsToRecord(const FieldTable& table, const std::vector<std::string>& texts,
-                                        RecordBuffer& record) {
-  std::vector<FieldProblem> problems;
-  FieldValues values(table.Count());
-  for (int field = 1; field <= table.Count(); ++field) {
-    if (!table.IsStored(field)) continue;
-    const int width = table.Row(field).length;
-    const std::string& typed = texts[static_cast<size_t>(field)];
-    std::string& value = values.text[static_cast<size_t>(field)];
-    if (static_cast<int>(typed.size()) > width) {
-      problems.push_back({field, "longer than the field's " + std::to_string(width) + " characters (" +
-                                     std::to_string(typed.size()) + ")"});
-      continue;
-    }
-    if (typed.empty()) {
-      if (field == kKeyField) problems.push_back({field, "empty (a record needs a Program; a blank will do)"});
-      value.assign(static_cast<size_t>(width), ' ');  // Enter alone keeps the empty form's blanks
-    } else if (table.Row(field).type == FieldType::kNumeric &&
-               typed != std::string(static_cast<size_t>(width), kOverflowChar)) {
-      if (!IsNumericText(typed, true)) {
-        problems.push_back({field, "not a number the form accepts (" + ToUtf8(typed) + ")"});
-        continue;
-      }
-      value = NormaliseNumber(ReadNumber(typed), width, kDecimals);
-    } else {
-      value = typed;
-      value.resize(static_cast<size_t>(width), ' ');
-    }
-  }
-  FieldsToBuffer(table, values, record);
-  return problems;
 }
 
 }  // namespace korvant

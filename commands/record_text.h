@@ -1,7 +1,7 @@
-// A record's fields as the texts that export writes and import reads: UTF-8,
-// each stored byte turned into its code page 437 glyph by the table the
-// screen uses, and back. Export and import share these rules so that an
-// exported catalogue imports to the same texts.
+// A record's fields as the texts that export writes: UTF-8, each stored
+// byte turned into its code page 437 glyph by the table the screen uses;
+// import takes them back by the same table (commands/import_row.h), so that
+// an exported catalogue imports to the same texts.
 #pragma once
 
 #include <string>
@@ -26,23 +26,5 @@ std::vector<std::string> ExportTexts(const FieldTable& table, const RecordBuffer
 // file makes: the Amount's overflow marker across its width, the form's
 // own, excepted.
 bool HoldsControlCodes(const FieldTable& table, const RecordBuffer& record);
-
-// One field's UTF-8 text as code page 437 bytes, or why it cannot be stored
-// (`problem` set, the result then meaningless): text that is not UTF-8, a
-// control character, a character outside code page 437.
-std::string TextToCodePage(std::string_view utf8, std::string& problem);
-
-struct FieldProblem {
-  int field = 0;
-  std::string what;
-};
-
-// Fills `record` as the form's Add would from the field texts typed in it
-// (code page 437 bytes, 1..table.Count(); "" where Enter alone was pressed):
-// texts padded with blanks, a numeric field through the form's numeric
-// check and normalised (an overflow marker across the whole width is kept
-// as it is). Returns what the form would refuse, one entry per field.
-std::vector<FieldProblem> TextsToRecord(const FieldTable& table, const std::vector<std::string>& texts,
-                                        RecordBuffer& record);
 
 }  // namespace korvant

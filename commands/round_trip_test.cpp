@@ -13,10 +13,12 @@ using Order = ExportOptions::Order;
 // Six records added, the second deleted: code page 437 letters (0x82 é,
 // 0x8E Ä) and box characters (0xC9 0xCD 0xBB, 0xB3 0xC4 0xC5), quotes and
 // commas, a quote with no comma (quoted all the same, or import would refuse
-// it), the control codes 1 and 127 (shown as glyphs), an Amount that is
-// positive, negative, blank, below one and the overflow marker, marks, a
-// Program of blanks, a duplicate key and a key that differs only in case.
-std::vector<std::string> Records() {
+// it), the control codes 1 and 127 (shown as glyphs; `control_bytes`, as
+// only damage or an old file leaves them: import refuses their pictures, so
+// the round trip is made without them), an Amount that is positive,
+// negative, blank, below one and the overflow marker, marks, a Program of
+// blanks, a duplicate key and a key that differs only in case.
+std::vector<std::string> Records(bool control_bytes = true) {
   RecordFields zebra;
   zebra.program = "Zebra Paint";
   zebra.type = "Graphics";
@@ -34,7 +36,7 @@ std::vector<std::string> Records() {
   lower.remarks = "lower case";
   RecordFields dup;
   dup.program = "Zebra Paint";
-  dup.remarks = "\x01 and \x7F";
+  dup.remarks = control_bytes ? "\x01 and \x7F" : "and a duplicate";
   RecordFields blank;
   blank.type = "  indented";
   blank.amount = std::string(6, '\x04');
@@ -121,6 +123,8 @@ TEST_F(RoundTrip, ExportChangesNoFile) {
 }
 
 TEST_F(RoundTrip, TheCsvImportedIntoAnEmptyFolderExportsTheSame) {
+  files = MemoryFiles();
+  BuildCatalogue(files, Records(/*control_bytes=*/false), {2});
   for (Order order : {Order::kKey, Order::kRecord}) {
     const Ran first = Export(files, Format::kCsv, order);
     MemoryFiles fresh;

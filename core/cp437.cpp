@@ -1,7 +1,11 @@
 #include "core/cp437.h"
 
+#include <iconv.h>
+#include <locale.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <utility>
 
 namespace korvant::cp437 {
@@ -92,6 +96,54 @@ void AppendUtf8(std::string& out, char32_t cp) {
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
+}
+
+std::optional<uint8_t> ControlCodeOfGlyph(char32_t cp) {
+  if (cp < 0x80 && cp != 0) return std::nullopt;  // ASCII, controls included, is itself
+  const std::optional<uint8_t> code = FromUnicode(cp);
+  if (code && ((*code >= 1 && *code <= 31) || *code == 127)) return code;
+  return std::nullopt;
+}
+
+struct Transliteration::State {
+  locale_t utf8 = locale_t(0);
+  iconv_t convert = iconv_t(-1);
+};
+
+Transliteration::Transliteration() : state_(std::make_unique<State>()) {
+  state_->utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+  if (state_->utf8 == locale_t(0)) return;
+  // The transliteration follows the locale in use when it runs: ours.
+  const locale_t caller = uselocale(state_->utf8);
+  state_->convert = iconv_open("CP437//TRANSLIT", "UTF-8");
+  uselocale(caller);
+}
+
+Transliteration::~Transliteration() {
+  if (state_->convert != iconv_t(-1)) iconv_close(state_->convert);
+  if (state_->utf8 != locale_t(0)) freelocale(state_->utf8);
+}
+
+std::optional<std::string> Transliteration::Of(char32_t cp) {
+  if (state_->convert == iconv_t(-1)) return std::nullopt;
+  std::string utf8;
+  AppendUtf8(utf8, cp);
+  char out[32];
+  char* in_at = utf8.data();
+  size_t in_left = utf8.size();
+  char* out_at = out;
+  size_t out_left = sizeof out;
+  const locale_t caller = uselocale(state_->utf8);
+  iconv(state_->convert, nullptr, nullptr, nullptr, nullptr);  // a fresh start
+  const size_t done = iconv(state_->convert, &in_at, &in_left, &out_at, &out_left);
+  if (done != size_t(-1)) iconv(state_->convert, nullptr, nullptr, &out_at, &out_left);
+  uselocale(caller);
+  if (done == size_t(-1) || in_left != 0) return std::nullopt;
+  const std::string codes(out, static_cast<size_t>(out_at - out));
+  if (codes.empty()) return std::nullopt;
+  for (unsigned char c : codes)
+    if (c < 32 || c == 127 || (c == '?' && cp != '?')) return std::nullopt;
+  return codes;
 }
 
 }  // namespace korvant::cp437

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <set>
 
 namespace korvant::cp437 {
@@ -58,6 +59,44 @@ TEST(Cp437, Utf8Encoding) {
     AppendUtf8(out, c.cp);
     EXPECT_EQ(c.utf8, out) << "U+" << std::hex << uint32_t(c.cp);
   }
+}
+
+// The pictures the screen shows for the control codes (☺ for 1 ... ▼ for
+// 31, ⌂ for 127) name their codes; every other character names none.
+TEST(Cp437, ThePicturesOfControlCodesAreKnown) {
+  EXPECT_EQ(1, ControlCodeOfGlyph(0x263A));    // ☺
+  EXPECT_EQ(4, ControlCodeOfGlyph(0x2666));    // ♦
+  EXPECT_EQ(13, ControlCodeOfGlyph(0x266A));   // ♪
+  EXPECT_EQ(27, ControlCodeOfGlyph(0x2190));   // ←
+  EXPECT_EQ(21, ControlCodeOfGlyph(0x00A7));   // §
+  EXPECT_EQ(127, ControlCodeOfGlyph(0x2302));  // ⌂
+  int pictures = 0;
+  for (char32_t cp = 0; cp < 0x2600; ++cp) pictures += ControlCodeOfGlyph(cp).has_value();
+  for (char32_t cp = 0x2600; cp < 0x2700; ++cp) pictures += ControlCodeOfGlyph(cp).has_value();
+  EXPECT_EQ(32, pictures);
+  for (char32_t cp : {char32_t('A'), char32_t(1), char32_t(0x00E9), char32_t(0x2554), char32_t(0)})
+    EXPECT_FALSE(ControlCodeOfGlyph(cp).has_value()) << static_cast<unsigned>(cp);
+}
+
+// The C library's transliteration, run under a UTF-8 locale of its own: the
+// same answers whatever locale the program runs in (in "C" the library
+// itself has no ō).
+TEST(Cp437, TheNearestFormIsTheLibrarysTransliterationInAnyLocale) {
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    SCOPED_TRACE(locale);
+    ASSERT_NE(nullptr, std::setlocale(LC_ALL, locale));
+    Transliteration nearest;
+    EXPECT_EQ("-", nearest.Of(0x2013));    // en dash
+    EXPECT_EQ("\"", nearest.Of(0x201C));   // left double quote
+    EXPECT_EQ("'", nearest.Of(0x2019));    // right single quote
+    EXPECT_EQ("o", nearest.Of(0x014D));    // o with macron
+    EXPECT_EQ("EUR", nearest.Of(0x20AC));  // euro sign
+    EXPECT_EQ("...", nearest.Of(0x2026));  // ellipsis
+    // No form, or only the library's "?": no replacement.
+    EXPECT_EQ(std::nullopt, nearest.Of(0x2605));  // black star
+    EXPECT_EQ(std::nullopt, nearest.Of(0x4E2D));  // a CJK character
+  }
+  std::setlocale(LC_ALL, "C");
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CommandEnv env{files, streams, ""};
   ImportOptions options;
   options.file = "-";
-  const int status = RunImport(env, options, ReadImportInput(env, "-"));
+  ImportInput input = OpenImportInput(env, "-");
+  const int status = RunImport(env, options, input);
   if (status != kExitDone && status != kExitDataFault) std::abort();
   if (status == kExitDataFault && Snapshot(files) != before) std::abort();
   if (status == kExitDataFault && streams.err().empty()) std::abort();

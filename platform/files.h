@@ -58,6 +58,14 @@ enum class OpenMode {
 
 enum class FileKind { kMissing, kRegular, kFolder, kOther };  // kOther: a pipe, a device
 
+enum class LockKind { kShared, kExclusive };
+
+// A lock taken by Files::LockFile, held until it is destroyed.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+};
+
 // Every call that can fail says so with a Status (platform/status.h), the
 // file opened coming back in `out`, as LevelDB's Env does: one value, the
 // same for every call and every backend, checked the same way everywhere.
@@ -100,6 +108,13 @@ class Files {
   // The names in `folder` ("" is the current folder), in no order, without
   // "." and "..".
   virtual Status ListFolder(const std::string& folder, std::vector<std::string>& names) = 0;
+  // Takes a lock of `kind` on `name`, a file kept for the lock alone: opened
+  // without following a symbolic link (a link, or anything but a regular
+  // file, in its place is refused), created empty when missing. Waits while
+  // another holds a lock that excludes it: its holders keep it only for a
+  // save or for reading the catalogue into memory. kMissing when the file
+  // is not there and cannot be made (a folder that cannot be written).
+  virtual Status LockFile(const std::string& name, LockKind kind, std::unique_ptr<FileLock>& out) = 0;
   // Whether `name` itself is a symbolic link (Kind looks through it).
   // Default: no backend of this kind has links.
   virtual bool IsLink(const std::string& /*name*/) { return false; }
@@ -133,6 +148,9 @@ class FilesWrapper : public Files {
   bool MakeFolder(const std::string& name) override { return base_.MakeFolder(name); }
   Status ListFolder(const std::string& folder, std::vector<std::string>& names) override {
     return base_.ListFolder(folder, names);
+  }
+  Status LockFile(const std::string& name, LockKind kind, std::unique_ptr<FileLock>& out) override {
+    return base_.LockFile(name, kind, out);
   }
   bool IsLink(const std::string& name) override { return base_.IsLink(name); }
   Status WriteInPlace(const std::string& name, std::string_view bytes) override {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 namespace korvant {
 
@@ -76,7 +77,7 @@ bool MemoryFiles::Exists(const std::string& name) { return data_.count(name) > 0
 
 Status MemoryFiles::Remove(const std::string& name) {
   if (auto it = fail_remove_.find(name); it != fail_remove_.end()) return Status::System(name, it->second);
-  data_.erase(name);
+  if (data_.erase(name) > 0) log_.push_back("remove " + name);
   return {};
 }
 
@@ -85,7 +86,6 @@ void MemoryFiles::BeforeNameChange() const {
 }
 
 Status MemoryFiles::AfterNameChange(const std::string& to) {
-  log_.push_back("rename " + to);
   if (renames_left_ == 0) {
     crashed_ = true;
     if (crash_ == Crash::kPowerCut) LoseUnsyncedWrites();
@@ -103,6 +103,7 @@ Status MemoryFiles::Rename(const std::string& from, const std::string& to) {
   if (folders_.count(to)) return Status::NotRegular(to);
   data_[to] = it->second;
   data_.erase(it);
+  log_.push_back("rename " + from + " " + to);
   return AfterNameChange(to);
 }
 
@@ -141,6 +142,7 @@ bool MemoryFiles::LinkNew(const std::string& from, const std::string& to) {
   if (it == data_.end()) throw FileError(to, "No such file or directory");
   if (Kind(to) != FileKind::kMissing) return false;
   data_.emplace(to, it->second);
+  log_.push_back("link " + from + " " + to);
   if (Status after = AfterNameChange(to); !after.ok()) throw FileError(after);
   return true;
 }
@@ -169,6 +171,50 @@ Status MemoryFiles::ListFolder(const std::string& folder, std::vector<std::strin
   for (const auto& [name, stored] : data_) take(name);
   for (const std::string& name : folders_) take(name);
   return {};
+}
+
+class MemoryLock : public FileLock {
+ public:
+  MemoryLock(MemoryFiles& owner, std::string name, LockKind kind)
+      : owner_(owner), name_(std::move(name)), kind_(kind) {}
+  ~MemoryLock() override {
+    MemoryFiles::Held& held = owner_.held_[name_];
+    if (kind_ == LockKind::kExclusive)
+      held.exclusive = false;
+    else
+      --held.shared;
+    owner_.log_.push_back("unlock " + name_);
+  }
+
+ private:
+  MemoryFiles& owner_;
+  std::string name_;
+  LockKind kind_;
+};
+
+Status MemoryFiles::LockFile(const std::string& name, LockKind kind, std::unique_ptr<FileLock>& out) {
+  if (auto it = fail_open_.find(name); it != fail_open_.end())
+    return data_.count(name) ? Status::System(name, it->second) : Status::Missing(name);
+  if (folders_.count(name)) return Status::NotRegular(name);
+  if (!data_.count(name)) data_.emplace(name, std::make_shared<Stored>());
+  Held& held = held_[name];
+  if (held.exclusive || (kind == LockKind::kExclusive && held.shared > 0))
+    throw std::logic_error(name + ": the lock would be waited for forever");
+  if (kind == LockKind::kExclusive)
+    held.exclusive = true;
+  else
+    ++held.shared;
+  log_.push_back(std::string(kind == LockKind::kExclusive ? "lock exclusive " : "lock shared ") + name);
+  out = std::make_unique<MemoryLock>(*this, name, kind);
+  return {};
+}
+
+std::optional<LockKind> MemoryFiles::LockHeld(const std::string& name) const {
+  auto it = held_.find(name);
+  if (it == held_.end()) return std::nullopt;
+  if (it->second.exclusive) return LockKind::kExclusive;
+  if (it->second.shared > 0) return LockKind::kShared;
+  return std::nullopt;
 }
 
 bool MemoryFiles::MakeFolder(const std::string& name) {

@@ -17,11 +17,13 @@
 // so a power cut just after a rename leaves under the new name only the
 // bytes synced before it; emptying a file by OpenMode::kTruncate is a change
 // of its bytes like a write, undone by a power cut before its sync.
-// SetBytes stands for files already on disk: synced.
+// SetBytes stands for files already on disk: synced. The log (Log()) names
+// each write, sync, rename, link, removal and lock in order.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -84,8 +86,9 @@ class MemoryFiles : public Files {
   void LoseUnsyncedWrites();
   int WriteCount() const { return write_count_; }
   int SyncCount() const { return sync_count_; }
-  // "write NAME", "sync NAME" and "rename NAME" (a rename or link to it),
-  // in order, for order checks.
+  // "write NAME", "sync NAME", "rename FROM TO", "link FROM TO", "remove
+  // NAME", "lock shared|exclusive NAME" and "unlock NAME", in order, for
+  // order checks.
   const std::vector<std::string>& Log() const { return log_; }
 
  private:
@@ -127,9 +130,23 @@ class MemoryFiles : public Files {
   // ("" or "." the current folder: the names without a "/").
   Status ListFolder(const std::string& folder, std::vector<std::string>& names) override;
   bool HasFolder(const std::string& name) const { return folders_.count(name) > 0; }
+  // Logged as "lock shared NAME" or "lock exclusive NAME", and "unlock NAME"
+  // when released. One process holds them all, so a lock that would have
+  // to wait would wait forever: it throws std::logic_error. A name staged
+  // by FailOpen gives kMissing while it is not there (it cannot be made),
+  // else its failure.
+  Status LockFile(const std::string& name, LockKind kind, std::unique_ptr<FileLock>& out) override;
+  // The lock held on `name` now: exclusive, shared or none (nullopt).
+  std::optional<LockKind> LockHeld(const std::string& name) const;
 
  private:
+  friend class MemoryLock;
+  struct Held {
+    int shared = 0;
+    bool exclusive = false;
+  };
   std::set<std::string> folders_;
+  std::map<std::string, Held> held_;
 };
 
 }  // namespace korvant

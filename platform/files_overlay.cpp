@@ -9,10 +9,11 @@
 namespace korvant {
 
 // The writes kept as extents over the real file, which no write reads: a
-// read takes the real bytes (as far as the file went at its first change)
-// with the written extents laid over them. So the overlay reads no more of
-// a file than is asked of it, whatever the file's length (a map file of
-// gigabytes, written only at its control record, is read 56 bytes of).
+// read takes the written extents, and the real bytes (as far as the file
+// went at its first change) only where none lies. So the overlay reads no
+// more of a file than is asked of it, whatever the file's length (a map file
+// of gigabytes, written only at its control record, is read 56 bytes of);
+// Keep takes the real bytes into memory as an extent, as far as it is told.
 struct OverlayFiles::Image {
   std::unique_ptr<File> real;  // null for a file that is missing on disk
   bool detached = false;       // emptied (or missing): the real bytes show no more
@@ -44,23 +45,26 @@ struct OverlayFiles::Image {
     if (offset < 0 || offset >= length) return 0;
     const int64_t end = std::min<int64_t>(length, offset + static_cast<int64_t>(out.size()));
     const size_t n = static_cast<size_t>(end - offset);
-    // The real bytes first; past the real file's end, zeros.
-    size_t got = 0;
-    if (real && !detached && offset < real_length) {
-      const int64_t real_end = std::min(end, real_length);
-      got = real->ReadAt(offset, out.first(static_cast<size_t>(real_end - offset)));
-    }
-    std::memset(out.data() + got, 0, n - got);
-    // Then every extent over them.
+    std::memset(out.data(), 0, n);
+    // The real bytes only where no extent lies; past the real file's end,
+    // zeros.
+    const auto real_part = [&](int64_t from, int64_t to) {
+      to = std::min(to, real_length);
+      if (real && !detached && from < to)
+        real->ReadAt(from, out.subspan(static_cast<size_t>(from - offset), static_cast<size_t>(to - from)));
+    };
+    int64_t at = offset;
     auto it = extents.upper_bound(offset);
     if (it != extents.begin()) --it;
     for (; it != extents.end() && it->first < end; ++it) {
       const int64_t from = std::max(offset, it->first);
       const int64_t to = std::min(end, it->first + static_cast<int64_t>(it->second.size()));
-      if (from < to)
-        std::memcpy(out.data() + (from - offset), it->second.data() + (from - it->first),
-                    static_cast<size_t>(to - from));
+      if (from >= to) continue;
+      real_part(at, from);
+      std::memcpy(out.data() + (from - offset), it->second.data() + (from - it->first), static_cast<size_t>(to - from));
+      at = to;
     }
+    real_part(at, end);
     return n;
   }
 
@@ -72,6 +76,17 @@ struct OverlayFiles::Image {
     if (first != extents.begin() &&
         std::prev(first)->first + static_cast<int64_t>(std::prev(first)->second.size()) >= start)
       --first;
+    // One extent that this one lies in or goes on from (a record appended,
+    // a record rewritten) grows in place: no copy of what it holds.
+    if (first != extents.end() && first->first <= start &&
+        (std::next(first) == extents.end() || std::next(first)->first > end)) {
+      std::vector<uint8_t>& bytes = first->second;
+      const size_t from = static_cast<size_t>(start - first->first);
+      if (bytes.size() < from + in.size()) bytes.resize(from + in.size(), 0);
+      std::copy(in.begin(), in.end(), bytes.begin() + static_cast<std::ptrdiff_t>(from));
+      length = std::max(length, end);
+      return;
+    }
     auto last = first;
     while (last != extents.end() && last->first <= end) {
       start = std::min(start, last->first);
@@ -85,6 +100,20 @@ struct OverlayFiles::Image {
     extents.erase(first, last);
     extents.emplace(start, std::move(merged));
     length = std::max(length, offset + static_cast<int64_t>(in.size()));
+  }
+
+  // The real bytes below `most` (as far as the file goes) into memory, so
+  // that they are never read from the file again: one extent from 0.
+  void Keep(int64_t most) {
+    if (!real || detached) return;
+    Change();
+    const int64_t n = std::min(real_length, most);
+    if (n <= 0 ||
+        (!extents.empty() && extents.begin()->first == 0 && static_cast<int64_t>(extents.begin()->second.size()) >= n))
+      return;
+    std::vector<uint8_t> bytes(static_cast<size_t>(n));
+    Read(0, bytes);
+    Write(0, bytes);
   }
 };
 
@@ -105,12 +134,12 @@ class OverlayFile : public File {
 
 }  // namespace
 
-Status OverlayFiles::Open(const std::string& name, OpenMode mode, std::unique_ptr<File>& out, bool lock) {
+Status OverlayFiles::Open(const std::string& name, OpenMode mode, std::unique_ptr<File>& out, bool) {
   auto it = images_.find(name);
   if (it == images_.end()) {
     auto image = std::make_shared<Image>();
     std::unique_ptr<File> real;
-    const Status opened = lock ? base().OpenShared(name, real) : base().Open(name, OpenMode::kReadOnly, real);
+    const Status opened = base().Open(name, OpenMode::kReadOnly, real);
     if (opened.ok()) {
       image->real = std::move(real);
     } else if (opened.kind() != Status::Kind::kMissing || mode == OpenMode::kReadOnly) {
@@ -122,6 +151,22 @@ Status OverlayFiles::Open(const std::string& name, OpenMode mode, std::unique_pt
   }
   if (mode == OpenMode::kTruncate) it->second->Empty();
   out = std::make_unique<OverlayFile>(it->second);
+  return {};
+}
+
+void OverlayFiles::KeepAll(const std::function<int64_t(const std::string&)>& most) {
+  for (auto& [name, image] : images_) image->Keep(most(name));
+}
+
+namespace {
+
+class NoLock : public FileLock {};
+
+}  // namespace
+
+Status OverlayFiles::LockFile(const std::string& name, LockKind kind, std::unique_ptr<FileLock>& out) {
+  if (kind == LockKind::kShared) return base().LockFile(name, kind, out);
+  out = std::make_unique<NoLock>();
   return {};
 }
 

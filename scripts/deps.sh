@@ -6,9 +6,10 @@ korvant_run_packages=(g++ cmake ninja-build pkg-config libncurses-dev libcli11-d
 korvant_fuzz_packages=(clang libclang-rt-14-dev)
 # The tests and benchmarks besides (scripts/test): the test and benchmark
 # libraries, tmux for the end-to-end tests, man for the manual page's check,
-# pdftotext for the PDF tests, libvterm for the printing benchmark, and the
-# fuzz targets' set, which scripts/test runs.
-korvant_test_packages=(libgtest-dev libbenchmark-dev tmux man-db poppler-utils libvterm-dev
+# pdftotext for the PDF tests, libvterm for the printing benchmark, sqlite3
+# that the import is measured beside (bench/import_bench.cpp), and the fuzz
+# targets' set, which scripts/test runs.
+korvant_test_packages=(libgtest-dev libbenchmark-dev tmux man-db poppler-utils libvterm-dev sqlite3
   "${korvant_fuzz_packages[@]}")
 # What scripts/package needs besides: dpkg-shlibdeps and dpkg-buildflags,
 # lintian, file.

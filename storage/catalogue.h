@@ -21,7 +21,8 @@
 
 namespace korvant {
 
-class IndexTree;  // storage/index_tree.h
+class IndexTree;     // storage/index_tree.h
+class OverlayFiles;  // platform/files_overlay.h
 
 struct CatalogueOpen {
   Status status;        // why it did not open (kInUse: another copy holds it)
@@ -53,10 +54,13 @@ class Catalogue {
   // with Damaged() set and the reason in `warning`; `warning` holds one
   // sentence per line, each at most 75 columns.
   static CatalogueOpen Open(Files& files, const FieldTable& table, std::unique_ptr<Catalogue>& out);
-  // The same open for a reader (export, check, a dry run): nothing on disk
-  // is created or changed; the repairs at open, and any save made later,
-  // happen in memory only (platform/files_overlay.h). The data file is held
-  // with a shared lock, so a running program shuts a reader out (kInUse).
+  // The same open for a reader (export, a dry run, import's copy): nothing
+  // on disk is created or changed; the repairs at open, and any save made
+  // later, happen in memory only (platform/files_overlay.h). The three files
+  // are read whole into memory under the save lock held shared
+  // (storage/save_lock.h), which is then let go: the reader runs beside the
+  // program and holds up none of its saves, and sees the files as the last
+  // whole save left them.
   static CatalogueOpen OpenReadOnly(Files& files, const FieldTable& table, std::unique_ptr<Catalogue>& out);
   ~Catalogue();
 
@@ -92,6 +96,9 @@ class Catalogue {
 
   // The index as held in memory (tests and the statistics read it).
   const IndexTree& Tree() const { return *tree_; }
+  // A file's bytes as the saves have left them: for a catalogue opened
+  // read-only, the copy in memory. "" for a file that is not there.
+  std::string Bytes(const std::string& name);
   // The index was found damaged at open: every save is refused (kDamaged).
   bool Damaged() const { return damaged_; }
 
@@ -101,9 +108,13 @@ class Catalogue {
   // sees them made through a view instead).
   static CatalogueOpen OpenOn(Files& files, const FieldTable& table, std::unique_ptr<Catalogue>& cat, bool finish_step);
   void WriteDeletedRecord(int n);
+  // The save lock for one save: FileError when it cannot be taken (before
+  // any write).
+  std::unique_ptr<FileLock> LockSave();
   // Declared first, so that the files opened through them go before them.
   std::unique_ptr<Files> step_view_;
-  std::unique_ptr<Files> overlay_;
+  std::unique_ptr<OverlayFiles> overlay_;
+  Files* files_ = nullptr;  // the files the saves are made on
   std::unique_ptr<DataFile> data_;
   std::unique_ptr<IndexTree> tree_;
   int record_length_ = 0;

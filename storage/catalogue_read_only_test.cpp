@@ -60,9 +60,36 @@ TEST(CatalogueReadOnly, AnEmptyFolderStaysEmpty) {
   for (const char* name : {"KORVANT.DAT", "KORVANT.ISI", "KORVANT.MAP"}) EXPECT_FALSE(files.Has(name)) << name;
 }
 
-TEST(CatalogueReadOnly, ARunningProgramShutsTheReaderOut) {
+// The program holds the data file's lock from its open to its end; a
+// reader runs beside it, holding the save lock shared only while it reads
+// the files, and lets it go before it returns.
+TEST(CatalogueReadOnly, AReaderRunsBesideTheProgramAndLetsTheSaveLockGo) {
   MemoryFiles files;
   files.SetBytes("KORVANT.DAT", RecordBytes("Alpha"));
+  files.SetBytes("KORVANT.ISI", NodeBytes(0, 0, "Alpha"));
+  files.SetBytes("KORVANT.MAP", MapBytes(1, 1, 1));
+  files.LockByOtherProcess("KORVANT.DAT");
+  const FieldTable table = FieldTable::BuiltIn();
+  std::unique_ptr<Catalogue> cat;
+  CatalogueOpen opened = Catalogue::OpenReadOnly(files, table, cat);
+  ASSERT_TRUE(opened.status.ok()) << opened.status.ForStderr();
+  EXPECT_TRUE(cat->Find(KeyValue("Alpha")).found);
+  EXPECT_EQ(std::nullopt, files.LockHeld("KORVANT.LCK"));
+  EXPECT_EQ((std::vector<std::string>{"lock shared KORVANT.LCK", "unlock KORVANT.LCK"}), files.Log());
+  // Everything was read into memory: the files may go, the reader reads on.
+  for (const char* name : {"KORVANT.DAT", "KORVANT.ISI", "KORVANT.MAP"}) files.SetBytes(name, "");
+  RecordBuffer record(table);
+  cat->Data().Read(1, record);
+  EXPECT_EQ(RecordBytes("Alpha"), record.Text());
+}
+
+// Where the save lock's file cannot be made (a folder that cannot be
+// written), a reader takes the data file's lock shared instead, and a
+// running program shuts it out as before.
+TEST(CatalogueReadOnly, WithoutTheSaveLocksFileARunningProgramShutsTheReaderOut) {
+  MemoryFiles files;
+  files.SetBytes("KORVANT.DAT", RecordBytes("Alpha"));
+  files.FailOpen("KORVANT.LCK");
   files.LockByOtherProcess("KORVANT.DAT");
   const FieldTable table = FieldTable::BuiltIn();
   std::unique_ptr<Catalogue> cat;

@@ -9,6 +9,12 @@ namespace korvant {
 
 std::string KeyValue(std::string_view text) { return PadText(text, kKeyLength); }
 
+int64_t MostBytesHeld(const std::string& name, int record_length) {
+  if (name == kIndexFileName) return kMaxIndexBytes;
+  if (name == kMapFileName) return kMapRecordLength;
+  return int64_t{kMaxNodes + 1} * record_length;
+}
+
 int16_t ReadLiveCount(Files& files) {
   // Read-only: neither file is created or written.
   std::unique_ptr<File> index, map;

@@ -23,6 +23,13 @@ inline constexpr int kMaxNodes = 32767;  // node numbers are 16-bit signed
 // The longest index file the format can hold: 32767 whole nodes.
 inline constexpr int64_t kMaxIndexBytes = int64_t{kMaxNodes} * kNodeLength;
 
+// The most bytes of `name`, one of the three files, that its format holds:
+// the index's 32767 nodes, the map's control record, the data file's 32767
+// records of `record_length` bytes and a part of one more. Only damage makes
+// a file longer, and nothing is read past it: a rebuild keeps such a file by
+// a rename, a reader holds no more of it in memory.
+int64_t MostBytesHeld(const std::string& name, int record_length);
+
 // What became of an index operation; the programs word it.
 enum class IndexStatus {
   kOk,

@@ -1,7 +1,9 @@
 #include "storage/index_tree.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "core/coding.h"
 #include "core/thousands.h"
@@ -81,6 +83,11 @@ void IndexTree::StoreNode(int n, const Node& node) {
 }
 
 void IndexTree::WriteNode(int n, const Node& node) {
+  ForgetOrder();
+  PutNode(n, node);
+}
+
+void IndexTree::PutNode(int n, const Node& node) {
   uint8_t bytes[kNodeLength];
   EncodeNode(node, bytes);
   index_->WriteAt(static_cast<int64_t>(n - 1) * kNodeLength, std::span<const uint8_t>(bytes, sizeof bytes));
@@ -95,7 +102,13 @@ void IndexTree::SaveControl() {
   if (sync_each_write_) map_->Sync();
 }
 
-void IndexTree::RereadControl() { control_ = ReadControlRecord(*map_, reserved_); }
+void IndexTree::RereadControl() { SetControl(ReadControlRecord(*map_, reserved_)); }
+
+void IndexTree::SetControl(const ControlRecord& control) {
+  // Another root, or fewer numbers in use, is another tree to the walk.
+  if (control.root != control_.root || control.highest < control_.highest) ForgetOrder();
+  control_ = control;
+}
 
 void IndexTree::Sync() {
   index_->Sync();
@@ -151,9 +164,92 @@ InsertPlan IndexTree::PlanInsert(std::string_view key, bool restart_when_empty) 
   return plan;
 }
 
+// An in-order walk from the root, with the checks of every walk: a link out
+// of 1..Limit(), a node met twice or more nodes than there are make the set
+// unusable, as do keys out of order (the walk may then end elsewhere).
+void IndexTree::LoadOrder() const {
+  planned_ = false;
+  order_.Clear();
+  order_known_ = true;
+  order_usable_ = true;
+  const int limit = Limit();
+  std::vector<bool> met(static_cast<size_t>(std::max(limit, 0)) + 1, false);
+  std::vector<int> path;
+  const KeyBytes* previous = nullptr;
+  int p = control_.root;
+  while (p != 0 || !path.empty()) {
+    if (p != 0) {
+      if (p < 1 || p > limit || met[static_cast<size_t>(p)]) {
+        order_usable_ = false;
+        break;
+      }
+      met[static_cast<size_t>(p)] = true;
+      path.push_back(p);
+      p = NodeAt(p).left;
+      continue;
+    }
+    const int n = path.back();
+    path.pop_back();
+    const Node& node = NodeAt(n);
+    if (previous != nullptr && Compare(*previous, node.key) > 0) {
+      order_usable_ = false;
+      break;
+    }
+    previous = &node.key;
+    order_.Append(static_cast<int16_t>(n));
+    p = node.right;
+  }
+  if (!order_usable_) order_.Clear();
+}
+
+void IndexTree::PrepareInsertions() const {
+  if (!order_known_) LoadOrder();
+}
+
+void IndexTree::Remember(int n) const {
+  if (!order_known_ || !order_usable_) return;
+  // Where the walk put it: after every key not above its own (the place
+  // the plan found, unless the order changed since).
+  const NodeOrder::Place place =
+      planned_ && planned_key_ == NodeAt(n).key ? planned_place_ : order_.UpperBound(NodeAt(n).key.data(), KeyOf());
+  planned_ = false;
+  order_.Insert(place, static_cast<int16_t>(n));
+}
+
+void IndexTree::Forget(int n) const {
+  planned_ = false;
+  if (!order_known_ || !order_usable_) return;
+  if (!order_.Erase(static_cast<int16_t>(n), NodeAt(n).key.data(), KeyOf())) order_known_ = false;
+}
+
+// Sets the parent and side of the leaf place of `key`, or kDamaged. In a
+// whole tree whose in-order walk is in key order, the walk from the root
+// (equal keys right) ends between the last node whose key is not above
+// `key` and the first one above it: in the right link of that predecessor
+// when it is 0, else in the left link of the successor (then always 0).
+void IndexTree::FindLeafPlace(std::string_view key, InsertPlan& plan) const {
+  PrepareInsertions();
+  if (!order_usable_ || order_.Empty()) {
+    WalkToLeafPlace(key, plan);
+    return;
+  }
+  const KeyBytes k = ToKey(key);
+  const NodeOrder::Place successor = order_.UpperBound(k.data(), KeyOf());
+  planned_place_ = successor;
+  planned_key_ = k;
+  planned_ = true;
+  if (const int predecessor = order_.Before(successor); predecessor != 0 && NodeAt(predecessor).right == 0) {
+    plan.parent = predecessor;
+    plan.right = true;
+    return;
+  }
+  plan.parent = order_.At(successor);
+  plan.right = false;
+}
+
 // The walk of an insertion from the root to the leaf place of `key`; sets
 // the parent and side, or kDamaged.
-void IndexTree::FindLeafPlace(std::string_view key, InsertPlan& plan) const {
+void IndexTree::WalkToLeafPlace(std::string_view key, InsertPlan& plan) const {
   const KeyBytes k = ToKey(key);
   const int limit = Limit();
   int p = control_.root;
@@ -182,23 +278,29 @@ void IndexTree::FindLeafPlace(std::string_view key, InsertPlan& plan) const {
 }
 
 void IndexTree::ApplyInsert(const InsertPlan& plan, std::string_view key) {
-  if (plan.restart)
+  if (plan.restart) {
+    // The emptied index starts again at node 1: so does the set.
     control_ = ControlRecord{1, 0, 0};
-  else if (plan.parent == 0)
+    order_.Clear();
+    planned_ = false;
+    order_known_ = order_usable_ = true;
+  } else if (plan.parent == 0) {
     control_.root = static_cast<int16_t>(plan.node);
+  }
   Node fresh;
   fresh.SetKey(key);
   fresh.status = kActive;
   // The new node before the link to it: until the link is made it is
   // unreachable, and a crash leaves the tree as it was.
-  WriteNode(plan.node, fresh);
+  PutNode(plan.node, fresh);
   if (plan.parent != 0) {
     Node parent = NodeAt(plan.parent);
     (plan.right ? parent.right : parent.left) = static_cast<int16_t>(plan.node);
-    WriteNode(plan.parent, parent);
+    PutNode(plan.parent, parent);
   }
   ++control_.live;
   ++control_.highest;
+  Remember(plan.node);
 }
 
 IndexStatus IndexTree::Insert(std::string_view key, int& node) {
@@ -270,20 +372,22 @@ void IndexTree::ApplyDelete(const DeletePlan& plan) {
   // stays valid. Then the left subtree is hung below the leftmost node of
   // the right subtree (reachable twice for a moment, never lost), and only
   // then is the target unlinked.
+  // The others keep their in-order places: only the target leaves the set.
+  Forget(plan.target);
   Node removed = t;
   removed.status = kRemoved;
-  WriteNode(plan.target, removed);
+  PutNode(plan.target, removed);
   if (plan.leftmost != 0) {
     Node m = NodeAt(plan.leftmost);
     m.left = t.left;
-    WriteNode(plan.leftmost, m);
+    PutNode(plan.leftmost, m);
   }
   if (plan.parent == 0) {
     control_.root = static_cast<int16_t>(plan.replacement);
   } else {
     Node pa = NodeAt(plan.parent);
     (plan.right ? pa.right : pa.left) = static_cast<int16_t>(plan.replacement);
-    WriteNode(plan.parent, pa);
+    PutNode(plan.parent, pa);
   }
   --control_.live;
   SaveControl();
@@ -295,7 +399,7 @@ IndexStatus IndexTree::Delete(std::string_view key, int target) {
   RereadControl();
   DeletePlan plan = PlanDelete(key, target);
   if (plan.status != IndexStatus::kOk) {
-    control_ = before;
+    SetControl(before);
     reserved_ = reserved_before;
     return plan.status;
   }
@@ -315,15 +419,16 @@ IndexStatus IndexTree::Reactivate(int n, std::string_view key) {
   fresh.SetKey(key);
   fresh.status = kActive;
   // As an insertion: the node first, unreachable until the link to it.
-  WriteNode(n, fresh);
+  PutNode(n, fresh);
   if (plan.parent != 0) {
     Node parent = NodeAt(plan.parent);
     (plan.right ? parent.right : parent.left) = static_cast<int16_t>(n);
-    WriteNode(plan.parent, parent);
+    PutNode(plan.parent, parent);
   } else {
     control_.root = static_cast<int16_t>(n);
   }
   ++control_.live;
+  Remember(n);
   return IndexStatus::kOk;
 }
 
@@ -331,7 +436,8 @@ void IndexTree::AppendRemovedNode() {
   Node filler;
   filler.SetKey("");
   filler.status = kRemoved;
-  WriteNode(control_.highest + 1, filler);
+  // Linked from nowhere: the set has no place for it.
+  PutNode(control_.highest + 1, filler);
   ++control_.highest;
 }
 

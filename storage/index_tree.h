@@ -12,6 +12,12 @@
 // Every walk is bounded (highest + 1 steps) and every link is range-checked;
 // a walk that leaves the range or runs too long reports kDamaged, and an
 // operation that reports anything but kOk has written nothing.
+//
+// An insertion does not walk down the tree: beside the image the tree keeps
+// its reachable nodes in key order (an ordered set), and a new key's parent
+// is its in-order neighbour there, found in O(log n), so that keys added in
+// ascending order (a chain) cost what random ones do. The tree built is the
+// walk's, node for node (doc/files.md, "The insertion").
 // Formats, write order and recovery: doc/files.md.
 #pragma once
 
@@ -25,6 +31,7 @@
 #include "core/field_table.h"
 #include "platform/files.h"
 #include "storage/index.h"
+#include "storage/node_order.h"
 
 namespace korvant {
 
@@ -84,13 +91,15 @@ class IndexTree {
   int64_t MapLength() const { return map_->Length(); }
 
   // --- node and control-record routines ---
+  // Any node written here may change the tree's order: the ordered set is
+  // made again from the tree before the next insertion.
   void WriteNode(int n, const Node& node);
   // Writes root, highest and live as record 1 of the map file, with the
   // reserved bytes as last read (zero bytes when never read).
   void SaveControl();
   // Reads record 1 of the map file again (bytes beyond its end read as 0).
   void RereadControl();
-  void SetControl(const ControlRecord& control) { control_ = control; }
+  void SetControl(const ControlRecord& control);
   // When set, every write is followed by a sync of its file: each write is
   // on disk before the next one is made.
   void SetSyncEachWrite(bool on) { sync_each_write_ = on; }
@@ -131,12 +140,32 @@ class IndexTree {
   // so that node numbers keep matching record numbers across a gap.
   void AppendRemovedNode();
 
+  // Loads the ordered set now (an in-order walk), so that the first
+  // insertion costs what the later ones do; otherwise it is loaded by the
+  // first insertion that needs it.
+  void PrepareInsertions() const;
+
  private:
   // Node numbers a walk may meet: 1..min(highest, node count).
   int Limit() const;
   LookupResult SearchWalk(std::string_view key, int start) const;
+  // Where an insertion of `key` hangs its node: from the ordered set when
+  // the tree allows it, else by the walk from the root.
   void FindLeafPlace(std::string_view key, InsertPlan& plan) const;
+  void WalkToLeafPlace(std::string_view key, InsertPlan& plan) const;
   void StoreNode(int n, const Node& node);
+  // The write itself, for the tree's own insertions and deletions, which
+  // keep the ordered set as they go.
+  void PutNode(int n, const Node& node);
+  // The ordered set: made again before the next insertion.
+  void ForgetOrder() { order_known_ = planned_ = false; }
+  void LoadOrder() const;
+  void Remember(int n) const;  // node n, just linked in as a leaf
+  void Forget(int n) const;    // node n, just unlinked
+  // Node number -> its key bytes, for order_.
+  auto KeyOf() const {
+    return [this](int16_t n) { return nodes_[static_cast<size_t>(n - 1)].key.data(); };
+  }
 
   std::unique_ptr<File> index_;
   std::unique_ptr<File> map_;
@@ -145,6 +174,21 @@ class IndexTree {
   ReservedBytes reserved_{};
   int part_node_bytes_ = 0;
   bool sync_each_write_ = false;
+
+  // The nodes reachable from the root, by key, equal keys by their place in
+  // the in-order walk (a new equal key goes after all of them), never by
+  // node number. Valid while order_known_; used while order_usable_ too:
+  // the tree is whole (every link in range, no node met twice) and its
+  // in-order walk is in key order, so that the neighbour is where the walk
+  // would end. Otherwise (damage, or keys out of order) insertions walk.
+  mutable NodeOrder order_;
+  // The place the last FindLeafPlace found for its key, until the order
+  // changes: where the insertion it planned goes.
+  mutable NodeOrder::Place planned_place_;
+  mutable std::array<uint8_t, kKeyLength> planned_key_{};
+  mutable bool planned_ = false;
+  mutable bool order_known_ = false;
+  mutable bool order_usable_ = false;
 };
 
 }  // namespace korvant

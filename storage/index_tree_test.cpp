@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "platform/files_memory.h"
 #include "storage/data_file.h"
 #include "storage/key_order.h"
@@ -136,6 +139,152 @@ TEST(IndexTree, AnAddDoesNotMoveTheLoadedImage) {
       EXPECT_EQ(first, &tree->NodeAt(1)) << loaded << " nodes loaded, add " << add;
     }
   }
+}
+
+// The insertion as the old program made it, on a plain vector of nodes: a
+// walk from the root, equal keys right, an emptied index starting again at
+// node 1; and its deletion (the target marked "D", a two-children target's
+// left subtree hung below the leftmost node of its right subtree, the
+// parent's link to the replacement). The model the ordered set must match.
+class WalkModel {
+ public:
+  struct ModelNode {
+    int left = 0, right = 0;
+    std::string key;
+    char status = 'A';
+  };
+
+  int Insert(const std::string& key) {
+    if (root_ == 0) highest_ = 0, live_ = 0;
+    const int n = highest_ + 1;
+    if (static_cast<int>(nodes_.size()) < n) nodes_.resize(static_cast<size_t>(n));
+    nodes_[static_cast<size_t>(n - 1)] = ModelNode{0, 0, key, 'A'};
+    if (root_ == 0) {
+      root_ = n;
+    } else {
+      for (int p = root_;;) {
+        ModelNode& node = At(p);
+        int& link = key >= node.key ? node.right : node.left;
+        if (link == 0) {
+          link = n;
+          break;
+        }
+        p = link;
+      }
+    }
+    ++highest_, ++live_;
+    return n;
+  }
+
+  void Delete(const std::string& key, int target) {
+    int q = root_, parent = 0;
+    bool right = false;
+    while (q != target) {
+      parent = q;
+      right = key >= At(q).key;
+      q = right ? At(q).right : At(q).left;
+      ASSERT_NE(0, q);
+    }
+    ModelNode& t = At(target);
+    const int replacement = t.right != 0 ? t.right : t.left;
+    if (t.left != 0 && t.right != 0) {
+      int m = t.right;
+      while (At(m).left != 0) m = At(m).left;
+      At(m).left = t.left;
+    }
+    t.status = 'D';
+    (parent == 0 ? root_ : (right ? At(parent).right : At(parent).left)) = replacement;
+    --live_;
+  }
+
+  std::string IndexBytes() const {
+    std::string bytes;
+    for (const ModelNode& n : nodes_) bytes += NodeBytes(n.left, n.right, n.key, n.status);
+    return bytes;
+  }
+  int root() const { return root_; }
+  int highest() const { return highest_; }
+  int live() const { return live_; }
+
+ private:
+  ModelNode& At(int n) { return nodes_[static_cast<size_t>(n - 1)]; }
+  std::vector<ModelNode> nodes_;
+  int root_ = 0, highest_ = 0, live_ = 0;
+};
+
+// Random keys from a few, so that equal keys are common, in random and in
+// ascending runs (chains), a tree of over a thousand nodes first; deletions
+// of random live nodes (a leaf, one child, two children); the index emptied
+// now and then (the restart at node 1). After every fifth step, and at each restart, the index file is
+// the model's, node for node.
+TEST(IndexInsertion, TheOrderedSetBuildsTheWalksTreeNodeForNode) {
+  MemoryFiles files;
+  auto tree = Load(files, "", "");
+  WalkModel model;
+  std::mt19937 random(1987);
+  const std::vector<std::string> keys = {"A", "B", "B", "M", "MM", "a", "\xE9", "Z", ""};
+  std::vector<std::pair<std::string, int>> live;  // key, node
+  int inserted = 0, deleted = 0, restarts = 0;
+  for (int step = 0; step < 4000; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    const auto action = random() % 10;
+    if (step % 1000 == 999) {
+      // Empty the index: the next insertion starts again at node 1.
+      while (!live.empty()) {
+        ASSERT_EQ(IndexStatus::kOk, tree->Delete(KeyValue(live.back().first), live.back().second));
+        model.Delete(KeyValue(live.back().first), live.back().second);
+        live.pop_back();
+      }
+      ++restarts;
+    } else if (live.empty() || action < 6 || step < 1100) {  // first a tree of over a thousand nodes
+      // Now and then a run of ascending keys, as a sorted file brings them.
+      const std::string key = action == 0 ? "K" + std::to_string(100000 + step) : keys[random() % keys.size()];
+      int node = 0;
+      ASSERT_EQ(IndexStatus::kOk, tree->Insert(KeyValue(key), node));
+      tree->SaveControl();  // as an Add saves it: a deletion reads it again
+      ASSERT_EQ(model.Insert(KeyValue(key)), node);
+      live.emplace_back(key, node);
+      ++inserted;
+    } else {
+      const size_t pick = random() % live.size();
+      const auto [key, node] = live[pick];
+      ASSERT_EQ(IndexStatus::kOk, tree->Delete(KeyValue(key), node));
+      model.Delete(KeyValue(key), node);
+      live.erase(live.begin() + static_cast<std::ptrdiff_t>(pick));
+      ++deleted;
+    }
+    ASSERT_EQ(model.root(), tree->Control().root);
+    ASSERT_EQ(model.highest(), tree->Control().highest);
+    ASSERT_EQ(model.live(), tree->Control().live);
+    if (step % 10 == 0 || live.empty()) {
+      ASSERT_EQ(model.IndexBytes(), files.Bytes(kIndexFileName));
+    }
+  }
+  EXPECT_GT(inserted, 2500);
+  EXPECT_GT(deleted, 1000);
+  EXPECT_EQ(4, restarts);
+}
+
+// Keys out of tree order (a right child below its parent): the in-order
+// neighbour is not where the walk ends, so the insertion walks. M's right
+// child A: the walk for N goes right at M and right at A.
+TEST(IndexInsertion, KeysOutOfOrderAreInsertedWhereTheWalkEnds) {
+  MemoryFiles files;
+  auto tree = Load(files, NodeBytes(0, 2, "M") + NodeBytes(0, 0, "A"), MapBytes(1, 2, 2));
+  int node = 0;
+  ASSERT_EQ(IndexStatus::kOk, tree->Insert(KeyValue("N"), node));
+  EXPECT_EQ(3, node);
+  EXPECT_EQ(NodeBytes(0, 2, "M") + NodeBytes(0, 3, "A") + NodeBytes(0, 0, "N"), files.Bytes(kIndexFileName));
+}
+
+// A cycle off the walk's path: the set cannot be made, the walk to the
+// leaf place never meets the cycle, and the insertion is made.
+TEST(IndexInsertion, DamageOffTheWalksPathDoesNotStopIt) {
+  MemoryFiles files;
+  auto tree = Load(files, NodeBytes(2, 0, "M") + NodeBytes(1, 0, "C"), MapBytes(1, 2, 2));
+  int node = 0;
+  ASSERT_EQ(IndexStatus::kOk, tree->Insert(KeyValue("T"), node));
+  EXPECT_EQ(NodeBytes(2, 3, "M") + NodeBytes(1, 0, "C") + NodeBytes(0, 0, "T"), files.Bytes(kIndexFileName));
 }
 
 }  // namespace

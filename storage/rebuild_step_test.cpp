@@ -1,6 +1,7 @@
-// A rebuild stopped among its renames: the intent file and the new files
-// are there. A writable open makes the remaining renames first, under the
-// data file's lock; a reader sees the step as made and renames nothing.
+// A rebuild or an import stopped among its renames: the intent file and the
+// new files are there. A writable open makes the remaining renames first,
+// under the data file's lock; a reader sees the step as made and renames
+// nothing.
 #include "storage/rebuild_step.h"
 
 #include <gtest/gtest.h>
@@ -65,9 +66,48 @@ TEST(RebuildStep, WhileTheLockIsHeldNothingIsRenamed) {
   EXPECT_TRUE(files.Has("KORVANT.ISI.NEW"));
 }
 
+// An import writes all three files new and names its step in the first line.
+void StoppedImport(MemoryFiles& files) {
+  files.SetBytes("KORVANT.DAT", RecordBytes("OLD"));
+  files.SetBytes("KORVANT.ISI", NodeBytes(0, 0, "OLD"));
+  files.SetBytes("KORVANT.MAP", MapBytes(1, 1, 1));
+  files.SetBytes("KORVANT.DAT.NEW", RecordBytes("OLD") + RecordBytes("NEW"));
+  files.SetBytes("KORVANT.ISI.NEW", NodeBytes(2, 0, "OLD") + NodeBytes(0, 0, "NEW"));
+  files.SetBytes("KORVANT.MAP.NEW", MapBytes(1, 2, 2));
+  files.SetBytes("KORVANT.INT", "KORVANT IMPORT\nKORVANT.DAT\nKORVANT.ISI\nKORVANT.MAP\nEND\n");
+}
+
+TEST(ImportStep, TheOpenFinishesItAndSaysSo) {
+  MemoryFiles files;
+  StoppedImport(files);
+  std::unique_ptr<Catalogue> cat;
+  const CatalogueOpen open = Catalogue::Open(files, kTable, cat);
+  ASSERT_TRUE(open.status.ok()) << open.status.ForStderr();
+  EXPECT_EQ("An import that had been stopped was finished", open.warning);
+  EXPECT_EQ(2, cat->LiveCount());
+  EXPECT_TRUE(cat->Find(KeyValue("NEW")).found);
+  EXPECT_EQ(RecordBytes("OLD") + RecordBytes("NEW"), files.Bytes("KORVANT.DAT"));
+  for (const char* gone : {"KORVANT.INT", "KORVANT.DAT.NEW", "KORVANT.ISI.NEW", "KORVANT.MAP.NEW"})
+    EXPECT_FALSE(files.Has(gone)) << gone;
+}
+
+TEST(ImportStep, AReaderSeesItMadeAndRenamesNothing) {
+  MemoryFiles files;
+  StoppedImport(files);
+  std::unique_ptr<Catalogue> cat;
+  const CatalogueOpen open = Catalogue::OpenReadOnly(files, kTable, cat);
+  ASSERT_TRUE(open.status.ok()) << open.status.ForStderr();
+  EXPECT_EQ("A stopped import is read as finished; the next open finishes it", open.warning);
+  EXPECT_TRUE(cat->Find(KeyValue("NEW")).found);
+  EXPECT_EQ(RecordBytes("OLD"), files.Bytes("KORVANT.DAT"));
+  EXPECT_TRUE(files.Has("KORVANT.INT"));
+  EXPECT_EQ(0, files.WriteCount());
+}
+
 TEST(RebuildStep, AnIntentFileNoRebuildWroteIsRefusedAndLeftAlone) {
-  for (const std::string& text : {std::string("hello\n"), std::string("KORVANT REBUILD\nUSR.SCR\nEND\n"),
-                                  std::string("KORVANT REBUILD\nKORVANT.ISI\nEND")}) {
+  for (const std::string& text :
+       {std::string("hello\n"), std::string("KORVANT REBUILD\nUSR.SCR\nEND\n"),
+        std::string("KORVANT REBUILD\nKORVANT.ISI\nEND"), std::string("KORVANT EXPORT\nKORVANT.ISI\nEND\n")}) {
     MemoryFiles files;
     StoppedCompaction(files);
     files.SetBytes("KORVANT.INT", text);
@@ -76,7 +116,8 @@ TEST(RebuildStep, AnIntentFileNoRebuildWroteIsRefusedAndLeftAlone) {
       Catalogue::Open(files, kTable, cat);
       ADD_FAILURE() << "opened with " << text;
     } catch (const FileError& e) {
-      EXPECT_EQ("KORVANT.INT: not an intent file of a rebuild (remove it if you made it)", std::string(e.what()));
+      EXPECT_EQ("KORVANT.INT: not an intent file of a rebuild or an import (remove it if you made it)",
+                std::string(e.what()));
     }
     EXPECT_EQ(text, files.Bytes("KORVANT.INT"));
     EXPECT_EQ(NodeBytes(0, 0, "OLD"), files.Bytes("KORVANT.ISI"));
@@ -96,9 +137,10 @@ TEST(RebuildStep, AStepNamingAFolderIsRefusedAndNothingIsRenamed) {
       Catalogue::Open(files, kTable, cat);
       ADD_FAILURE() << "opened with a folder as " << folder;
     } catch (const FileError& e) {
-      EXPECT_EQ(std::string(folder) +
-                    ": not a regular file, so no rebuild wrote it: nothing was renamed (remove it if you made it)",
-                std::string(e.what()));
+      EXPECT_EQ(
+          std::string(folder) +
+              ": not a regular file, so no rebuild or import wrote it: nothing was renamed (remove it if you made it)",
+          std::string(e.what()));
     }
     EXPECT_EQ(NodeBytes(0, 0, "OLD"), files.Bytes("KORVANT.ISI"));
     EXPECT_TRUE(files.Has("KORVANT.ISI.NEW"));

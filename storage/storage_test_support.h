@@ -155,6 +155,23 @@ inline ::testing::AssertionResult Sound(MemoryFiles& files, Catalogue& cat) {
   return ::testing::AssertionSuccess();
 }
 
+// The entries of a MemoryFiles log that change a file ("write", "rename",
+// "remove") made while the save lock (KORVANT.LCK) was not held
+// exclusively; with their place in the log.
+inline std::vector<std::string> ChangesOutsideTheSaveLock(const std::vector<std::string>& log) {
+  std::vector<std::string> outside;
+  bool held = false;
+  for (size_t i = 0; i < log.size(); ++i) {
+    const std::string& entry = log[i];
+    if (entry == "lock exclusive KORVANT.LCK") held = true;
+    if (entry == "unlock KORVANT.LCK") held = false;
+    bool change = false;
+    for (const char* kind : {"write ", "rename ", "link ", "remove "}) change = change || entry.rfind(kind, 0) == 0;
+    if (change && !held) outside.push_back(std::to_string(i) + ": " + entry);
+  }
+  return outside;
+}
+
 class CatalogueFixture : public ::testing::Test {
  protected:
   void Reopen() {

@@ -253,6 +253,46 @@ Status RealFiles::ListFolder(const std::string& folder, std::vector<std::string>
   return err == 0 ? Status() : Failure(path, err);
 }
 
+namespace {
+
+class PosixLock : public FileLock {
+ public:
+  explicit PosixLock(int fd) : fd_(fd) {}
+  ~PosixLock() override { ::close(fd_); }  // releases the lock
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+Status RealFiles::LockFile(const std::string& name, LockKind kind, std::unique_ptr<FileLock>& out) {
+  // Never through a link: O_NOFOLLOW on every open, O_EXCL on the creation.
+  int fd = OpenRetrying(name, O_RDWR | O_NOFOLLOW);
+  if (fd < 0 && errno == ENOENT) {
+    fd = OpenRetrying(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    if (fd < 0 && errno == EEXIST) fd = OpenRetrying(name, O_RDWR | O_NOFOLLOW);  // made meanwhile
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) return Status::Missing(name);
+  }
+  // A lock file of another user's that we may only read: a lock all the same.
+  if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = OpenRetrying(name, O_RDONLY | O_NOFOLLOW);
+  if (fd < 0) return Failure(name, errno);
+  if (Status refused = RefuseIfNotRegular(name, fd); !refused.ok()) return refused;
+  // A save waits for a reader's copy and a reader for a save: both are
+  // short. An end signal does not stop the wait: a save always finishes.
+  int rc;
+  do {
+    rc = ::flock(fd, kind == LockKind::kExclusive ? LOCK_EX : LOCK_SH);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    const int err = errno;
+    ::close(fd);
+    return Failure(name, err);
+  }
+  out = std::make_unique<PosixLock>(fd);
+  return {};
+}
+
 bool RealFiles::IsLink(const std::string& name) {
   struct stat st;
   return ::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode);

@@ -61,8 +61,8 @@ class RealShell : public Shell {
 };
 
 // POSIX files in the current folder: positional reads and writes, fdatasync,
-// flock for the exclusive and the shared lock, rename, link and mkdir with
-// the folder synced after them.
+// flock for the exclusive and the shared lock (and for LockFile, waiting),
+// rename, link and mkdir with the folder synced after them.
 class RealFiles : public Files {
  public:
   Status Open(const std::string& name, OpenMode mode, std::unique_ptr<File>& out, bool lock = false) override;
@@ -75,6 +75,7 @@ class RealFiles : public Files {
   Status OpenShared(const std::string& name, std::unique_ptr<File>& out) override;
   bool MakeFolder(const std::string& name) override;
   Status ListFolder(const std::string& folder, std::vector<std::string>& names) override;
+  Status LockFile(const std::string& name, LockKind kind, std::unique_ptr<FileLock>& out) override;
   bool IsLink(const std::string& name) override;
   Status WriteInPlace(const std::string& name, std::string_view bytes) override;
 };

@@ -631,9 +631,9 @@ TEST_F(ReportTest, InstalledKorvantSetsUpAFolderAndSortsWithItsOwnSortProgram) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(
-      (std::vector<std::string>{"KORVANT.DAT", "KORVANT.ISI", "KORVANT.MAP", "LPT1.PRN", "QUIKSORT.CMD", "USR.SCR"}),
-      names);
+  EXPECT_EQ((std::vector<std::string>{"KORVANT.DAT", "KORVANT.ISI", "KORVANT.LCK", "KORVANT.MAP", "LPT1.PRN",
+                                      "QUIKSORT.CMD", "USR.SCR"}),
+            names);
   EXPECT_EQ(3u * 206, ReadFile(folder_ / "KORVANT.DAT").size());
   EXPECT_EQ("KORVANT.DAT\r\n 206 \r\nN\r\n 6 \r\n 80 \r\n", ReadFile(folder_ / "QUIKSORT.CMD"));
 }

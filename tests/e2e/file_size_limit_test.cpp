@@ -93,7 +93,7 @@ TEST_F(FileSizeLimitTest, ACommandStoppedByTheLimitEndsWithStatusTwoAndOneLineNa
     std::string err;
   };
   const Trial trials[] = {
-      {{"import", csv}, "korvant: KORVANT.DAT: File too large\n"},
+      {{"import", csv}, "korvant: KORVANT.DAT.NEW: File too large (the catalogue is as it was)\n"},
       {{"rebuild", "--compact"}, "korvant: KORVANT.DAT.BAK.tmp: File too large (the catalogue is as it was)\n"},
       {{"pdf", "in.prn", "out.pdf"}, "korvant: out.pdf: File too large\n"},
       {{"export", "--format", "json"}, "korvant: standard output: File too large\n"},
@@ -104,9 +104,10 @@ TEST_F(FileSizeLimitTest, ACommandStoppedByTheLimitEndsWithStatusTwoAndOneLineNa
     EXPECT_EQ(2, limited.ran.status) << trial.args[0];
     EXPECT_EQ(trial.err, limited.ran.err) << trial.args[0];
   }
-  // The data file was past the limit already: nothing of the import was
-  // written, and the rebuild stopped before its first change.
+  // The data file was past the limit already: the import's new files were
+  // removed, and the rebuild stopped before its first change.
   EXPECT_EQ(catalogue, CatalogueFiles(folder_));
+  EXPECT_FALSE(fs::exists(folder_ / "KORVANT.DAT.NEW"));
   EXPECT_FALSE(fs::exists(folder_ / "out.pdf"));
   EXPECT_FALSE(fs::exists(folder_ / "KORVANT.DAT.BAK"));
 }

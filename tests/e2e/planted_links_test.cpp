@@ -85,7 +85,8 @@ TEST_F(PlantedLinksTest, AStepThatNamesAnythingButARegularFileIsRefusedAndNothin
          TempFolder::Write(folder_ / "KORVANT.INT", intent);
          Plant("KORVANT.ISI.NEW");
        },
-       "korvant: KORVANT.ISI.NEW: a symbolic link, so no rebuild wrote it: nothing was renamed (remove it if you "
+       "korvant: KORVANT.ISI.NEW: a symbolic link, so no rebuild or import wrote it: nothing was renamed (remove it if "
+       "you "
        "made it)\n"},
       {"KORVANT.INT a link",
        [&] {
@@ -93,14 +94,16 @@ TEST_F(PlantedLinksTest, AStepThatNamesAnythingButARegularFileIsRefusedAndNothin
          Plant("KORVANT.INT");
          TempFolder::Write(folder_ / "KORVANT.ISI.NEW", "");
        },
-       "korvant: KORVANT.INT: a symbolic link, so no rebuild wrote it: nothing was renamed (remove it if you made "
+       "korvant: KORVANT.INT: a symbolic link, so no rebuild or import wrote it: nothing was renamed (remove it if you "
+       "made "
        "it)\n"},
       {"KORVANT.ISI.NEW a FIFO",
        [&] {
          TempFolder::Write(folder_ / "KORVANT.INT", intent);
          ASSERT_EQ(0, ::mkfifo((folder_ / "KORVANT.ISI.NEW").c_str(), 0600));
        },
-       "korvant: KORVANT.ISI.NEW: not a regular file, so no rebuild wrote it: nothing was renamed (remove it if you "
+       "korvant: KORVANT.ISI.NEW: not a regular file, so no rebuild or import wrote it: nothing was renamed (remove it "
+       "if you "
        "made it)\n"},
   };
   const std::string csv = ShellQuote((scratch_->path() / "three.csv").string());

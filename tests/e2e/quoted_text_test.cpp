@@ -35,14 +35,18 @@ TEST_F(QuotedTextEndToEnd, ImportNamesTheControlCharactersOfTheFile) {
   EXPECT_EQ(1, title.status);
   EXPECT_EQ(
       "title.csv:1: U+001B]2;titleU+0007U+001B[2J: not a column of the catalogue (the columns are named as korvant "
-      "export names them, case included)\n"
-      "korvant: title.csv: 1 problem; nothing imported\n",
+      "export names them, case included; --map FROM=TO reads a column as one of them, --ignore COLUMN or "
+      "--ignore-unknown passes over it)\n"
+      "title.csv:1: the columns of the catalogue: Program, Type, Disk #, Location, Date Purchased, Amount ($), Other "
+      "Programs on Disk, Commercial, Public Domain, Manual, Protected, Opinion: Outstanding, Opinion: Very Good, "
+      "Opinion: Good, Opinion: Fair, Opinion: Poor, Remarks\n"
+      "korvant: title.csv: 1 problem (columns not in the catalogue: 1); nothing imported\n",
       title.err);
   const Ran csi = Run(scratch_->path(), "import csi.csv --folder " + ShellQuote(folder_.string()));
   EXPECT_EQ(1, csi.status);
   EXPECT_EQ(
       "csi.csv:2: Type: a control character (U+009B), which no field may hold\n"
-      "korvant: csi.csv: 1 problem; nothing imported\n",
+      "korvant: csi.csv: 1 problem (control character: 1); nothing imported\n",
       csi.err);
   EXPECT_TRUE(NothingRaw(title.err + csi.err));
 }
