@@ -27,8 +27,8 @@ std::string ReadRange(File& file, int64_t offset, size_t n) {
   return bytes;
 }
 
-// Seeded writes, over and past the end, and emptyings, on the overlay and
-// on a plain copy: every read of the two agrees.
+// Seeded writes, over and past the end, emptyings and keeps, on the
+// overlay and on a plain copy: every read of the two agrees.
 TEST(OverlayFiles, ReadsAsTheFileWithItsWritesMadeAndChangesNothingBeneath) {
   const std::string original = "the bytes on disk, some of them to be written over";
   std::mt19937 random(18);
@@ -45,6 +45,9 @@ TEST(OverlayFiles, ReadsAsTheFileWithItsWritesMadeAndChangesNothingBeneath) {
       if (what == 0) {
         ASSERT_TRUE(overlay.Open("F", OpenMode::kTruncate, over).ok());
         ASSERT_TRUE(model.Open("F", OpenMode::kTruncate, plain).ok());
+      } else if (what == 1) {
+        const int64_t most = static_cast<int64_t>(random() % 70);
+        overlay.KeepAll([&](const std::string&) { return most; });
       } else {
         const int64_t at = static_cast<int64_t>(random() % 70);
         const std::string bytes(1 + random() % 9, static_cast<char>('A' + step));
@@ -60,6 +63,25 @@ TEST(OverlayFiles, ReadsAsTheFileWithItsWritesMadeAndChangesNothingBeneath) {
     EXPECT_EQ(original, disk.Bytes("F"));
     EXPECT_EQ(0, disk.WriteCount());
   }
+}
+
+// What Keep took stays as it was read, whatever the file beneath becomes
+// (a save made once the reader has let the save lock go), and is never read
+// from it again; past `most` the file is still read where it is asked.
+TEST(OverlayFiles, KeptBytesAreHeldAsTheyWereRead) {
+  MemoryFiles disk;
+  disk.SetBytes("F", "0123456789abcdef");
+  OverlayFiles overlay(disk);
+  std::unique_ptr<File> file;
+  ASSERT_TRUE(overlay.Open("F", OpenMode::kReadOnly, file).ok());
+  file->WriteAt(2, AsBytes("XY"));
+  overlay.KeepAll([](const std::string& name) { return name == "F" ? 10 : 0; });
+  std::unique_ptr<File> beneath;
+  ASSERT_TRUE(disk.Open("F", OpenMode::kReadWrite, beneath).ok());
+  beneath->WriteAt(0, AsBytes("################"));
+  EXPECT_EQ("01XY456789######", ReadAll(*file));
+  EXPECT_EQ(16, file->Length());
+  EXPECT_EQ("################", disk.Bytes("F"));
 }
 
 // A file missing beneath is an empty one of the overlay's own.
