@@ -177,6 +177,10 @@ int WriteImport(CommandEnv& env, const FieldTable& table, const std::string& nam
   std::unique_ptr<FileLock> saving;
   if (Status opened = OpenDataFinishingStep(files, table.RecordLength(), session, finished, saving); !opened.ok())
     return SayOpenRefusal(env, opened);
+  // Said before the rows are added: a stopped import's rows are in now,
+  // and this one's come on top of them.
+  if (finished != StepKind::kNone)
+    env.streams.Out("Finished the renames of " + StepName(finished) + " that had been stopped.\n");
   // The copy is read as a reader reads, under the save lock shared: no one
   // else writes while the session lock is held.
   saving.reset();

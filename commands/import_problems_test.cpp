@@ -464,34 +464,41 @@ TEST(ImportRefusals, ACatalogueTheOpenWouldMendIsLeftAlone) {
   EXPECT_EQ(before, CatalogueFiles(files));
 }
 
-// A compaction stopped among its renames: the new data file is in place,
-// the new index and map still under their temporary names. Import finishes
-// the renames as every writer's open does, then adds; a dry run renames
-// nothing and reads the folder as it will be.
-TEST(ImportOverAStoppedRebuild, FinishesItAndAdds) {
-  MemoryFiles files;
-  files.SetBytes("KORVANT.DAT", RecordBytes("NEW"));
-  files.SetBytes("KORVANT.ISI", NodeBytes(0, 0, "OLD"));
-  files.SetBytes("KORVANT.MAP", MapBytes(1, 1, 1));
-  files.SetBytes("KORVANT.ISI.NEW", NodeBytes(0, 0, "NEW"));
-  files.SetBytes("KORVANT.MAP.NEW", MapBytes(1, 1, 1));
-  files.SetBytes("KORVANT.INT", "KORVANT REBUILD\nKORVANT.DAT\nKORVANT.ISI\nKORVANT.MAP\nEND\n");
-  const auto before = CatalogueFiles(files);
-  const Ran dry = Import(files, "Program\r\nAdded\r\n", true);
-  EXPECT_EQ(0, dry.status) << dry.err;
-  EXPECT_EQ("in.csv: 1 record checked; none added (--dry-run)\n", dry.out);
-  EXPECT_EQ(before, CatalogueFiles(files));
-  EXPECT_TRUE(files.Has("KORVANT.INT"));
-  const Ran ran = Import(files, "Program\r\nAdded\r\n");
-  EXPECT_EQ(0, ran.status) << ran.err;
-  EXPECT_EQ("", ran.err);
-  EXPECT_EQ("in.csv: 1 record added\n", ran.out);
-  for (const char* gone : {"KORVANT.INT", "KORVANT.ISI.NEW", "KORVANT.MAP.NEW"}) EXPECT_FALSE(files.Has(gone)) << gone;
-  EXPECT_EQ(
-      "Program,Type,Disk #,Location,Date Purchased,Amount ($),Other Programs on Disk,Commercial,Public Domain,"
-      "Manual,Protected,Opinion: Outstanding,Opinion: Very Good,Opinion: Good,Opinion: Fair,Opinion: Poor,"
-      "Remarks\r\nAdded,,,,,,,,,,,,,,,,\r\nNEW,,,,,,,,,,,,,,,,\r\n",
-      Export(files).out);
+// A compaction or an import stopped among its renames: the new data file
+// is in place, the new index and map still under their temporary names.
+// Import finishes the renames as every writer's open does, says so (the
+// rows of a stopped import are in before its own come), then adds; a dry
+// run renames nothing and reads the folder as it will be.
+TEST(ImportOverAStoppedStep, FinishesItSaysSoAndAdds) {
+  for (const std::string step : {"REBUILD", "IMPORT"}) {
+    SCOPED_TRACE(step);
+    MemoryFiles files;
+    files.SetBytes("KORVANT.DAT", RecordBytes("NEW"));
+    files.SetBytes("KORVANT.ISI", NodeBytes(0, 0, "OLD"));
+    files.SetBytes("KORVANT.MAP", MapBytes(1, 1, 1));
+    files.SetBytes("KORVANT.ISI.NEW", NodeBytes(0, 0, "NEW"));
+    files.SetBytes("KORVANT.MAP.NEW", MapBytes(1, 1, 1));
+    files.SetBytes("KORVANT.INT", "KORVANT " + step + "\nKORVANT.DAT\nKORVANT.ISI\nKORVANT.MAP\nEND\n");
+    const auto before = CatalogueFiles(files);
+    const Ran dry = Import(files, "Program\r\nAdded\r\n", true);
+    EXPECT_EQ(0, dry.status) << dry.err;
+    EXPECT_EQ("in.csv: 1 record checked; none added (--dry-run)\n", dry.out);
+    EXPECT_EQ(before, CatalogueFiles(files));
+    EXPECT_TRUE(files.Has("KORVANT.INT"));
+    const Ran ran = Import(files, "Program\r\nAdded\r\n");
+    EXPECT_EQ(0, ran.status) << ran.err;
+    EXPECT_EQ("", ran.err);
+    EXPECT_EQ(std::string("Finished the renames of ") + (step == "IMPORT" ? "an import" : "a rebuild") +
+                  " that had been stopped.\nin.csv: 1 record added\n",
+              ran.out);
+    for (const char* gone : {"KORVANT.INT", "KORVANT.ISI.NEW", "KORVANT.MAP.NEW"})
+      EXPECT_FALSE(files.Has(gone)) << gone;
+    EXPECT_EQ(
+        "Program,Type,Disk #,Location,Date Purchased,Amount ($),Other Programs on Disk,Commercial,Public Domain,"
+        "Manual,Protected,Opinion: Outstanding,Opinion: Very Good,Opinion: Good,Opinion: Fair,Opinion: Poor,"
+        "Remarks\r\nAdded,,,,,,,,,,,,,,,,\r\nNEW,,,,,,,,,,,,,,,,\r\n",
+        Export(files).out);
+  }
 }
 
 // Bytes after the last whole record or node are only ignored at open, with
