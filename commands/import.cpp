@@ -8,6 +8,7 @@
 #include "commands/import_row.h"
 #include "commands/import_words.h"
 #include "commands/open_catalogue.h"
+#include "commands/step_writing.h"
 #include "core/field_table.h"
 #include "core/outside_text.h"
 #include "core/plural.h"
@@ -173,14 +174,10 @@ int WriteImport(CommandEnv& env, const FieldTable& table, const std::string& nam
                 const std::string& notes) {
   Files& files = env.files;
   std::unique_ptr<DataFile> session;
-  StepKind finished = StepKind::kNone;
   std::unique_ptr<FileLock> saving;
-  if (Status opened = OpenDataFinishingStep(files, table.RecordLength(), session, finished, saving); !opened.ok())
-    return SayOpenRefusal(env, opened);
-  // Said before the rows are added: a stopped import's rows are in now,
-  // and this one's come on top of them.
-  if (finished != StepKind::kNone)
-    env.streams.Out("Finished the renames of " + StepName(finished) + " that had been stopped.\n");
+  // A stopped step is finished and said before the rows are added: a
+  // stopped import's rows are in now, and this one's come on top of them.
+  if (int status = OpenForStep(env, table.RecordLength(), session, saving); status != kExitDone) return status;
   // The copy is read as a reader reads, under the save lock shared: no one
   // else writes while the session lock is held.
   saving.reset();
@@ -203,29 +200,12 @@ int WriteImport(CommandEnv& env, const FieldTable& table, const std::string& nam
   copy.reset();
 
   std::unique_ptr<File> new_data;
-  try {
+  const auto take_save_lock = [&] {
     if (Status locked = LockForSaving(files, saving); !locked.ok()) throw FileError(locked);
-    // Left-overs of a step stopped before its intent file go first.
-    RemoveNewFiles(files);
-    if (Status written = WriteStep(files, StepKind::kImport, new_files, {}, new_data); !written.ok()) {
-      SayError(env, written.ForStderr() + " (the next open finishes the import)");
-      return kExitCannot;
-    }
-  } catch (const FileError& e) {
-    new_data.reset();
-    try {
-      RemoveNewFiles(files);
-    } catch (const FileError&) {
-    }
-    SayError(env, std::string(e.what()) + " (the catalogue is as it was)");
-    return kExitCannot;
-  }
-  try {
-    FinishStep(files);
-  } catch (const FileError& e) {
-    SayError(env, std::string(e.what()) + " (the next open finishes the import)");
-    return kExitCannot;
-  }
+    return std::vector<std::string>{};
+  };
+  if (int status = PutStepInPlace(env, StepKind::kImport, new_files, take_save_lock, new_data); status != kExitDone)
+    return status;
   env.streams.Out(name + ": " + Counted(checked.Count(), "record", "records") + " added" + notes + "\n");
   return kExitDone;
 }

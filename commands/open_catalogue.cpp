@@ -20,9 +20,4 @@ int OpenForReading(CommandEnv& env, const FieldTable& table, bool must_exist, st
   return opened.status.ok() ? kExitDone : SayOpenRefusal(env, opened.status);
 }
 
-int OpenForWriting(CommandEnv& env, const FieldTable& table, std::unique_ptr<Catalogue>& out, CatalogueOpen& opened) {
-  opened = Catalogue::Open(env.files, table, out);
-  return opened.status.ok() ? kExitDone : SayOpenRefusal(env, opened.status);
-}
-
 }  // namespace korvant

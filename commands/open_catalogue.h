@@ -1,6 +1,7 @@
 // The opens the commands share: the catalogue's files in the current folder
-// as a reader or as the writer, with the one-line refusals every command
-// gives (the program holds the folder, the files cannot be opened).
+// as a reader, with the one-line refusals every command gives (the program
+// holds the folder, the files cannot be opened). The writers' open is in
+// commands/step_writing.h.
 #pragma once
 
 #include <memory>
@@ -19,7 +20,5 @@ int SayOpenRefusal(CommandEnv& env, const Status& status);
 // kExitDone with `out` set, or the exit status after saying why.
 int OpenForReading(CommandEnv& env, const FieldTable& table, bool must_exist, std::unique_ptr<Catalogue>& out,
                    CatalogueOpen& opened);
-// Opens as the writer (Catalogue::Open, the exclusive lock).
-int OpenForWriting(CommandEnv& env, const FieldTable& table, std::unique_ptr<Catalogue>& out, CatalogueOpen& opened);
 
 }  // namespace korvant

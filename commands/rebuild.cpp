@@ -1,5 +1,6 @@
 #include "commands/rebuild.h"
 #include "commands/open_catalogue.h"
+#include "commands/step_writing.h"
 
 #include <cstdint>
 
@@ -40,7 +41,6 @@ class Rebuild {
   // named in `by_rename`, to be renamed to its backup once the new files
   // are written.
   std::vector<std::string> KeepBackups(const std::vector<NewFile>& files, std::vector<std::string>& by_rename);
-  void RemoveLeftovers();
 
   CommandEnv& env_;
   const RebuildOptions& options_;
@@ -71,11 +71,6 @@ std::vector<std::string> Rebuild::KeepBackups(const std::vector<NewFile>& files,
   return kept;
 }
 
-void Rebuild::RemoveLeftovers() {
-  new_data_lock_.reset();
-  RemoveNewFiles(env_.files);
-}
-
 int Rebuild::Run() {
   Files& files = env_.files;
   const FieldTable table = FieldTable::BuiltIn();
@@ -84,13 +79,9 @@ int Rebuild::Run() {
     return kExitCannot;
   }
   std::unique_ptr<DataFile> data;
-  StepKind finished = StepKind::kNone;
   // Held to the end: every write of the rebuild is made under the save lock.
   std::unique_ptr<FileLock> saving;
-  if (Status opened = OpenDataFinishingStep(files, table.RecordLength(), data, finished, saving); !opened.ok())
-    return SayOpenRefusal(env_, opened);
-  if (finished != StepKind::kNone)
-    env_.streams.Out("Finished the renames of " + StepName(finished) + " that had been stopped.\n");
+  if (int status = OpenForStep(env_, table.RecordLength(), data, saving); status != kExitDone) return status;
 
   const int64_t places = data->RecordPlaces();
   if (places > kMaxNodes) {
@@ -120,29 +111,14 @@ int Rebuild::Run() {
   new_files.push_back({kIndexFileName, index.index_bytes});
   new_files.push_back({kMapFileName, index.map_bytes});
   std::vector<std::string> kept;
-  try {
-    // Left-overs of a step stopped before its intent file go first.
-    RemoveLeftovers();
+  const auto keep_backups = [&] {
     std::vector<std::string> by_rename;
     kept = KeepBackups(new_files, by_rename);
-    if (Status written = WriteStep(files, StepKind::kRebuild, new_files, by_rename, new_data_lock_); !written.ok()) {
-      SayError(env_, written.ForStderr() + " (the next open finishes the rebuild)");
-      return kExitCannot;
-    }
-  } catch (const FileError& e) {
-    try {
-      RemoveLeftovers();
-    } catch (const FileError&) {
-    }
-    SayError(env_, std::string(e.what()) + " (the catalogue is as it was)");
-    return kExitCannot;
-  }
-  try {
-    FinishStep(files);
-  } catch (const FileError& e) {
-    SayError(env_, std::string(e.what()) + " (the next open finishes the rebuild)");
-    return kExitCannot;
-  }
+    return by_rename;
+  };
+  if (int status = PutStepInPlace(env_, StepKind::kRebuild, new_files, keep_backups, new_data_lock_);
+      status != kExitDone)
+    return status;
 
   std::string said;
   if (options_.compact)
