@@ -11,16 +11,11 @@
 namespace korvant::testing {
 namespace {
 
-const std::string kHeader =
-    "Program,Type,Disk #,Location,Date Purchased,Amount ($),Other Programs on Disk,Commercial,Public Domain,"
-    "Manual,Protected,Opinion: Outstanding,Opinion: Very Good,Opinion: Good,Opinion: Fair,Opinion: Poor,"
-    "Remarks\r\n";
-
 TEST(ImportCommandLine, TheTemplateIsTheHeaderRowAndNeedsNoFile) {
   MemoryFiles files;
   const Ran ran = RunKorvant(files, {"import", "--template"});
   EXPECT_EQ(0, ran.status) << ran.err;
-  EXPECT_EQ(kHeader, ran.out);
+  EXPECT_EQ(kCsvHeader, ran.out);
   EXPECT_EQ("", ran.err);
   EXPECT_FALSE(files.Has("KORVANT.DAT"));
 }
@@ -47,7 +42,7 @@ TEST(ImportCommandLine, EveryOptionReachesTheImport) {
       "break: 1, replaced: 1)\n",
       ran.out);
   const Ran exported = RunKorvant(files, {"export"});
-  EXPECT_EQ(kHeader +
+  EXPECT_EQ(kCsvHeader +
                 "A very long title - longe,Adventure,,,03/15/91,\u2666\u2666\u2666\u2666\u2666\u2666,,,,,,,,,,,"
                 "two lines\r\n",
             exported.out);

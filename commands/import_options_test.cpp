@@ -10,11 +10,6 @@
 namespace korvant::testing {
 namespace {
 
-const std::string kHeader =
-    "Program,Type,Disk #,Location,Date Purchased,Amount ($),Other Programs on Disk,Commercial,Public Domain,"
-    "Manual,Protected,Opinion: Outstanding,Opinion: Very Good,Opinion: Good,Opinion: Fair,Opinion: Poor,"
-    "Remarks\r\n";
-
 struct Taken {
   const char* label;
   std::string csv;
@@ -117,7 +112,7 @@ TEST(ImportOptions, EachTakesTheValuesAsSaid) {
     EXPECT_EQ(0, ran.status) << c.label << ": " << ran.err;
     EXPECT_EQ(c.notes, ran.err) << c.label;
     EXPECT_EQ(c.out, ran.out) << c.label;
-    EXPECT_EQ(kHeader + c.exported, Export(files, ExportOptions::Format::kCsv, ExportOptions::Order::kRecord).out)
+    EXPECT_EQ(kCsvHeader + c.exported, Export(files, ExportOptions::Format::kCsv, ExportOptions::Order::kRecord).out)
         << c.label;
   }
 }
@@ -172,7 +167,7 @@ TEST(ImportOptions, AnotherManagersFileImportsToExactlyTheExpectedRecords) {
       "in.csv:6: Remarks: 2 line breaks became blanks\n",
       ran.err);
   EXPECT_EQ("in.csv: 4 records added; 8 notes (cut: 2, line break: 2, replaced: 4)\n", ran.out);
-  EXPECT_EQ(kHeader +
+  EXPECT_EQ(kCsvHeader +
                 "Already there,,,,,,,,,,,,,,,,\r\n"
                 "The Secret of Monkey Isla,Adventure,\"3.5\"\" d\",Shelf 2,03/15/91,19.99,,,,,,,,,,,"
                 "\"Boxed, complete\"\r\n"

@@ -412,11 +412,7 @@ TEST(ImportTemplate, IsTheHeaderRowOfTheSeventeenLabels) {
   MemoryFiles files;
   const Ran ran = RunOn(files, RunImportTemplate);
   EXPECT_EQ(0, ran.status);
-  EXPECT_EQ(
-      "Program,Type,Disk #,Location,Date Purchased,Amount ($),Other Programs on Disk,Commercial,Public Domain,"
-      "Manual,Protected,Opinion: Outstanding,Opinion: Very Good,Opinion: Good,Opinion: Fair,Opinion: Poor,"
-      "Remarks\r\n",
-      ran.out);
+  EXPECT_EQ(kCsvHeader, ran.out);
   EXPECT_EQ("", ran.err);
   // It fills: the header alone imports nothing.
   EXPECT_EQ("in.csv: no records to add\n", Import(files, ran.out).out);
@@ -493,11 +489,7 @@ TEST(ImportOverAStoppedStep, FinishesItSaysSoAndAdds) {
               ran.out);
     for (const char* gone : {"KORVANT.INT", "KORVANT.ISI.NEW", "KORVANT.MAP.NEW"})
       EXPECT_FALSE(files.Has(gone)) << gone;
-    EXPECT_EQ(
-        "Program,Type,Disk #,Location,Date Purchased,Amount ($),Other Programs on Disk,Commercial,Public Domain,"
-        "Manual,Protected,Opinion: Outstanding,Opinion: Very Good,Opinion: Good,Opinion: Fair,Opinion: Poor,"
-        "Remarks\r\nAdded,,,,,,,,,,,,,,,,\r\nNEW,,,,,,,,,,,,,,,,\r\n",
-        Export(files).out);
+    EXPECT_EQ(kCsvHeader + "Added,,,,,,,,,,,,,,,,\r\nNEW,,,,,,,,,,,,,,,,\r\n", Export(files).out);
   }
 }
 

@@ -48,15 +48,10 @@ std::vector<std::string> Records(bool control_bytes = true) {
           RecordBytes(apfel)};
 }
 
-const std::string kHeader =
-    "Program,Type,Disk #,Location,Date Purchased,Amount ($),Other Programs on Disk,Commercial,Public Domain,"
-    "Manual,Protected,Opinion: Outstanding,Opinion: Very Good,Opinion: Good,Opinion: Fair,Opinion: Poor,"
-    "Remarks\r\n";
-
 // Key order: the blank key, the two "Zebra Paint" in the order they were
 // added, "zebra paint" (lower case sorts after), "Äpfel" (0x8E after all).
 const std::string kCsvKeyOrder =
-    kHeader +
+    kCsvHeader +
     " ,  indented,,,,\u2666\u2666\u2666\u2666\u2666\u2666,,,,,,,,,,,\r\n"
     "Zebra Paint,Graphics,12,Shelf \u2554\u2550\u2557,01/02/89,49.95,\"Caf\u00e9, \"\"Deluxe\"\"\",X,,X,,X,,,,,"
     "\"Says \"\"hi\"\", twice\"\r\n"
@@ -139,7 +134,7 @@ TEST_F(RoundTrip, TheCsvImportedIntoAnEmptyFolderExportsTheSame) {
 TEST(Export, AnEmptyCatalogueIsAHeaderOrAnEmptyArray) {
   MemoryFiles files;
   BuildCatalogue(files, {RecordBytes("Only")}, {1});
-  EXPECT_EQ(kHeader, Export(files).out);
+  EXPECT_EQ(kCsvHeader, Export(files).out);
   EXPECT_EQ("[]\n", Export(files, Format::kJson).out);
 }
 

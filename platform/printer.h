@@ -114,6 +114,7 @@ class Printer {
   template <typename Ready>
   bool AwaitTarget(Ready ready, const std::string& reason);
   void Fail(std::string reason, std::string target);
+  void OfferFailed(const ByteTarget::Result& offered);
   bool Watch(bool waiting);
 
   Clock& clock_;

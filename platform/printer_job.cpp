@@ -171,18 +171,23 @@ void Printer::WriteOut() {
         }
         break;
       case ByteTarget::Outcome::kFailed:
-        // A command that stopped reading is reported with its exit status
-        // when the job ends.
-        if (offered.stopped_reading) {
-          job.stopped_reading = true;
-        } else {
-          Fail(Words(job.target.kind(), offered.why), job.target.Name());
-        }
-        job.failed = true;
+        OfferFailed(offered);
         break;
     }
   }
   block_.clear();
+}
+
+void Printer::OfferFailed(const ByteTarget::Result& offered) {
+  Job& job = *job_;
+  // A command that stopped reading is reported with its exit status when
+  // the job ends; any other failure is worded now.
+  if (offered.stopped_reading) {
+    job.stopped_reading = true;
+  } else {
+    Fail(Words(job.target.kind(), offered.why), job.target.Name());
+  }
+  job.failed = true;
 }
 
 void Printer::EndJob() {
@@ -223,15 +228,7 @@ void Printer::Abort() {
         job.last_taken = block_[done - 1];
         continue;
       }
-      if (offered.outcome == ByteTarget::Outcome::kFailed) {
-        // As in WriteOut: worded now, or at the close for a command.
-        if (offered.stopped_reading) {
-          job.stopped_reading = true;
-        } else {
-          Fail(Words(job.target.kind(), offered.why), job.target.Name());
-        }
-        job.failed = true;
-      }
+      if (offered.outcome == ByteTarget::Outcome::kFailed) OfferFailed(offered);
       break;
     }
     if (!job.failed && done < block_.size()) DropTheRest();

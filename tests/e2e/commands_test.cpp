@@ -18,11 +18,6 @@ namespace fs = std::filesystem;
 
 class CommandsEndToEnd : public EndToEnd {};
 
-const std::string kHeader =
-    "Program,Type,Disk #,Location,Date Purchased,Amount ($),Other Programs on Disk,Commercial,Public Domain,"
-    "Manual,Protected,Opinion: Outstanding,Opinion: Very Good,Opinion: Good,Opinion: Fair,Opinion: Poor,"
-    "Remarks\r\n";
-
 TEST_F(CommandsEndToEnd, ExitStatusesAndWhereTheFilesAreRead) {
   const fs::path folder = folder_, scratch = scratch_->path();
   TempFolder::Write(scratch / "good.csv", "Program,Amount ($)\nWord \xE2\x95\x94,12.5\n");
@@ -61,7 +56,7 @@ TEST_F(CommandsEndToEnd, ExitStatusesAndWhereTheFilesAreRead) {
 
   Ran exported = Run(folder, "export");
   EXPECT_EQ(0, exported.status) << exported.err;
-  EXPECT_EQ(kHeader + "Word \xE2\x95\x94,,,,,12.50,,,,,,,,,,,\r\n" + "Word \xE2\x95\x94,,,,,12.50,,,,,,,,,,,\r\n",
+  EXPECT_EQ(kCsvHeader + "Word \xE2\x95\x94,,,,,12.50,,,,,,,,,,,\r\n" + "Word \xE2\x95\x94,,,,,12.50,,,,,,,,,,,\r\n",
             exported.out);
 
   Ran usage = Run(folder, "export --format xml");
@@ -122,7 +117,7 @@ TEST_F(CommandsEndToEnd, TheWorkedExampleOfImportsHelpIsTrue) {
   const Ran ran = Run(folder_, command.substr(std::string("korvant ").size()));
   EXPECT_EQ(0, ran.status) << ran.err;
   EXPECT_EQ(says, ran.err + ran.out);
-  EXPECT_EQ(kHeader + "Zork I - The Great Underg,Adventure,,,11/02/88,19.99,,,,,,,,,,,\"Boxed, complete\"\r\n",
+  EXPECT_EQ(kCsvHeader + "Zork I - The Great Underg,Adventure,,,11/02/88,19.99,,,,,,,,,,,\"Boxed, complete\"\r\n",
             Run(folder_, "export").out);
 }
 
@@ -182,7 +177,7 @@ TEST_F(CommandsEndToEnd, RefusedWhileTheProgramHoldsTheFolder) {
     int status;  // 2: refused; else runs and sees the last save
     std::string out;
   } rows[] = {
-      {"export", 0, kHeader + "One,,,,,,,,,,,,,,,,\r\nTwo,Game,,,,,,,,,,,,,,,\r\n"},
+      {"export", 0, kCsvHeader + "One,,,,,,,,,,,,,,,,\r\nTwo,Game,,,,,,,,,,,,,,,\r\n"},
       {"import --dry-run " + csv, 0,
        (scratch_->path() / "one.csv").string() + ": 1 record checked; none added (--dry-run)\n"},
       {"import " + csv, 2, ""},
@@ -204,7 +199,7 @@ TEST_F(CommandsEndToEnd, RefusedWhileTheProgramHoldsTheFolder) {
   EXPECT_EQ(0, Run(folder_, "check").status);
   const Ran after = Run(folder_, "export");
   EXPECT_EQ(0, after.status) << after.err;
-  EXPECT_EQ(kHeader + "One,,,,,,,,,,,,,,,,\r\nTwo,Game,,,,,,,,,,,,,,,\r\n", after.out);
+  EXPECT_EQ(kCsvHeader + "One,,,,,,,,,,,,,,,,\r\nTwo,Game,,,,,,,,,,,,,,,\r\n", after.out);
 }
 
 }  // namespace

@@ -12,6 +12,12 @@
 
 namespace korvant::testing {
 
+// The header row export writes of the seventeen labels, CR LF included.
+inline const std::string kCsvHeader =
+    "Program,Type,Disk #,Location,Date Purchased,Amount ($),Other Programs on Disk,Commercial,Public Domain,"
+    "Manual,Protected,Opinion: Outstanding,Opinion: Very Good,Opinion: Good,Opinion: Fair,Opinion: Poor,"
+    "Remarks\r\n";
+
 struct Ran {
   int status = -1;  // the exit status; -1 when the program did not exit
   std::string out, err;
