@@ -7,6 +7,7 @@
 #include "commands/check.h"
 #include "core/cp437.h"
 #include "core/plural.h"
+#include "storage/index.h"
 
 namespace korvant {
 
@@ -17,7 +18,7 @@ std::string Num(int64_t n) { return std::to_string(n); }
 // A key as the screen shows it: quoted, code page 437 as Unicode, a zero
 // byte as a blank, trailing blanks removed.
 std::string Quoted(std::string_view key) {
-  while (!key.empty() && (key.back() == ' ' || key.back() == '\0')) key.remove_suffix(1);
+  key = KeyText(key);
   std::string out = "\"";
   for (char c : key) cp437::AppendUtf8(out, c == '\0' ? U' ' : cp437::ToUnicode(static_cast<uint8_t>(c)));
   return out + "\"";

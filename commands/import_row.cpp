@@ -4,6 +4,7 @@
 #include <map>
 
 #include "commands/record_text.h"
+#include "core/coding.h"
 #include "core/cp437.h"
 #include "core/number.h"
 #include "core/outside_text.h"
@@ -18,17 +19,11 @@ constexpr int kDecimals = 2;
 constexpr const char* kDateLabel = "Date Purchased";
 constexpr char32_t kOverflowGlyph = 0x2666;  // ♦, code 4, as export writes the overflow mark
 
-std::string Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return "";
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 // The Amount as a number is written elsewhere: a currency sign ($ € £ ¥)
 // before or after it and blanks around it go (a text of blanks only stays
 // as the form takes it: a zero); --decimal-comma reads "19,99" as 19.99.
 std::string AmountText(std::string_view utf8, bool decimal_comma) {
-  std::string text = Trimmed(utf8);
+  std::string text(TrimBlanks(utf8));
   if (text.empty()) return std::string(utf8);
   static const char* const kSigns[] = {"$", "\u20AC", "\u00A3", "\u00A5"};
   for (const char* sign : kSigns) {
@@ -42,7 +37,7 @@ std::string AmountText(std::string_view utf8, bool decimal_comma) {
     } else {
       continue;
     }
-    text = Trimmed(text);
+    text = std::string(TrimBlanks(text));
     break;
   }
   if (decimal_comma && std::count(text.begin(), text.end(), ',') == 1) std::replace(text.begin(), text.end(), ',', '.');
@@ -231,7 +226,7 @@ bool ImportRows::Field(int field, const CsvField& in, std::string& typed, std::v
   const bool numeric = row.type == FieldType::kNumeric;
   if (numeric) text = AmountText(text, options_.decimal_comma);
   if (field == date_field_ && options_.dates != DateOrder::kAsWritten) {
-    const std::string written = Trimmed(text);
+    const std::string written(TrimBlanks(text));
     text = written.empty() ? "" : FormDate(written, options_.dates);
     if (!written.empty() && text.empty()) {
       said.push_back({ImportKind::kNotDate, in.line, import_words::NotDate(label, written, DateForm(options_.dates))});

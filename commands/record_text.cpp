@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/coding.h"
 #include "core/cp437.h"
 #include "core/number.h"
 
@@ -17,11 +18,6 @@ std::string ToUtf8(std::string_view bytes) {
   std::string out;
   for (unsigned char b : bytes) cp437::AppendUtf8(out, cp437::ToUnicode(b));
   return out;
-}
-
-std::string WithoutTrailingBlanks(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
 }
 
 std::string WithoutBlanks(std::string_view text) {

@@ -19,6 +19,18 @@ inline int16_t DecodeInt16(const uint8_t* in) {
   return static_cast<int16_t>(static_cast<uint16_t>(in[0] | (in[1] << 8)));
 }
 
+// `text` without the blanks after it (a fixed-length field's padding).
+constexpr std::string_view WithoutTrailingBlanks(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// `text` without the blanks before and after it.
+constexpr std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return WithoutTrailingBlanks(text);
+}
+
 // `text` left-justified in exactly `width` bytes: blank-padded or cut.
 inline std::string PadText(std::string_view text, size_t width) {
   std::string out(text.substr(0, width));

@@ -20,12 +20,6 @@ std::string LineError(int line, const std::string& what) {
   return std::string(kSortCommandFileName) + " line " + std::to_string(line) + ": " + what;
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 // A whole number with blanks around it and an optional sign, as the report
 // program writes it (" 206 ", "-5 "). Empty error when it reads.
 std::string ReadWholeNumber(std::string_view line, int line_number, const std::string& name, int64_t& value) {

@@ -9,6 +9,11 @@ namespace korvant {
 
 std::string KeyValue(std::string_view text) { return PadText(text, kKeyLength); }
 
+std::string_view KeyText(std::string_view key) {
+  while (!key.empty() && (key.back() == ' ' || key.back() == '\0')) key.remove_suffix(1);
+  return key;
+}
+
 int64_t MostBytesHeld(const std::string& name, int record_length) {
   if (name == kIndexFileName) return kMaxIndexBytes;
   if (name == kMapFileName) return kMapRecordLength;

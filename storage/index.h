@@ -47,6 +47,9 @@ struct LookupResult {
 
 // Pads or cuts a text to the 25-byte key value.
 std::string KeyValue(std::string_view text);
+// A stored key without what pads it: its trailing blanks and zero bytes (an
+// old file's or damage's padding).
+std::string_view KeyText(std::string_view key);
 
 // Reads just the live record count the way the report program does: 0 when
 // the index file is empty or missing (the map file is then not read).

@@ -5,6 +5,7 @@
 #include "core/record_buffer.h"
 #include "core/thousands.h"
 #include "storage/examine.h"
+#include "storage/index.h"
 
 namespace korvant {
 
@@ -243,7 +244,7 @@ void SayShortDataFile(RecoveryContext& r) {
 // blank and any other control character as "?" (the screen acts on some),
 // cut to `most` characters with "..." when longer.
 std::string KeyForNote(std::string_view key, size_t most = std::string::npos) {
-  while (!key.empty() && (key.back() == ' ' || key.back() == '\0')) key.remove_suffix(1);
+  key = KeyText(key);
   std::string shown;
   for (char c : key) shown += c == '\0' ? ' ' : static_cast<unsigned char>(c) < 32 ? '?' : c;
   if (shown.size() > most) shown = shown.substr(0, most - 3) + "...";
