@@ -24,12 +24,6 @@ namespace {
 
 constexpr int kKeyField = 1;
 
-// The most rows the catalogue takes: record numbers run to 32767, and an
-// Add into an empty index numbers from 1 again.
-int RoomFor(const Catalogue& catalogue) {
-  return kMaxNodes - (catalogue.Control().root == 0 ? 0 : catalogue.Control().highest);
-}
-
 // Why the catalogue refused an add, in the program's words for the same.
 std::string RefusedAdd(IndexStatus status, const Catalogue& catalogue) {
   switch (status) {
@@ -189,7 +183,7 @@ int WriteImport(CommandEnv& env, const FieldTable& table, const std::string& nam
     SayError(env, import_words::CatalogueToMend());
     return kExitDataFault;
   }
-  if (const int room = RoomFor(*copy); checked.Count() > room) {
+  if (const int room = copy->Room(); checked.Count() > room) {
     SayError(env, name + ": " + GroupThousands(checked.Count()) + " rows, more than the catalogue has room for (" +
                       GroupThousands(room) + "); nothing imported");
     return kExitDataFault;
@@ -256,7 +250,7 @@ int RunImport(CommandEnv& env, const ImportOptions& options, ImportInput& input)
   CatalogueOpen opened;
   if (int status = OpenForReading(env, table, false, catalogue, opened); status != kExitDone) return status;
   if (opened.disagreed) sayer.SayCatalogue(ImportKind::kCatalogueToMend, import_words::CatalogueToMend());
-  const int room = RoomFor(*catalogue);
+  const int room = catalogue->Room();
   if (!options.dry_run) catalogue.reset();  // the import makes its copy under its own lock
 
   Checked checked;

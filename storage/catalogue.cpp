@@ -35,7 +35,7 @@ Catalogue::~Catalogue() = default;
 
 const ControlRecord& Catalogue::Control() const { return tree_->Control(); }
 
-bool Catalogue::Full() const { return Control().highest >= kMaxNodes && Control().root != 0; }
+int Catalogue::Room() const { return Control().root == 0 ? kMaxNodes : kMaxNodes - Control().highest; }
 
 CatalogueOpen Catalogue::Open(Files& files, const FieldTable& table, std::unique_ptr<Catalogue>& out) {
   std::unique_ptr<Catalogue> cat(new Catalogue());

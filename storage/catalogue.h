@@ -73,10 +73,12 @@ class Catalogue {
   LookupResult Find(std::string_view key) const;
   LookupResult FindNext(std::string_view key, int right_link) const;
 
-  // No add can be made: the highest record number is 32767 and the index
-  // is not empty (an empty index starts again at 1). An Add is refused
-  // before its form; a change of key as its Program field is left.
-  bool Full() const;
+  // How many adds the record numbers still allow: they run to 32767, and
+  // an Add into an empty index numbers from 1 again.
+  int Room() const;
+  // No add can be made (Room() is 0). An Add is refused before its form; a
+  // change of key as its Program field is left.
+  bool Full() const { return Room() <= 0; }
   // Why, in the words every program shows (CatalogueFullWords).
   std::string FullWords() const { return CatalogueFullWords(DeletedCount()); }
 
